@@ -1,0 +1,8 @@
+#include "engine/EngineTypes.h"
+
+namespace hearth {
+
+void RegisterAnimationTypes() {}
+void InstallAnimationSystem(Engine&) {}
+
+}  // namespace hearth

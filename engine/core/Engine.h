@@ -1,0 +1,265 @@
+// Engine: the world of scene objects, the frame loop and the services scripts
+// reach (time, input, settings, scenes, log, links, sound, trace). One engine
+// runs at a time; scripts reach it through the static facades (Time, Input,
+// Settings, SceneManager, Debug, Application, Random) or Engine::Get().
+//
+// Index
+// - [SECTION] Set-up
+// - [SECTION] Objects
+// - [SECTION] Scenes
+// - [SECTION] The frame
+// - [SECTION] Services
+// - [SECTION] Engine systems
+// - [SECTION] Content errors
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/input/Input.h"
+#include "engine/scenes/SceneLoader.h"
+#include "engine/settings/SettingsStore.h"
+
+namespace hearth {
+
+class ContentLibrary;
+struct SceneDocument;
+
+// A platform service that runs inside the frame: physics, navigation,
+// animation. The engine calls the hooks at their fixed places in the frame.
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  // Frame step 3, once per fixed step, after every FixedUpdate: advance the simulation.
+  virtual void FixedStep(float dt) {}
+  // Frame step 3, once per fixed step, after every system's FixedStep: trigger reports.
+  virtual void ReportContacts() {}
+  // Frame step 6: navigation agents, animation, root motion (in the order systems were added).
+  virtual void EngineUpdate(float dt) {}
+  // After a scene has been loaded and its objects woken (the navmesh is built here).
+  virtual void OnSceneLoaded(Scene& scene) {}
+};
+
+// Sound output; the desktop program plays the clip, headless play only traces it.
+class AudioOutput {
+ public:
+  virtual ~AudioOutput() = default;
+  virtual void Play(const SoundClip& clip, float volume) = 0;
+};
+
+// What the front end gets told about (links shown as a notice, quit).
+struct FrontEndHooks {
+  std::function<void(InputState&)> fillInput;  // frame step 1
+  std::function<void()> draw;                  // frame step 8
+  std::function<void(std::string_view)> linkOpened;
+};
+
+struct EngineConfig {
+  std::filesystem::path contentRoot;  // folder holding build.yaml; empty: scenes built in code only
+  std::filesystem::path dataDir;      // settings store folder; empty: in memory
+  uint64_t seed = 0;
+  std::ostream* trace = nullptr;      // trace sink (nullptr: off)
+  bool keepTrace = false;             // keep trace lines in memory (tests)
+  bool logToStderr = true;
+};
+
+enum class TriggerPhase { TriggerPhase_Enter, TriggerPhase_Stay, TriggerPhase_Exit };
+
+class Engine {
+ public:
+  // [SECTION] Set-up
+  explicit Engine(EngineConfig config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  // The running engine. Using a facade with no engine is a programming error (assert).
+  static Engine& Get();
+  static Engine* TryGet();
+  const EngineConfig& GetConfig() const { return config_; }
+  FrontEndHooks& GetHooks() { return hooks_; }
+
+  // [SECTION] Objects
+  // A new active object in the active scene (under `parent` when given).
+  GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+  // Removed at the end of the frame, with its children; the current callback goes on.
+  void Destroy(GameObject& object);
+  void Destroy(Component& component);
+  // Moves a root object (or the root above it) to the scene that lives for the whole process.
+  void DontDestroyOnLoad(GameObject& object);
+  // By path in the active scene, then the persistent one.
+  GameObject* Find(std::string_view path) const;
+  template <class T>
+  T* FindComponent(bool includeInactive = false) const {
+    if (T* c = active_->FindComponent<T>(includeInactive)) return c;
+    return persistent_->FindComponent<T>(includeInactive);
+  }
+  GameObject* ResolveObject(Handle h) const;
+  Component* ResolveComponent(Handle h) const;
+  size_t GetObjectCount() const { return liveObjects_; }
+
+  // [SECTION] Scenes
+  Scene& GetActiveScene() { return *active_; }
+  const Scene& GetActiveScene() const { return *active_; }
+  Scene& GetPersistentScene() { return *persistent_; }
+  ContentLibrary& GetContent() { return *content_; }
+  // Replaces the active scene now (outside a frame: start-up, tests). False,
+  // with the errors reported, if the scene cannot be loaded; the old scene stays.
+  bool LoadSceneNow(std::string_view name);
+  bool LoadSceneFileNow(const std::filesystem::path& file);
+  // An empty scene named `name` in place of the active one (tests).
+  Scene& ResetActiveScene(std::string name = "Untitled");
+  // Requests from scripts, carried out at the end of the frame.
+  void RequestSceneLoad(std::string_view name);
+  std::shared_ptr<AsyncLoad> RequestSceneLoadAsync(std::string_view name);
+
+  // [SECTION] The frame
+  // Runs one frame of `realDeltaSeconds` real time, in the order of the design:
+  // input, starts, physics, update, sequences, engine updates, late update,
+  // draw, end of frame.
+  void RunFrame(float realDeltaSeconds);
+  const GameClock& GetClock() const { return clock_; }
+  void SetTimeScale(float scale);
+  // Calls `hook` on every component of both objects, each told the other one.
+  void DispatchTrigger(TriggerPhase phase, GameObject& a, GameObject& b);
+  // Delivers a click to the button on `path`; false (traced) if it does not respond.
+  bool DeliverClick(std::string_view path);
+
+  // [SECTION] Services
+  InputState& GetInput() { return input_; }
+  SettingsStore& GetSettings() { return settings_; }
+  Trace& GetTrace() { return trace_; }
+  RandomSource& GetRandom() { return random_; }
+  Scheduler& GetScheduler() { return scheduler_; }
+  AudioOutput* GetAudioOutput() const { return audio_; }
+  void SetAudioOutput(AudioOutput* audio) { audio_ = audio; }
+  void Log(std::string_view message);
+  void LogWarning(std::string_view message);
+  void OpenURL(std::string_view url);
+  void RequestQuit();
+  bool IsQuitRequested() const { return quitRequested_; }
+
+  // [SECTION] Engine systems
+  template <class T>
+  T& AddSystem(std::unique_ptr<T> system) {
+    T& ref = *system;
+    systems_.push_back(std::move(system));
+    return ref;
+  }
+  template <class T>
+  T* GetSystem() const {
+    for (const auto& s : systems_)
+      if (auto* p = dynamic_cast<T*>(s.get())) return p;
+    return nullptr;
+  }
+
+  // [SECTION] Content errors
+  // Reports a content fault found while playing; names the script and object
+  // whose callback is running.
+  void ReportContentError(std::string_view message);
+  int GetContentErrorCount() const { return contentErrors_; }
+  Component* GetCurrentComponent() const { return current_; }
+
+  // Engine internals used by GameObject, Component and the loader.
+  void AttachComponent(GameObject& object, std::unique_ptr<Component> component, std::type_index type);
+  void SetObjectActive(GameObject& object, bool active);
+  void SetComponentEnabled(Component& component, bool enabled);
+  void SetParent(GameObject& object, GameObject* parent, bool keepWorldPosition);
+  void SetTag(GameObject& object, std::string tag);
+  // Objects created while this is set wait for WakeScene (content loading).
+  void BeginLoading() { loading_ = true; }
+  void EndLoading() { loading_ = false; }
+  bool IsLoading() const { return loading_; }
+  // Awake and OnEnable for every active object of the scene, in tree order.
+  void WakeScene(Scene& scene);
+  // Runs `fn` as the callback of `component`: exceptions are caught and reported.
+  void RunCallback(Component* component, const std::function<void()>& fn);
+
+ private:
+  struct ObjectSlot {
+    std::unique_ptr<GameObject> object;
+    uint32_t generation = 1;
+  };
+  struct ComponentSlot {
+    Component* component = nullptr;
+    uint32_t generation = 1;
+  };
+  enum ListBits : uint8_t { kUpdateList = 1, kLateList = 2, kFixedList = 4 };
+
+  GameObject& NewObject(std::string name, Scene& scene, GameObject* parent);
+  void UpdateHierarchyActive(GameObject& object, bool parentActive, std::vector<GameObject*>& woke,
+                             std::vector<GameObject*>& slept);
+  void WakeComponent(Component& c);
+  void CallEnable(Component& c);
+  void CallDisable(Component& c);
+  void RunStarts();
+  void RunFixedSteps();
+  void RunList(std::vector<Component*>& list, void (Component::*hook)());
+  void EndOfFrame();
+  void FlushDestroyed();
+  void DestroyNow(GameObject& object);
+  void UnloadScene(Scene& scene);
+  void CarryOutSceneLoad();
+  bool SwapInScene(const SceneDocument& doc, std::string_view name);
+  void CompactLists();
+
+  EngineConfig config_;
+  FrontEndHooks hooks_;
+  GameClock clock_;
+  InputState input_;
+  SettingsStore settings_;
+  Trace trace_;
+  RandomSource random_;
+  Scheduler scheduler_;
+  AudioOutput* audio_ = nullptr;
+  std::unique_ptr<ContentLibrary> content_;
+
+  std::vector<ObjectSlot> objects_;
+  std::vector<uint32_t> freeObjects_;
+  std::vector<ComponentSlot> components_;
+  std::vector<uint32_t> freeComponents_;
+  size_t liveObjects_ = 0;
+  std::unique_ptr<Scene> active_;
+  std::unique_ptr<Scene> persistent_;
+
+  std::vector<Component*> pendingStart_;
+  std::vector<Component*> updateList_;
+  std::vector<Component*> lateList_;
+  std::vector<Component*> fixedList_;
+  bool listsDirty_ = false;
+  std::vector<GameObject*> destroyQueue_;
+  std::vector<Component*> componentDestroyQueue_;
+
+  struct SceneRequest {
+    std::string name;
+    std::shared_ptr<AsyncLoad> async;
+    std::unique_ptr<SceneDocument> document;  // read and checked, waiting to be swapped in
+  };
+  std::unique_ptr<SceneRequest> sceneRequest_;
+
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
+  Component* current_ = nullptr;
+  int contentErrors_ = 0;
+  bool loading_ = false;
+  bool inFrame_ = false;
+  bool quitRequested_ = false;
+};
+
+// Shorthands scripts use.
+inline void Destroy(GameObject& object) { Engine::Get().Destroy(object); }
+inline void Destroy(Component& component) { Engine::Get().Destroy(component); }
+inline void DontDestroyOnLoad(GameObject& object) { Engine::Get().DontDestroyOnLoad(object); }
+
+}  // namespace hearth

@@ -1,0 +1,78 @@
+// Transform: position, rotation and scale of a scene object, local to its
+// parent, with world accessors.
+//
+// Axes: x right, y up, z forward. Euler angles are degrees, applied roll (about
+// z), then pitch (about x), then heading (about y); Forward() is the rotation
+// applied to (0, 0, 1). Euler getters return angles in [0, 360).
+#pragma once
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+namespace hearth {
+
+class GameObject;
+
+enum class Space { Space_Self, Space_World };
+
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(&owner) {}
+
+  // [SECTION] Local values (relative to the parent)
+  glm::vec3 GetLocalPosition() const { return localPosition_; }
+  void SetLocalPosition(glm::vec3 p) { localPosition_ = p; }
+  glm::quat GetLocalRotation() const { return localRotation_; }
+  void SetLocalRotation(glm::quat q) { localRotation_ = glm::normalize(q); }
+  glm::vec3 GetLocalEulerAngles() const { return EulerFromQuat(localRotation_); }
+  void SetLocalEulerAngles(glm::vec3 degrees) { localRotation_ = QuatFromEuler(degrees); }
+  glm::vec3 GetLocalScale() const { return localScale_; }
+  void SetLocalScale(glm::vec3 s) { localScale_ = s; }
+
+  // [SECTION] World values
+  glm::vec3 GetPosition() const;
+  void SetPosition(glm::vec3 worldPosition);
+  glm::quat GetRotation() const;
+  void SetRotation(glm::quat worldRotation);
+  glm::vec3 GetEulerAngles() const { return EulerFromQuat(GetRotation()); }
+  void SetEulerAngles(glm::vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }
+  glm::vec3 GetLossyScale() const;
+  glm::mat4 GetLocalToWorld() const;
+
+  glm::vec3 Forward() const { return GetRotation() * glm::vec3(0, 0, 1); }
+  glm::vec3 Right() const { return GetRotation() * glm::vec3(1, 0, 0); }
+  glm::vec3 Up() const { return GetRotation() * glm::vec3(0, 1, 0); }
+
+  // [SECTION] Movement
+  // Moves by `delta`, given in the object's own axes (Space_Self) or the world's.
+  void Translate(glm::vec3 delta, Space space = Space::Space_Self);
+  // Turns by Euler degrees about the object's own axes or the world's.
+  void Rotate(glm::vec3 eulerDegrees, Space space = Space::Space_Self);
+  // Turns so Forward() points at `worldTarget`, keeping `up` as close to up as it can.
+  void LookAt(glm::vec3 worldTarget, glm::vec3 up = {0, 1, 0});
+  // Turns the object about the world axis through `point` by `degrees`,
+  // moving its position and its rotation.
+  void RotateAround(glm::vec3 point, glm::vec3 axis, float degrees);
+
+  glm::vec3 TransformPoint(glm::vec3 local) const;
+  glm::vec3 InverseTransformPoint(glm::vec3 world) const;
+  glm::vec3 TransformDirection(glm::vec3 local) const { return GetRotation() * local; }
+  glm::vec3 InverseTransformDirection(glm::vec3 world) const {
+    return glm::inverse(GetRotation()) * world;
+  }
+
+  // [SECTION] Euler helpers (degrees, roll then pitch then heading)
+  static glm::quat QuatFromEuler(glm::vec3 degrees);
+  static glm::vec3 EulerFromQuat(glm::quat q);
+
+ private:
+  const Transform* ParentTransform() const;
+
+  GameObject* owner_;
+  glm::vec3 localPosition_{0.0f};
+  glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 localScale_{1.0f};
+};
+
+}  // namespace hearth

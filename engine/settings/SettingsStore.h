@@ -1,0 +1,64 @@
+// The settings store: persistent integers by key. An absent key reads 0.
+//
+// Persistence: a text file `settings.txt` in the data folder. Changes are
+// written at the end of every frame that made them (Flush), atomically: a
+// temporary file is written and flushed to disk, then renamed over the old one,
+// so killing the game at any moment leaves either the old or the new store. A
+// damaged or unreadable file is moved aside (settings.txt.damaged-N) with a
+// warning naming both paths, and play starts from an empty store.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace hearth {
+
+class SettingsStore {
+ public:
+  // An empty folder keeps the store in memory only.
+  explicit SettingsStore(std::filesystem::path folder = {});
+
+  int GetInt(std::string_view key, int fallback = 0) const;
+  void SetInt(std::string_view key, int value);
+  bool HasKey(std::string_view key) const;
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+
+  bool IsDirty() const { return dirty_; }
+  // Writes the store if it changed; returns false (with a warning) if it could not.
+  bool Flush();
+  const std::map<std::string, int, std::less<>>& GetEntries() const { return values_; }
+  std::filesystem::path GetFilePath() const;
+
+  // Warnings (damaged file moved aside, write failures) go here; default stderr.
+  void SetWarningSink(std::function<void(const std::string&)> sink) { warn_ = std::move(sink); }
+  // Loads the file now (the constructor does; call again after SetWarningSink to be told).
+  void Load();
+
+  static std::string EncodeKey(std::string_view key);
+  static bool DecodeKey(std::string_view text, std::string& key);
+
+ private:
+  void Warn(const std::string& message) const;
+  void MoveAside(const std::string& why);
+
+  std::filesystem::path folder_;
+  std::map<std::string, int, std::less<>> values_;
+  bool dirty_ = false;
+  std::function<void(const std::string&)> warn_;
+};
+
+// Script-facing access to the current engine's store. Writes and deletes are traced.
+class Settings {
+ public:
+  static int GetInt(std::string_view key, int fallback = 0);
+  static void SetInt(std::string_view key, int value);
+  static bool HasKey(std::string_view key);
+  static void DeleteKey(std::string_view key);
+  static void DeleteAll();
+};
+
+}  // namespace hearth
