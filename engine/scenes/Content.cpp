@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -166,10 +167,11 @@ class Reader {
     return ec || rel.empty() || rel.native().starts_with("..") ? file.string() : rel.string();
   }
 
-  bool Load(const fs::path& file, YAML::Node& out) {
+  // `quietIfMissing`: the caller reports a missing file in its own words.
+  bool Load(const fs::path& file, YAML::Node& out, bool quietIfMissing = false) {
     std::ifstream in(file);
     if (!in) {
-      report_.Error(Display(file), 0, 0, "cannot open the file");
+      if (!quietIfMissing) report_.Error(Display(file), 0, 0, "cannot open the file");
       return false;
     }
     try {
@@ -303,10 +305,11 @@ class Reader {
     }
     fs::path path = root_ / name.as<std::string>("");
     YAML::Node top;
-    if (!Load(path, top)) {
-      Error(SourceOf(file, name), "cannot include '" + name.as<std::string>("") + "'");
+    if (!fs::exists(path)) {
+      Error(SourceOf(file, name), "cannot include '" + name.as<std::string>("") + "': no such file in the content folder");
       return;
     }
+    if (!Load(path, top)) return;
     std::string inc = Display(path);
     if (!top.IsMap() || !top["objects"]) {
       Error(SourceOf(inc, top), "an included file is a map with 'objects:'");
@@ -323,10 +326,11 @@ class Reader {
     std::string rel = name.as<std::string>("");
     fs::path path = root_ / "templates" / (rel + ".yaml");
     YAML::Node top;
-    if (!Load(path, top)) {
+    if (!fs::exists(path)) {
       Error(SourceOf(file, name), "no template '" + rel + "' (looked for " + Display(path) + ")");
       return nullptr;
     }
+    if (!Load(path, top)) return nullptr;
     return ReadObject(Display(path), top, parent, depth + 1);
   }
 
@@ -344,7 +348,7 @@ class Reader {
     }
     obj->parent = parent;
     obj->source = SourceOf(file, node);
-    YAML::Node overrides;
+    std::optional<YAML::Node> overrides;
     for (auto it = node.begin(); it != node.end(); ++it) {
       std::string key = it->first.as<std::string>("");
       const YAML::Node& v = it->second;
@@ -378,7 +382,7 @@ class Reader {
     }
     if (obj->name.empty()) Error(obj->source, "the object has no name");
     for (auto& child : obj->children) child->parent = obj.get();
-    if (overrides) ApplyOverrides(file, overrides, *obj);
+    if (overrides) ApplyOverrides(file, *overrides, *obj);
     CheckSiblings(obj->children);
     return obj;
   }
