@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include <yaml-cpp/yaml.h>
+#include "engine/scenes/Yaml.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
@@ -13,8 +13,18 @@ namespace hearth {
 
 namespace {
 
-std::string At(const std::string& file, const YAML::Node& n) {
-  return file + ":" + std::to_string(n.Mark().line + 1) + ":" + std::to_string(n.Mark().column + 1) + ": ";
+std::string At(const std::string& file, const yaml::Node& n) {
+  return file + ":" + std::to_string(n.GetMark().line + 1) + ":" + std::to_string(n.GetMark().column + 1) + ": ";
+}
+
+// A name or a list of names.
+std::vector<std::string> Names(const yaml::Node& v) {
+  std::vector<std::string> out;
+  if (v.IsSequence())
+    for (const auto& n : v.Items()) out.push_back(n.AsString());
+  else
+    out.push_back(v.AsString());
+  return out;
 }
 
 bool IsKnownButton(const std::string& name) {
@@ -45,14 +55,15 @@ std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, 
 
 std::optional<InputScript> InputScript::Parse(const std::string& text, const std::string& file,
                                               std::vector<std::string>& errors) {
-  YAML::Node top;
-  try {
-    top = YAML::Load(text);
-  } catch (const YAML::Exception& e) {
-    errors.push_back(file + ":" + std::to_string(e.mark.line + 1) + ":" + std::to_string(e.mark.column + 1) +
-                     ": not valid YAML: " + e.msg);
+  std::string parseError;
+  yaml::Mark mark;
+  auto doc = yaml::Document::Parse(text, parseError, mark);
+  if (!doc) {
+    errors.push_back(file + ":" + std::to_string(mark.line + 1) + ":" + std::to_string(mark.column + 1) +
+                     ": not valid YAML: " + parseError);
     return std::nullopt;
   }
+  yaml::Node top = doc->Root();
   InputScript script;
   script.file_ = file;
   if (top.IsNull()) return script;
@@ -61,55 +72,53 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
     return std::nullopt;
   }
   size_t before = errors.size();
-  for (const YAML::Node& n : top) {
+  for (const yaml::Node& n : top.Items()) {
     if (!n.IsMap()) {
       errors.push_back(At(file, n) + "a step is a map such as {at: 1.5, down: Jump}");
       continue;
     }
     InputStep step;
-    step.line = n.Mark().line + 1;
+    step.line = n.GetMark().line + 1;
     bool action = false;
-    for (auto it = n.begin(); it != n.end(); ++it) {
-      std::string key = it->first.as<std::string>("");
-      const YAML::Node& v = it->second;
-      try {
-        if (key == "at") {
-          step.at = v.as<double>();
-        } else if (key == "frame") {
-          step.frame = v.as<int64_t>();
-        } else if (key == "axis") {
-          if (!v.IsMap()) throw YAML::Exception(v.Mark(), "axis: expected {Name: value}");
-          for (auto a = v.begin(); a != v.end(); ++a) step.axes[a->first.as<std::string>()] = a->second.as<float>();
-          action = true;
-        } else if (key == "down" || key == "up" || key == "press") {
-          std::vector<std::string> names;
-          if (v.IsSequence())
-            names = v.as<std::vector<std::string>>();
-          else
-            names.push_back(v.as<std::string>());
-          for (const auto& name : names)
-            if (!IsKnownButton(name))
-              errors.push_back(At(file, v) + "'" + name +
-                               "' is not a button (Jump, Sprint, Fire1) or key (Escape, LeftShift, L, S, W)");
-          auto& into = key == "down" ? step.down : key == "up" ? step.up : step.press;
-          into.insert(into.end(), names.begin(), names.end());
-          action = true;
-        } else if (key == "click") {
-          step.click = v.as<std::string>();
-          action = true;
-        } else if (key == "call") {
-          step.call = v.as<std::string>();
-          action = true;
-        } else if (key == "target") {
-          step.target = v.as<std::string>();
-        } else if (key == "arg") {
-          step.arg = v.as<int>();
-        } else {
-          errors.push_back(At(file, it->first) + "unknown step key '" + key +
-                           "' (at, frame, axis, down, up, press, click, call, target, arg)");
+    for (const auto& [k, v] : n.Pairs()) {
+      std::string key = k.AsString();
+      auto bad = [&](const char* what) { errors.push_back(At(file, v) + key + ": expected " + what); };
+      if (key == "at") {
+        if (!yaml::ToDouble(v, step.at) || step.at < 0) bad("seconds (0 or more)");
+      } else if (key == "frame") {
+        if (!yaml::ToInt64(v, step.frame) || step.frame < 1) bad("a frame number (1 or more)");
+      } else if (key == "axis") {
+        if (!v.IsMap()) bad("{Name: value}");
+        for (const auto& [an, av] : v.Pairs()) {
+          float value = 0;
+          if (!yaml::ToFloat(av, value)) bad("{Name: number}");
+          step.axes[an.AsString()] = value;
         }
-      } catch (const YAML::Exception& e) {
-        errors.push_back(At(file, v) + key + ": the value does not fit (" + e.msg + ")");
+        action = true;
+      } else if (key == "down" || key == "up" || key == "press") {
+        std::vector<std::string> names = Names(v);
+        for (const auto& name : names)
+          if (!IsKnownButton(name))
+            errors.push_back(At(file, v) + "'" + name +
+                             "' is not a button (Jump, Sprint, Fire1) or key (Escape, LeftShift, L, S, W)");
+        auto& into = key == "down" ? step.down : key == "up" ? step.up : step.press;
+        into.insert(into.end(), names.begin(), names.end());
+        action = true;
+      } else if (key == "click") {
+        step.click = v.AsString();
+        action = true;
+      } else if (key == "call") {
+        step.call = v.AsString();
+        action = true;
+      } else if (key == "target") {
+        step.target = v.AsString();
+      } else if (key == "arg") {
+        int arg = 0;
+        if (!yaml::ToInt(v, arg)) bad("a whole number");
+        step.arg = arg;
+      } else {
+        errors.push_back(At(file, k) + "unknown step key '" + key +
+                         "' (at, frame, axis, down, up, press, click, call, target, arg)");
       }
     }
     if ((step.at < 0) == (step.frame < 0))
