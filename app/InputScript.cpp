@@ -4,17 +4,17 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/scenes/Yaml.h"
-
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
+#include "engine/scenes/Yaml.h"
 
 namespace hearth {
 
 namespace {
 
 std::string At(const std::string& file, const yaml::Node& n) {
-  return file + ":" + std::to_string(n.GetMark().line + 1) + ":" + std::to_string(n.GetMark().column + 1) + ": ";
+  return file + ":" + std::to_string(n.GetMark().line + 1) + ":" +
+         std::to_string(n.GetMark().column + 1) + ": ";
 }
 
 // A name or a list of names.
@@ -42,7 +42,8 @@ void Press(InputState& input, const std::string& name, bool held) {
 
 }  // namespace
 
-std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, std::vector<std::string>& errors) {
+std::optional<InputScript> InputScript::Load(const std::filesystem::path& file,
+                                             std::vector<std::string>& errors) {
   std::ifstream in(file);
   if (!in) {
     errors.push_back(file.string() + ": cannot open the input script");
@@ -59,8 +60,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
   yaml::Mark mark;
   auto doc = yaml::Document::Parse(text, parseError, mark);
   if (!doc) {
-    errors.push_back(file + ":" + std::to_string(mark.line + 1) + ":" + std::to_string(mark.column + 1) +
-                     ": not valid YAML: " + parseError);
+    errors.push_back(file + ":" + std::to_string(mark.line + 1) + ":" +
+                     std::to_string(mark.column + 1) + ": not valid YAML: " + parseError);
     return std::nullopt;
   }
   yaml::Node top = doc->Root();
@@ -82,7 +83,9 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
     bool action = false;
     for (const auto& [k, v] : n.Pairs()) {
       std::string key = k.AsString();
-      auto bad = [&](const char* what) { errors.push_back(At(file, v) + key + ": expected " + what); };
+      auto bad = [&](const char* what) {
+        errors.push_back(At(file, v) + key + ": expected " + what);
+      };
       if (key == "at") {
         if (!yaml::ToDouble(v, step.at) || step.at < 0) bad("seconds (0 or more)");
       } else if (key == "frame") {
@@ -99,8 +102,9 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
         std::vector<std::string> names = Names(v);
         for (const auto& name : names)
           if (!IsKnownButton(name))
-            errors.push_back(At(file, v) + "'" + name +
-                             "' is not a button (Jump, Sprint, Fire1) or key (Escape, LeftShift, L, S, W)");
+            errors.push_back(
+                At(file, v) + "'" + name +
+                "' is not a button (Jump, Sprint, Fire1) or key (Escape, LeftShift, L, S, W)");
         auto& into = key == "down" ? step.down : key == "up" ? step.up : step.press;
         into.insert(into.end(), names.begin(), names.end());
         action = true;
@@ -123,7 +127,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
     }
     if ((step.at < 0) == (step.frame < 0))
       errors.push_back(At(file, n) + "a step has either 'at: seconds' or 'frame: N'");
-    if (!action) errors.push_back(At(file, n) + "a step does something: axis, down, up, press, click or call");
+    if (!action)
+      errors.push_back(At(file, n) + "a step does something: axis, down, up, press, click or call");
     if (!step.call.empty() && step.target.empty())
       errors.push_back(At(file, n) + "a call step names its object: target: /Path");
     if (!step.call.empty() && step.call.find('.') == std::string::npos)
@@ -143,7 +148,8 @@ void InputScript::Apply(Engine& engine, InputState& input) {
   for (size_t i = 0; i < steps_.size(); ++i) {
     if (done_[i]) continue;
     const InputStep& s = steps_[i];
-    bool due = s.frame >= 0 ? static_cast<uint64_t>(s.frame) <= clock.frame : s.at <= clock.realTime + 1e-9;
+    bool due = s.frame >= 0 ? static_cast<uint64_t>(s.frame) <= clock.frame
+                            : s.at <= clock.realTime + 1e-9;
     if (!due) continue;
     done_[i] = true;
     ++doneCount_;
@@ -167,8 +173,12 @@ void InputScript::Apply(Engine& engine, InputState& input) {
           if (c->GetType() == type) comp = c.get();
       engine.GetTrace().Emit("call", {{"target", s.target}, {"op", s.call}, {"done", comp && op}});
       if (!comp || !op) {
-        engine.LogWarning(file_ + ":" + std::to_string(s.line) + ": call " + s.call + " on " + s.target +
-                          ": " + (!target ? "no such object" : !type ? "unknown type" : !comp ? "no such component" : "no such operation"));
+        engine.LogWarning(file_ + ":" + std::to_string(s.line) + ": call " + s.call + " on " +
+                          s.target + ": " +
+                          (!target ? "no such object"
+                           : !type ? "unknown type"
+                           : !comp ? "no such component"
+                                   : "no such operation"));
         continue;
       }
       int arg = s.arg.value_or(0);

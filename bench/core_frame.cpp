@@ -1,10 +1,10 @@
 // Frame-loop costs: per-frame updates, waiting and resuming sequences, and
 // reading a large scene file.
+#include <benchmark/benchmark.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <benchmark/benchmark.h>
 
 #include "app/HeadlessRunner.h"
 #include "engine/core/Engine.h"
@@ -38,7 +38,8 @@ EngineConfig QuietConfig() {
 void BM_FrameOf10000Updates(benchmark::State& state) {
   Registry::Get().Register<Spinner>("Spinner");
   Engine engine(QuietConfig());
-  for (int i = 0; i < 10000; ++i) engine.CreateObject("O" + std::to_string(i)).AddComponent<Spinner>();
+  for (int i = 0; i < 10000; ++i)
+    engine.CreateObject("O" + std::to_string(i)).AddComponent<Spinner>();
   engine.RunFrame(1.0f / 60.0f);
   for (auto _ : state) engine.RunFrame(1.0f / 60.0f);
 }
@@ -84,7 +85,8 @@ void BM_Load2000ObjectScene(benchmark::State& state) {
       out << "  - name: Room" << i << "\n    position: [" << i << ", 0, 0]\n    children:\n";
       for (int j = 0; j < 4; ++j)
         out << "      - name: Item" << j << "\n        tag: Env\n        components:\n"
-            << "          - MeshRenderer: {shape: box, size: [1, 2, 1], materials: [{color: [1, 0, 0]}]}\n"
+            << "          - MeshRenderer: {shape: box, size: [1, 2, 1], materials: [{color: [1, 0, "
+               "0]}]}\n"
             << "          - Text: {text: \"item " << j << "\", fontSize: 20}\n";
     }
   }

@@ -7,7 +7,9 @@
 
 namespace hearth {
 
-Scheduler::~Scheduler() { Clear(); }
+Scheduler::~Scheduler() {
+  Clear();
+}
 
 void Scheduler::Clear() {
   for (uint32_t i = 1; i < seqs_.size(); ++i) {
@@ -100,7 +102,8 @@ void Scheduler::StopAllOf(const Component& component) {
 
 void Scheduler::ScheduleWait(SequenceId root, std::coroutine_handle<> resume, double seconds) {
   if (!IsRunning(root)) {
-    Engine::Get().LogWarning("a sequence waited without being started with StartSequence; it will not resume");
+    Engine::Get().LogWarning(
+        "a sequence waited without being started with StartSequence; it will not resume");
     return;
   }
   if (!(seconds > 0.0)) seconds = 0.0;  // negative and NaN waits end at the next frame
@@ -140,7 +143,8 @@ void Scheduler::CancelCalls(const Component& component, std::string_view op) {
 bool Scheduler::HasCall(const Component& component, std::string_view op) const {
   for (uint32_t i = 1; i < calls_.size(); ++i) {
     const CallSlot& c = calls_[i];
-    if (c.live && c.component == component.GetHandle() && (op.empty() || c.op->name == op)) return true;
+    if (c.live && c.component == component.GetHandle() && (op.empty() || c.op->name == op))
+      return true;
   }
   return false;
 }

@@ -62,7 +62,7 @@ class Scheduler {
     Handle owner;  // the component that started it
     uint64_t order = 0;
     bool live = false;
-    int running = 0;        // resumes in progress (a sequence can start from inside another)
+    int running = 0;  // resumes in progress (a sequence can start from inside another)
     bool stopRequested = false;
   };
   struct CallSlot {
@@ -92,7 +92,7 @@ class Scheduler {
   void Finish(uint32_t slot);
   bool EntryLive(const Entry& e) const;
 
-  std::vector<SeqSlot> seqs_{1};   // slot 0 is "none"
+  std::vector<SeqSlot> seqs_{1};  // slot 0 is "none"
   std::vector<uint32_t> freeSeqs_;
   std::vector<CallSlot> calls_{1};
   std::vector<uint32_t> freeCalls_;

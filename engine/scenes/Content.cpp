@@ -10,10 +10,9 @@
 #include <set>
 #include <sstream>
 
-#include "engine/scenes/Yaml.h"
-
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
+#include "engine/scenes/Yaml.h"
 #include "engine/ui/Widgets.h"
 
 namespace hearth {
@@ -116,21 +115,24 @@ struct ObjNode {
 };
 
 struct SceneDocument {
-  std::vector<std::shared_ptr<yaml::Document>> files;  // the parsed files the nodes below point into
-  std::deque<std::string> fileNames;                    // what the sources below point at
+  std::vector<std::shared_ptr<yaml::Document>>
+      files;                          // the parsed files the nodes below point into
+  std::deque<std::string> fileNames;  // what the sources below point at
   std::string name;
   std::string file;
   std::vector<std::unique_ptr<ObjNode>> roots;
   std::map<std::string, Material, std::less<>> materials;
 };
 
-std::string SceneNameOf(const SceneDocument& document) { return document.name; }
+std::string SceneNameOf(const SceneDocument& document) {
+  return document.name;
+}
 
 namespace {
 
 // Reads and parses one YAML file; nullptr with the problem reported.
-std::shared_ptr<yaml::Document> LoadYamlFile(const fs::path& file, const std::string& display, ContentReport& report,
-                                             bool quietIfMissing) {
+std::shared_ptr<yaml::Document> LoadYamlFile(const fs::path& file, const std::string& display,
+                                             ContentReport& report, bool quietIfMissing) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     if (!quietIfMissing) report.Error(display, 0, 0, "cannot open the file");
@@ -160,7 +162,8 @@ class Reader {
     if (!Load(file, top)) return nullptr;
     const std::string& fileName = Intern(Display(file));
     if (!top.IsMap()) {
-      Error(SourceOf(fileName, top), "a scene file is a map with 'objects:' (and optionally 'name:', 'materials:')");
+      Error(SourceOf(fileName, top),
+            "a scene file is a map with 'objects:' (and optionally 'name:', 'materials:')");
       return nullptr;
     }
     for (const auto& kv : top.Pairs()) {
@@ -172,7 +175,8 @@ class Reader {
       } else if (key == "objects") {
         ReadObjectList(fileName, kv.second, nullptr, doc->roots, 0);
       } else {
-        Error(SourceOf(fileName, kv.first), "unknown key '" + key + "' (a scene has name, materials and objects)");
+        Error(SourceOf(fileName, kv.first),
+              "unknown key '" + key + "' (a scene has name, materials and objects)");
       }
     }
     CheckSiblings(doc->roots);
@@ -208,7 +212,6 @@ class Reader {
   std::vector<std::shared_ptr<yaml::Document>> TakeFiles() { return std::move(docs_); }
 
  private:
-
   void ReadMaterials(const std::string& file, const yaml::Node& node, SceneDocument& doc) {
     if (!node.IsMap()) {
       Error(SourceOf(file, node), "'materials' is a map of name to {color, picture}");
@@ -238,7 +241,8 @@ class Reader {
       } else if (key == "name") {
         m.name = kv.second.AsString();
       } else {
-        Error(SourceOf(file, kv.first), "unknown material key '" + key + "' (color, picture, name)");
+        Error(SourceOf(file, kv.first),
+              "unknown material key '" + key + "' (color, picture, name)");
         return false;
       }
     }
@@ -268,7 +272,8 @@ class Reader {
         return true;
       }
     }
-    Error(SourceOf(file, node), "expected a colour: [r, g, b], [r, g, b, a] (0 to 1) or \"#rrggbb\"");
+    Error(SourceOf(file, node),
+          "expected a colour: [r, g, b], [r, g, b, a] (0 to 1) or \"#rrggbb\"");
     return false;
   }
 
@@ -283,9 +288,11 @@ class Reader {
     return true;
   }
 
-  bool ReadVec(const std::string& file, const yaml::Node& node, float* out, size_t n, const std::string& what) {
+  bool ReadVec(const std::string& file, const yaml::Node& node, float* out, size_t n,
+               const std::string& what) {
     if (ParseVec(node, out, n)) return true;
-    Error(SourceOf(file, node), what + ": expected " + (n == 3 ? "[x, y, z]" : "[x, y]") + " numbers");
+    Error(SourceOf(file, node),
+          what + ": expected " + (n == 3 ? "[x, y, z]" : "[x, y]") + " numbers");
     return false;
   }
 
@@ -315,7 +322,8 @@ class Reader {
     fs::path path = root_ / name.AsString();
     yaml::Node top;
     if (!fs::exists(path)) {
-      Error(SourceOf(file, name), "cannot include '" + name.AsString() + "': no such file in the content folder");
+      Error(SourceOf(file, name),
+            "cannot include '" + name.AsString() + "': no such file in the content folder");
       return;
     }
     if (!Load(path, top)) return;
@@ -327,7 +335,8 @@ class Reader {
     ReadObjectList(inc, top["objects"], parent, out, depth + 1);
   }
 
-  std::unique_ptr<ObjNode> ReadTemplate(const std::string& file, const yaml::Node& name, ObjNode* parent, int depth) {
+  std::unique_ptr<ObjNode> ReadTemplate(const std::string& file, const yaml::Node& name,
+                                        ObjNode* parent, int depth) {
     if (depth > 16) {
       Error(SourceOf(file, name), "includes and templates nest more than 16 deep (a loop?)");
       return nullptr;
@@ -343,7 +352,8 @@ class Reader {
     return ReadObject(Intern(Display(path)), top, parent, depth + 1);
   }
 
-  std::unique_ptr<ObjNode> ReadObject(const std::string& file, const yaml::Node& node, ObjNode* parent, int depth) {
+  std::unique_ptr<ObjNode> ReadObject(const std::string& file, const yaml::Node& node,
+                                      ObjNode* parent, int depth) {
     if (!node.IsMap()) {
       Error(SourceOf(file, node), "an object is a map with name, components, children...");
       return nullptr;
@@ -384,9 +394,10 @@ class Reader {
       } else if (key == "set") {
         overrides = v;
       } else {
-        Error(SourceOf(file, kv.first), "unknown object key '" + key +
-                                             "' (name, tag, active, position, rotation, scale, components, "
-                                             "children, template, set)");
+        Error(SourceOf(file, kv.first),
+              "unknown object key '" + key +
+                  "' (name, tag, active, position, rotation, scale, components, "
+                  "children, template, set)");
       }
     }
     if (obj->name.empty()) Error(obj->source, "the object has no name");
@@ -416,7 +427,8 @@ class Reader {
       // A type listed again (over a template) adds to or overrides its fields.
       CompNode* comp = obj.FindComponent(typeName);
       if (!comp) {
-        obj.components.push_back(CompNode{typeName, Registry::Get().Find(typeName), SourceOf(file, item), {}});
+        obj.components.push_back(
+            CompNode{typeName, Registry::Get().Find(typeName), SourceOf(file, item), {}});
         comp = &obj.components.back();
         if (!comp->type) Error(SourceOf(file, item), "unknown component type '" + typeName + "'");
       }
@@ -434,7 +446,8 @@ class Reader {
   // set: {"Type.field": value, "Child/Path:Type.field": value}
   void ApplyOverrides(const std::string& file, const yaml::Node& map, ObjNode& obj) {
     if (!map.IsMap()) {
-      Error(SourceOf(file, map), "set: expected a map of \"Type.field\" or \"Child/Path:Type.field\" to values");
+      Error(SourceOf(file, map),
+            "set: expected a map of \"Type.field\" or \"Child/Path:Type.field\" to values");
       return;
     }
     for (const auto& kv : map.Pairs()) {
@@ -537,7 +550,8 @@ struct Where {
 
 class Applier {
  public:
-  Applier(Reader& reader, SceneDocument& doc, bool write) : reader_(reader), doc_(doc), write_(write) {}
+  Applier(Reader& reader, SceneDocument& doc, bool write)
+      : reader_(reader), doc_(doc), write_(write) {}
 
   void ApplyAll() {
     for (auto& root : doc_.roots) ApplyObject(*root);
@@ -558,7 +572,8 @@ class Applier {
       std::string_view rootName = rest.substr(0, slash);
       for (auto& r : doc_.roots)
         if (r->name == rootName)
-          return slash == std::string_view::npos ? r.get() : Reader::FindRelative(*r, rest.substr(slash + 1));
+          return slash == std::string_view::npos ? r.get()
+                                                 : Reader::FindRelative(*r, rest.substr(slash + 1));
       return nullptr;
     }
     return Reader::FindRelative(from, path);
@@ -576,7 +591,8 @@ class Applier {
       if (fv.key == "enabled") {
         bool on = true;
         if (!Reader::ReadBool(fv.value, on))
-          reader_.Error(SourceOf(*fv.source.file, fv.value), where.Str() + ": expected true or false");
+          reader_.Error(SourceOf(*fv.source.file, fv.value),
+                        where.Str() + ": expected true or false");
         else if (target)
           target->SetEnabled(on);
         continue;
@@ -589,8 +605,8 @@ class Applier {
       if (!field) {
         std::string known;
         for (const auto& f : comp.type->fields) known += (known.empty() ? "" : ", ") + f.name;
-        reader_.Error(fv.source, obj.Path() + ": " + comp.typeName + " has no field '" + fv.key + "'" +
-                                     (known.empty() ? "" : " (fields: " + known + ")"));
+        reader_.Error(fv.source, obj.Path() + ": " + comp.typeName + " has no field '" + fv.key +
+                                     "'" + (known.empty() ? "" : " (fields: " + known + ")"));
         continue;
       }
       void* addr = target ? comp.type->FieldAddress(*target, *field) : nullptr;
@@ -598,10 +614,13 @@ class Applier {
     }
   }
 
-  void Apply(const FieldType& type, void* addr, const yaml::Node& v, const std::string& file, ObjNode& obj,
-             const Where& where) {
+  void Apply(const FieldType& type, void* addr, const yaml::Node& v, const std::string& file,
+             ObjNode& obj, const Where& where) {
     auto fail = [&](const std::string& what) {
-      std::string got = v.IsScalar() ? "'" + v.Scalar() + "'" : v.IsSequence() ? "a list" : v.IsMap() ? "a map" : "nothing";
+      std::string got = v.IsScalar()     ? "'" + v.Scalar() + "'"
+                        : v.IsSequence() ? "a list"
+                        : v.IsMap()      ? "a map"
+                                         : "nothing";
       reader_.Error(SourceOf(file, v), where.Str() + ": expected " + what + ", got " + got);
     };
     switch (type.kind) {
@@ -677,7 +696,8 @@ class Applier {
         if (!v.IsScalar()) return fail("an object path");
         ObjNode* ref = ResolvePath(obj, v.Scalar());
         if (!ref) {
-          reader_.Error(SourceOf(file, v), where.Str() + ": the path '" + v.Scalar() + "' names no object");
+          reader_.Error(SourceOf(file, v),
+                        where.Str() + ": the path '" + v.Scalar() + "' names no object");
           return;
         }
         if (type.kind == FieldKind::FieldKind_Component) {
@@ -687,7 +707,8 @@ class Applier {
           if (!has) {
             const TypeInfo* want = Registry::Get().Find(type.componentType);
             reader_.Error(SourceOf(file, v), where.Str() + ": " + ref->Path() + " has no " +
-                                                 (want ? want->name : std::string("matching")) + " component");
+                                                 (want ? want->name : std::string("matching")) +
+                                                 " component");
             return;
           }
           if (addr) type.bindComponent(addr, ref->created);
@@ -710,10 +731,12 @@ class Applier {
           std::string key = kv.first.AsString();
           const FieldInfo* f = type.record->FindField(key);
           if (!f) {
-            reader_.Error(SourceOf(file, kv.first), where.Str() + ": " + type.record->name + " has no field '" + key + "'");
+            reader_.Error(SourceOf(file, kv.first),
+                          where.Str() + ": " + type.record->name + " has no field '" + key + "'");
             continue;
           }
-          Apply(*f->type, addr ? f->address(addr) : nullptr, kv.second, file, obj, Where{.field = &f->name, .parent = &where});
+          Apply(*f->type, addr ? f->address(addr) : nullptr, kv.second, file, obj,
+                Where{.field = &f->name, .parent = &where});
         }
         return;
       }
@@ -733,14 +756,16 @@ class Applier {
       const yaml::Node& b = fv.value[i];
       std::string at = where + "[" + std::to_string(i) + "]";
       if (!b.IsMap() || !b["target"] || !b["call"]) {
-        reader_.Error(SourceOf(file, b), at + ": a binding is {target: /Path, call: Type.Operation, arg: N}");
+        reader_.Error(SourceOf(file, b),
+                      at + ": a binding is {target: /Path, call: Type.Operation, arg: N}");
         continue;
       }
       ClickBinding binding;
       binding.call = b["call"].AsString();
       ObjNode* target = ResolvePath(obj, b["target"].AsString());
       if (!target) {
-        reader_.Error(SourceOf(file, b["target"]), at + ": the path '" + b["target"].AsString() + "' names no object");
+        reader_.Error(SourceOf(file, b["target"]),
+                      at + ": the path '" + b["target"].AsString() + "' names no object");
         continue;
       }
       if (b["arg"]) {
@@ -753,14 +778,16 @@ class Applier {
       for (const auto& kv : b.Pairs()) {
         std::string k = kv.first.AsString();
         if (k != "target" && k != "call" && k != "arg")
-          reader_.Error(SourceOf(file, kv.first), at + ": unknown binding key '" + k + "' (target, call, arg)");
+          reader_.Error(SourceOf(file, kv.first),
+                        at + ": unknown binding key '" + k + "' (target, call, arg)");
       }
       size_t dot = binding.call.find('.');
       std::string typeName = binding.call.substr(0, dot);
       std::string opName = dot == std::string::npos ? std::string() : binding.call.substr(dot + 1);
       if (binding.call == "GameObject.SetActive") {
         binding.setActive = true;
-        if (!binding.hasArg) reader_.Error(SourceOf(file, b["call"]), at + ": GameObject.SetActive needs arg 0 or 1");
+        if (!binding.hasArg)
+          reader_.Error(SourceOf(file, b["call"]), at + ": GameObject.SetActive needs arg 0 or 1");
         if (button && target->created) {
           binding.target = Ref<GameObject>(target->created);
           button->onClick.push_back(binding);
@@ -769,21 +796,24 @@ class Applier {
       }
       const TypeInfo* type = Registry::Get().Find(typeName);
       if (!type || opName.empty()) {
-        reader_.Error(SourceOf(file, b["call"]), at + ": '" + binding.call + "' is not Type.Operation of a known type");
+        reader_.Error(SourceOf(file, b["call"]),
+                      at + ": '" + binding.call + "' is not Type.Operation of a known type");
         continue;
       }
       const OpInfo* op = type->FindOp(opName);
       if (!op) {
         std::string known;
         for (const auto& o : type->ops) known += (known.empty() ? "" : ", ") + o.name;
-        reader_.Error(SourceOf(file, b["call"]), at + ": " + typeName + " has no operation '" + opName + "'" +
-                                                     (known.empty() ? "" : " (operations: " + known + ")"));
+        reader_.Error(SourceOf(file, b["call"]),
+                      at + ": " + typeName + " has no operation '" + opName + "'" +
+                          (known.empty() ? "" : " (operations: " + known + ")"));
         continue;
       }
       if (binding.hasArg && !op->takesInt)
         reader_.Error(SourceOf(file, b["arg"]), at + ": " + binding.call + " takes no argument");
       if (!target->FindComponent(typeName)) {
-        reader_.Error(SourceOf(file, b["target"]), at + ": " + target->Path() + " has no " + typeName + " component");
+        reader_.Error(SourceOf(file, b["target"]),
+                      at + ": " + target->Path() + " has no " + typeName + " component");
         continue;
       }
       if (button && target->created) {
@@ -873,26 +903,30 @@ bool ContentLibrary::LoadBuildList(ContentReport& report) {
     } else if (key == "gravity") {
       const yaml::Node& g = kv.second;
       float v[3];
-      if (g.IsSequence() && g.size() == 3 && Reader::ReadFloat(g[0], v[0]) && Reader::ReadFloat(g[1], v[1]) &&
-          Reader::ReadFloat(g[2], v[2]))
+      if (g.IsSequence() && g.size() == 3 && Reader::ReadFloat(g[0], v[0]) &&
+          Reader::ReadFloat(g[1], v[1]) && Reader::ReadFloat(g[2], v[2]))
         buildList_.gravity = {v[0], v[1], v[2]};
       else
         report.Error(name, src.line, src.column, "gravity: expected [x, y, z]");
     } else {
-      report.Error(name, src.line, src.column, "unknown key '" + key + "' (first, scenes, gravity)");
+      report.Error(name, src.line, src.column,
+                   "unknown key '" + key + "' (first, scenes, gravity)");
     }
   }
-  if (buildList_.first.empty() && !buildList_.scenes.empty()) buildList_.first = buildList_.scenes.front().first;
+  if (buildList_.first.empty() && !buildList_.scenes.empty())
+    buildList_.first = buildList_.scenes.front().first;
   if (!buildList_.first.empty() && !buildList_.FileOf(buildList_.first))
     report.Error(name, 1, 1, "first: '" + buildList_.first + "' is not in the scene list");
   hasBuildList_ = report.errors.size() == before;
   return hasBuildList_;
 }
 
-std::shared_ptr<SceneDocument> ContentLibrary::ReadScene(std::string_view name, ContentReport& report) {
+std::shared_ptr<SceneDocument> ContentLibrary::ReadScene(std::string_view name,
+                                                         ContentReport& report) {
   const std::string* file = hasBuildList_ ? buildList_.FileOf(name) : nullptr;
   if (!file) {
-    report.Error((root_ / "build.yaml").string(), 0, 0, "no scene named '" + std::string(name) + "' in the scene list");
+    report.Error((root_ / "build.yaml").string(), 0, 0,
+                 "no scene named '" + std::string(name) + "' in the scene list");
     return nullptr;
   }
   auto doc = ReadSceneFile(root_ / *file, report);
@@ -900,7 +934,8 @@ std::shared_ptr<SceneDocument> ContentLibrary::ReadScene(std::string_view name, 
   return doc;
 }
 
-std::shared_ptr<SceneDocument> ContentLibrary::ReadSceneFile(const fs::path& file, ContentReport& report) {
+std::shared_ptr<SceneDocument> ContentLibrary::ReadSceneFile(const fs::path& file,
+                                                             ContentReport& report) {
   size_t before = report.errors.size();
   Reader reader(root_, report);
   std::shared_ptr<SceneDocument> doc = reader.ReadScene(file);
@@ -912,7 +947,8 @@ std::shared_ptr<SceneDocument> ContentLibrary::ReadSceneFile(const fs::path& fil
   return doc;
 }
 
-bool ContentLibrary::Instantiate(Engine& engine, const SceneDocument& document, Scene& scene, ContentReport& report) {
+bool ContentLibrary::Instantiate(Engine& engine, const SceneDocument& document, Scene& scene,
+                                 ContentReport& report) {
   size_t before = report.errors.size();
   // `created` is scratch state of one instantiation; the document itself is not changed.
   SceneDocument& doc = const_cast<SceneDocument&>(document);

@@ -1,8 +1,8 @@
 #include "engine/scenes/Yaml.h"
 
-#include <charconv>
-
 #include <yaml.h>
+
+#include <charconv>
 
 namespace hearth::yaml {
 
@@ -12,13 +12,27 @@ const std::vector<Node> kNoItems;
 const std::vector<std::pair<Node, Node>> kNoPairs;
 }  // namespace
 
-bool Node::IsNull() const { return data_ && data_->kind == NodeKind::NodeKind_Null; }
-bool Node::IsScalar() const { return data_ && data_->kind == NodeKind::NodeKind_Scalar; }
-bool Node::IsSequence() const { return data_ && data_->kind == NodeKind::NodeKind_Sequence; }
-bool Node::IsMap() const { return data_ && data_->kind == NodeKind::NodeKind_Map; }
-const std::string& Node::Scalar() const { return IsScalar() ? data_->scalar : kEmpty; }
-std::string Node::AsString(std::string fallback) const { return IsScalar() ? data_->scalar : fallback; }
-Mark Node::GetMark() const { return data_ ? data_->mark : Mark{}; }
+bool Node::IsNull() const {
+  return data_ && data_->kind == NodeKind::NodeKind_Null;
+}
+bool Node::IsScalar() const {
+  return data_ && data_->kind == NodeKind::NodeKind_Scalar;
+}
+bool Node::IsSequence() const {
+  return data_ && data_->kind == NodeKind::NodeKind_Sequence;
+}
+bool Node::IsMap() const {
+  return data_ && data_->kind == NodeKind::NodeKind_Map;
+}
+const std::string& Node::Scalar() const {
+  return IsScalar() ? data_->scalar : kEmpty;
+}
+std::string Node::AsString(std::string fallback) const {
+  return IsScalar() ? data_->scalar : fallback;
+}
+Mark Node::GetMark() const {
+  return data_ ? data_->mark : Mark{};
+}
 
 size_t Node::size() const {
   if (IsSequence()) return data_->items.size();
@@ -38,14 +52,20 @@ Node Node::operator[](std::string_view key) const {
   return Node();
 }
 
-const std::vector<Node>& Node::Items() const { return IsSequence() ? data_->items : kNoItems; }
-const std::vector<std::pair<Node, Node>>& Node::Pairs() const { return IsMap() ? data_->pairs : kNoPairs; }
+const std::vector<Node>& Node::Items() const {
+  return IsSequence() ? data_->items : kNoItems;
+}
+const std::vector<std::pair<Node, Node>>& Node::Pairs() const {
+  return IsMap() ? data_->pairs : kNoPairs;
+}
 
-std::shared_ptr<Document> Document::Parse(std::string_view text, std::string& error, Mark& errorMark) {
+std::shared_ptr<Document> Document::Parse(std::string_view text, std::string& error,
+                                          Mark& errorMark) {
   auto doc = std::make_shared<Document>();
   yaml_parser_t parser;
   yaml_parser_initialize(&parser);
-  yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(text.data()),
+                               text.size());
 
   // Containers being filled; a map collects key, value, key, value...
   struct Open {
@@ -84,13 +104,16 @@ std::shared_ptr<Document> Document::Parse(std::string_view text, std::string& er
     if (!yaml_parser_parse(&parser, &event)) {
       error = parser.problem ? parser.problem : "cannot be read";
       if (parser.context) error = std::string(parser.context) + ": " + error;
-      errorMark = {static_cast<int>(parser.problem_mark.line), static_cast<int>(parser.problem_mark.column)};
+      errorMark = {static_cast<int>(parser.problem_mark.line),
+                   static_cast<int>(parser.problem_mark.column)};
       ok = false;
       break;
     }
     Mark mark{static_cast<int>(event.start_mark.line), static_cast<int>(event.start_mark.column)};
     switch (event.type) {
-      case YAML_STREAM_END_EVENT: done = true; break;
+      case YAML_STREAM_END_EVENT:
+        done = true;
+        break;
       case YAML_DOCUMENT_START_EVENT:
         if (sawDocument) {
           error = "a content file holds one document (found a second '---')";
@@ -103,7 +126,8 @@ std::shared_ptr<Document> Document::Parse(std::string_view text, std::string& er
       case YAML_SCALAR_EVENT: {
         NodeData& d = doc->nodes_.emplace_back();
         d.mark = mark;
-        d.scalar.assign(reinterpret_cast<const char*>(event.data.scalar.value), event.data.scalar.length);
+        d.scalar.assign(reinterpret_cast<const char*>(event.data.scalar.value),
+                        event.data.scalar.length);
         bool plain = event.data.scalar.style == YAML_PLAIN_SCALAR_STYLE;
         const std::string& s = d.scalar;
         d.kind = plain && (s.empty() || s == "~" || s == "null" || s == "Null" || s == "NULL")
@@ -124,7 +148,8 @@ std::shared_ptr<Document> Document::Parse(std::string_view text, std::string& er
           d.items.reserve(4);
         else
           d.pairs.reserve(6);
-        const yaml_char_t* anchor = seq ? event.data.sequence_start.anchor : event.data.mapping_start.anchor;
+        const yaml_char_t* anchor =
+            seq ? event.data.sequence_start.anchor : event.data.mapping_start.anchor;
         remember(anchor, Node(&d));
         add(Node(&d));
         stack.push_back({&d});
@@ -152,7 +177,8 @@ std::shared_ptr<Document> Document::Parse(std::string_view text, std::string& er
         }
         break;
       }
-      default: break;
+      default:
+        break;
     }
     yaml_event_delete(&event);
   }
@@ -179,10 +205,18 @@ bool FromChars(const Node& n, T& out) {
 }
 }  // namespace
 
-bool ToInt(const Node& n, int& out) { return FromChars(n, out); }
-bool ToInt64(const Node& n, int64_t& out) { return FromChars(n, out); }
-bool ToFloat(const Node& n, float& out) { return FromChars(n, out); }
-bool ToDouble(const Node& n, double& out) { return FromChars(n, out); }
+bool ToInt(const Node& n, int& out) {
+  return FromChars(n, out);
+}
+bool ToInt64(const Node& n, int64_t& out) {
+  return FromChars(n, out);
+}
+bool ToFloat(const Node& n, float& out) {
+  return FromChars(n, out);
+}
+bool ToDouble(const Node& n, double& out) {
+  return FromChars(n, out);
+}
 
 bool ToBool(const Node& n, bool& out) {
   if (!n.IsScalar()) return false;

@@ -67,7 +67,8 @@ class Document {
   Node Root() const { return root_; }
 
   // Parses `text`; on failure returns nullptr and sets `error` and `errorMark`.
-  static std::shared_ptr<Document> Parse(std::string_view text, std::string& error, Mark& errorMark);
+  static std::shared_ptr<Document> Parse(std::string_view text, std::string& error,
+                                         Mark& errorMark);
 
  private:
   std::deque<NodeData> nodes_;

@@ -1,8 +1,7 @@
-#include "engine/scenes/SceneLoader.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "engine/scenes/SceneLoader.h"
 #include "tests/support/TestEngine.h"
 
 namespace hearth {
@@ -15,8 +14,9 @@ using test::WriteFile;
 class SceneLoading : public ::testing::Test {
  protected:
   void SetUp() override {
-    WriteFile(dir.Path(), "build.yaml", "first: Menu\nscenes:\n  - Menu: scenes/menu.yaml\n  - Play: scenes/play.yaml\n"
-                                        "  - Broken: scenes/broken.yaml\n");
+    WriteFile(dir.Path(), "build.yaml",
+              "first: Menu\nscenes:\n  - Menu: scenes/menu.yaml\n  - Play: scenes/play.yaml\n"
+              "  - Broken: scenes/broken.yaml\n");
     WriteFile(dir.Path(), "scenes/menu.yaml", "objects:\n  - name: MenuRoot\n");
     WriteFile(dir.Path(), "scenes/play.yaml", "objects:\n  - name: PlayRoot\n");
     WriteFile(dir.Path(), "scenes/broken.yaml", "objects:\n  - name: X\n    components: [Nope]\n");
@@ -31,7 +31,8 @@ TEST_F(SceneLoading, ImmediateLoadHappensAtTheEndOfTheFrameAndKeptObjectsSurvive
   DontDestroyOnLoad(keeper);
   Ref<GameObject> menuRoot(engine->Find("/MenuRoot"));
   SceneManager::LoadScene("Play");
-  EXPECT_EQ(SceneManager::GetActiveSceneName(), "Menu") << "the rest of the frame still sees the old scene";
+  EXPECT_EQ(SceneManager::GetActiveSceneName(), "Menu")
+      << "the rest of the frame still sees the old scene";
   engine.Frame();
   EXPECT_EQ(SceneManager::GetActiveSceneName(), "Play");
   EXPECT_FALSE(menuRoot);
