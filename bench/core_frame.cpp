@@ -23,8 +23,8 @@ class Spinner : public Component {
 class Sleeper : public Component {
  public:
   Sequence Nap(double seconds) { co_await Wait(seconds); }
-  Sequence Loop() {
-    for (;;) co_await NextFrame();
+  Sequence Loop(double wait) {
+    for (;;) co_await Wait(wait);
   }
 };
 
@@ -57,18 +57,20 @@ void BM_FrameWithWaitingSequences(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithWaitingSequences)->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// Cost of resuming one sequence: 1,000 sequences resume every frame.
+// Cost of resuming one sequence: 1,000 sequences resume every frame, after a
+// zero wait (arg 0) or a timed wait shorter than a frame (arg 1, through the queue).
 void BM_ResumeOneSequence(benchmark::State& state) {
+  const double wait = state.range(0) == 0 ? 0.0 : 0.005;
   Registry::Get().Register<Sleeper>("Sleeper");
   Engine engine(QuietConfig());
   Sleeper* s = engine.CreateObject("S").AddComponent<Sleeper>();
   const int n = 1000;
-  for (int i = 0; i < n; ++i) s->StartSequence(s->Loop());
+  for (int i = 0; i < n; ++i) s->StartSequence(s->Loop(wait));
   engine.RunFrame(1.0f / 60.0f);
   for (auto _ : state) engine.RunFrame(1.0f / 60.0f);
   state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_ResumeOneSequence)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ResumeOneSequence)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Reading, expanding and checking a scene file of 2,000 objects (with
 // components, references and nested children), then building it.

@@ -22,6 +22,7 @@ void Scheduler::Clear() {
   calls_.resize(1);
   freeCalls_.clear();
   queue_ = {};
+  nextFrame_.clear();
   running_ = 0;
 }
 
@@ -107,8 +108,16 @@ void Scheduler::ScheduleWait(SequenceId root, std::coroutine_handle<> resume, do
     return;
   }
   if (!(seconds > 0.0)) seconds = 0.0;  // negative and NaN waits end at the next frame
-  queue_.push(Entry{now_ + seconds, nextSeq_++, seqs_[root.slot].order, frame_, root.slot,
-                    root.generation, false, resume});
+  Push(Entry{now_ + seconds, nextSeq_++, seqs_[root.slot].order, frame_, root.slot, root.generation, false, resume});
+}
+
+void Scheduler::Push(const Entry& e) {
+  // Due already (a zero wait, a step per frame): certainly due at the next
+  // frame, so it skips the priority queue.
+  if (e.due <= now_)
+    nextFrame_.push_back(e);
+  else
+    queue_.push(e);
 }
 
 void Scheduler::ScheduleCall(Component& component, const OpInfo& op, double seconds) {
@@ -126,7 +135,7 @@ void Scheduler::ScheduleCall(Component& component, const OpInfo& op, double seco
   c.order = nextOrder_++;
   c.live = true;
   if (!(seconds > 0.0)) seconds = 0.0;
-  queue_.push(Entry{now_ + seconds, nextSeq_++, c.order, frame_, slot, c.generation, true, {}});
+  Push(Entry{now_ + seconds, nextSeq_++, c.order, frame_, slot, c.generation, true, {}});
 }
 
 void Scheduler::CancelCalls(const Component& component, std::string_view op) {
@@ -158,6 +167,16 @@ bool Scheduler::EntryLive(const Entry& e) const {
 void Scheduler::RunDue() {
   batch_.clear();
   deferred_.clear();
+  // Entries scheduled in an earlier frame that were due at once.
+  size_t kept = 0;
+  for (const Entry& e : nextFrame_) {
+    if (!EntryLive(e)) continue;
+    if (e.frame >= frame_)
+      nextFrame_[kept++] = e;  // scheduled this frame: next time
+    else
+      batch_.push_back(e);
+  }
+  nextFrame_.resize(kept);
   while (!queue_.empty() && queue_.top().due <= now_) {
     const Entry& top = queue_.top();
     if (!EntryLive(top)) {
@@ -172,8 +191,9 @@ void Scheduler::RunDue() {
     queue_.pop();
   }
   for (const Entry& e : deferred_) queue_.push(e);
-  std::stable_sort(batch_.begin(), batch_.end(),
-                   [](const Entry& a, const Entry& b) { return a.order < b.order; });
+  // Entries due together usually come out of the queue already in start order.
+  auto byOrder = [](const Entry& a, const Entry& b) { return a.order < b.order; };
+  if (!std::is_sorted(batch_.begin(), batch_.end(), byOrder)) std::stable_sort(batch_.begin(), batch_.end(), byOrder);
   Engine& engine = Engine::Get();
   // Work on a copy: resuming can schedule more entries (they wait for the next frame).
   std::vector<Entry> due;

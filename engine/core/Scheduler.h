@@ -51,7 +51,7 @@ class Scheduler {
   }
   // Frame step 5.
   void RunDue();
-  size_t GetQueuedCount() const { return queue_.size(); }
+  size_t GetQueuedCount() const { return queue_.size() + nextFrame_.size(); }
   // Ends every sequence (engine shut-down).
   void Clear();
 
@@ -88,6 +88,7 @@ class Scheduler {
     }
   };
 
+  void Push(const Entry& e);
   void Resume(uint32_t slot, std::coroutine_handle<> handle);
   void Finish(uint32_t slot);
   bool EntryLive(const Entry& e) const;
@@ -97,6 +98,7 @@ class Scheduler {
   std::vector<CallSlot> calls_{1};
   std::vector<uint32_t> freeCalls_;
   std::priority_queue<Entry, std::vector<Entry>, Later> queue_;
+  std::vector<Entry> nextFrame_;  // due at the next frame whatever the clock does
   std::vector<Entry> batch_;
   std::vector<Entry> deferred_;
   double now_ = 0.0;
