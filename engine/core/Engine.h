@@ -22,6 +22,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -36,7 +37,9 @@
 namespace hearth {
 
 class ContentLibrary;
+class AdService;
 struct SceneDocument;
+struct ContentReport;
 
 // A platform service that runs inside the frame: physics, navigation,
 // animation. The engine calls the hooks at their fixed places in the frame.
@@ -71,8 +74,8 @@ struct EngineConfig {
   std::filesystem::path contentRoot;  // folder holding build.yaml; empty: scenes built in code only
   std::filesystem::path dataDir;      // settings store folder; empty: in memory
   uint64_t seed = 0;
-  std::ostream* trace = nullptr;      // trace sink (nullptr: off)
-  bool keepTrace = false;             // keep trace lines in memory (tests)
+  std::ostream* trace = nullptr;  // trace sink (nullptr: off)
+  bool keepTrace = false;         // keep trace lines in memory (tests)
   bool logToStderr = true;
 };
 
@@ -94,6 +97,10 @@ class Engine {
   // [SECTION] Objects
   // A new active object in the active scene (under `parent` when given).
   GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+  // A new object in `scene` (content loading builds a scene before it becomes the active one).
+  GameObject& CreateObjectIn(Scene& scene, std::string name, GameObject* parent = nullptr) {
+    return NewObject(std::move(name), scene, parent);
+  }
   // Removed at the end of the frame, with its children; the current callback goes on.
   void Destroy(GameObject& object);
   void Destroy(Component& component);
@@ -143,6 +150,8 @@ class Engine {
   Trace& GetTrace() { return trace_; }
   RandomSource& GetRandom() { return random_; }
   Scheduler& GetScheduler() { return scheduler_; }
+  // The simulated ad networks (engine/services/AdNetworks.h); they live as long as the engine.
+  AdService& GetAds() { return *ads_; }
   AudioOutput* GetAudioOutput() const { return audio_; }
   void SetAudioOutput(AudioOutput* audio) { audio_ = audio; }
   void Log(std::string_view message);
@@ -170,10 +179,13 @@ class Engine {
   // whose callback is running.
   void ReportContentError(std::string_view message);
   int GetContentErrorCount() const { return contentErrors_; }
+  // Scene loads requested during play that could not be carried out.
+  int GetFailedLoadCount() const { return failedLoads_; }
   Component* GetCurrentComponent() const { return current_; }
 
   // Engine internals used by GameObject, Component and the loader.
-  void AttachComponent(GameObject& object, std::unique_ptr<Component> component, std::type_index type);
+  void AttachComponent(GameObject& object, std::unique_ptr<Component> component,
+                       std::type_index type);
   void SetObjectActive(GameObject& object, bool active);
   void SetComponentEnabled(Component& component, bool enabled);
   void SetParent(GameObject& object, GameObject* parent, bool keepWorldPosition);
@@ -185,7 +197,20 @@ class Engine {
   // Awake and OnEnable for every active object of the scene, in tree order.
   void WakeScene(Scene& scene);
   // Runs `fn` as the callback of `component`: exceptions are caught and reported.
-  void RunCallback(Component* component, const std::function<void()>& fn);
+  template <class F>
+  void RunCallback(Component* component, F&& fn) {
+    Component* previous = current_;
+    current_ = component;
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      ReportCallbackException(component, e.what());
+    } catch (...) {
+      ReportCallbackException(component, "unknown exception");
+    }
+    current_ = previous;
+  }
+  void ReportCallbackException(Component* component, const char* what);
 
  private:
   struct ObjectSlot {
@@ -201,6 +226,7 @@ class Engine {
   GameObject& NewObject(std::string name, Scene& scene, GameObject* parent);
   void UpdateHierarchyActive(GameObject& object, bool parentActive, std::vector<GameObject*>& woke,
                              std::vector<GameObject*>& slept);
+  void RefreshActive(GameObject& object);
   void WakeComponent(Component& c);
   void CallEnable(Component& c);
   void CallDisable(Component& c);
@@ -214,6 +240,7 @@ class Engine {
   void CarryOutSceneLoad();
   bool SwapInScene(const SceneDocument& doc, std::string_view name);
   void CompactLists();
+  void ReportLoadErrors(const ContentReport& report);
 
   EngineConfig config_;
   FrontEndHooks hooks_;
@@ -225,6 +252,7 @@ class Engine {
   Scheduler scheduler_;
   AudioOutput* audio_ = nullptr;
   std::unique_ptr<ContentLibrary> content_;
+  std::unique_ptr<AdService> ads_;
 
   std::vector<ObjectSlot> objects_;
   std::vector<uint32_t> freeObjects_;
@@ -240,26 +268,36 @@ class Engine {
   std::vector<Component*> fixedList_;
   bool listsDirty_ = false;
   std::vector<GameObject*> destroyQueue_;
+  // Removed objects and components are freed only after the per-frame lists drop them.
+  std::vector<std::unique_ptr<GameObject>> graveyard_;
+  std::vector<std::unique_ptr<Component>> deadComponents_;
   std::vector<Component*> componentDestroyQueue_;
 
   struct SceneRequest {
     std::string name;
     std::shared_ptr<AsyncLoad> async;
-    std::unique_ptr<SceneDocument> document;  // read and checked, waiting to be swapped in
+    std::shared_ptr<SceneDocument> document;  // read and checked, waiting to be swapped in
   };
   std::unique_ptr<SceneRequest> sceneRequest_;
 
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   Component* current_ = nullptr;
   int contentErrors_ = 0;
+  int failedLoads_ = 0;
   bool loading_ = false;
   bool inFrame_ = false;
   bool quitRequested_ = false;
 };
 
 // Shorthands scripts use.
-inline void Destroy(GameObject& object) { Engine::Get().Destroy(object); }
-inline void Destroy(Component& component) { Engine::Get().Destroy(component); }
-inline void DontDestroyOnLoad(GameObject& object) { Engine::Get().DontDestroyOnLoad(object); }
+inline void Destroy(GameObject& object) {
+  Engine::Get().Destroy(object);
+}
+inline void Destroy(Component& component) {
+  Engine::Get().Destroy(component);
+}
+inline void DontDestroyOnLoad(GameObject& object) {
+  Engine::Get().DontDestroyOnLoad(object);
+}
 
 }  // namespace hearth
