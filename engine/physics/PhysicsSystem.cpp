@@ -264,14 +264,14 @@ void PhysicsSystem::Sync() {
   }
 }
 
-// Follows what scripts moved, and edits of collider shapes, since the last step.
-void PhysicsSystem::SyncPoses() {
+// Follows what scripts moved since the last step, and (once a step) edits of
+// collider shapes and scales.
+void PhysicsSystem::SyncPoses(bool shapes) {
   Sync();
   for (Record* r : order_) {
     GameObject* object = engine_.ResolveObject(r->object);
     if (!object) continue;
-    glm::vec3 scale = object->GetTransform().GetLossyScale();
-    if (scale != r->scale || r->ShapesChanged()) {
+    if (shapes && (object->GetTransform().GetLossyScale() != r->scale || r->ShapesChanged())) {
       Rebuild(*r);
       continue;
     }
@@ -285,6 +285,7 @@ void PhysicsSystem::SyncPoses() {
 }
 
 void PhysicsSystem::WriteBackBodies() {
+  childrenMoved_ = false;
   for (Record* r : order_) {
     if (!r->bodyId || !r->body || r->body->isKinematic_) continue;
     GameObject* object = engine_.ResolveObject(r->object);
@@ -297,13 +298,14 @@ void PhysicsSystem::WriteBackBodies() {
     r->pose = PoseOf(*object);
     r->body->velocity_ = world_->GetVelocity(r->bodyId);
     for (const Record::Part& part : r->parts) world_->SetPose(part.id, r->pose);
+    childrenMoved_ |= object->GetChildCount() > 0;
   }
 }
 
 // [SECTION] Frame hooks
 
 void PhysicsSystem::FixedStep(float dt) {
-  SyncPoses();
+  SyncPoses(true);
   world_->Step(dt);
   WriteBackBodies();
 }
@@ -322,7 +324,10 @@ GameObject* PhysicsSystem::ObjectOfKey(uint64_t key) const {
 }
 
 void PhysicsSystem::ReportContacts() {
-  SyncPoses();
+  // Nothing runs between the step and the reports, but colliders on children
+  // of a body that moved must follow it first.
+  if (childrenMoved_) SyncPoses(false);
+  Sync();
   overlaps_.clear();
   world_->CollectOverlaps(overlaps_);
 
@@ -387,7 +392,7 @@ uint8_t PhysicsSystem::Move(CharacterController& mover, glm::vec3 motion, glm::v
 }
 
 std::optional<RaycastHit> PhysicsSystem::Linecast(glm::vec3 start, glm::vec3 end) {
-  SyncPoses();
+  SyncPoses(false);
   std::optional<detail::RayHit> hit = world_->RayTest(start, end);
   if (!hit) return std::nullopt;
   return RaycastHit{hit->point, hit->normal, hit->distance, Ref<GameObject>(ObjectOfKey(hit->key))};

@@ -438,6 +438,13 @@ NavCrowd::NavCrowd(const NavMesh& mesh, int maxAgents, float maxAgentRadius)
   impl_->mesh = &mesh;
   impl_->crowd.reset(dtAllocCrowd());
   impl_->crowd->init(maxAgents, maxAgentRadius, mesh.impl_->mesh.get());
+  // Medium-quality avoidance: a few family members, children and a dog need
+  // no more, and the default samples cost several times as much.
+  dtObstacleAvoidanceParams avoid = *impl_->crowd->getObstacleAvoidanceParams(0);
+  avoid.adaptiveDivs = 5;
+  avoid.adaptiveRings = 2;
+  avoid.adaptiveDepth = 2;
+  impl_->crowd->setObstacleAvoidanceParams(0, &avoid);
 }
 
 NavCrowd::~NavCrowd() = default;

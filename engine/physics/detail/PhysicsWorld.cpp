@@ -83,6 +83,24 @@ std::unique_ptr<btConvexShape> MakeConvex(const ShapeDef& s) {
   }
 }
 
+// Bullet runs the narrow phase of every broadphase pair twice a step: in the
+// simulation, where only solid pairs matter, and in the overlap pass after
+// it, where only trigger pairs do. Each pass skips the other's pairs.
+struct Dispatcher : btCollisionDispatcher {
+  using btCollisionDispatcher::btCollisionDispatcher;
+  bool triggerPass = false;
+};
+
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                  const btDispatcherInfo& info) {
+  auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  bool trigger = ((a->getCollisionFlags() | b->getCollisionFlags()) &
+                  btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+  if (trigger != static_cast<Dispatcher&>(dispatcher).triggerPass) return;
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 }  // namespace
 
 struct Entry {
@@ -113,7 +131,7 @@ struct Entry {
 
 struct PhysicsWorld::Impl {
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  Dispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -121,7 +139,13 @@ struct PhysicsWorld::Impl {
   std::vector<Entry*> bodies;  // in the order they were added: steps are deterministic
   WorldId nextId = 1;
 
-  Impl() { world.setGravity(btVector3(0, 0, 0)); }  // gravity is applied per body in Step
+  Impl() {
+    world.setGravity(btVector3(0, 0, 0));  // gravity is applied per body in Step
+    dispatcher.setNearCallback(NearCallback);
+    // Only awake objects get their bounds refreshed each pass; objects that
+    // nothing simulates sleep and are refreshed when moved (SetPose).
+    world.setForceUpdateAllAabbs(false);
+  }
   ~Impl() {
     for (auto& [id, e] : entries) RemoveFromWorld(*e);
   }
@@ -361,7 +385,8 @@ WorldId PhysicsWorld::Add(const ObjectDef& def) {
     else
       flags |= btCollisionObject::CF_STATIC_OBJECT;
     e->object->setCollisionFlags(flags);
-    e->object->setActivationState(DISABLE_DEACTIVATION);
+    bool carried = def.kind == WorldObjectKind::WorldObjectKind_Mover || def.moving;
+    e->object->setActivationState(carried ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   }
   e->object->setUserPointer(e.get());
   impl_->AddToWorld(*e);
@@ -500,7 +525,9 @@ void PhysicsWorld::Step(float dt) {
 
 void PhysicsWorld::CollectOverlaps(std::vector<OverlapPair>& out) {
   size_t first = out.size();
+  impl_->dispatcher.triggerPass = true;
   impl_->world.performDiscreteCollisionDetection();
+  impl_->dispatcher.triggerPass = false;
   btDispatcher& d = impl_->dispatcher;
   for (int i = 0, n = d.getNumManifolds(); i < n; ++i) {
     btPersistentManifold* m = d.getManifoldByIndexInternal(i);

@@ -461,13 +461,19 @@ TEST_F(PhysicsFixture, LinecastSeesOnlyWhatIsInTheWorld) {
   EXPECT_NEAR(hit.distance, 49.5f, 1e-3f);
 }
 
-TEST_F(PhysicsFixture, ShapeEditsAfterAddingAreFollowed) {
+TEST_F(PhysicsFixture, ShapeEditsAreFollowedAtTheNextStep) {
   GameObject& wall = Box("Wall", {0, 1, 5}, {1, 1, 1});
   EXPECT_FALSE(Physics::Linecast({3, 1, 0}, {3, 1, 10}));
   wall.GetComponent<BoxCollider>()->size = {10, 1, 1};
+  Step(1);
   EXPECT_TRUE(Physics::Linecast({3, 1, 0}, {3, 1, 10}));
   wall.GetTransform().SetLocalScale({0.1f, 1, 1});
+  Step(1);
   EXPECT_FALSE(Physics::Linecast({3, 1, 0}, {3, 1, 10}));
+  wall.GetComponent<BoxCollider>()->isTrigger = true;
+  wall.GetTransform().SetLocalScale({1, 1, 1});
+  Step(1);
+  EXPECT_FALSE(Physics::Linecast({3, 1, 0}, {3, 1, 10})) << "now a trigger volume";
 }
 
 TEST_F(PhysicsFixture, GravityIsAWorldSetting) {
