@@ -5,26 +5,16 @@
 
 #include <random>
 
-#include "engine/EngineTypes.h"
-#include "engine/core/Engine.h"
+#include "bench/physics_world.h"
 #include "engine/navigation/Navigation.h"
-#include "engine/physics/Physics.h"
 
 namespace hearth {
 namespace {
 
-EngineConfig QuietConfig() {
-  EngineConfig c;
-  c.logToStderr = false;
-  return c;
-}
-
 // Ground, a grid of 20 roads (walkable, a little raised) and 280 houses,
 // sheds and walls turned every way.
-struct Town {
-  Town() : engine(QuietConfig()) {
-    RegisterEngineTypes();
-    InstallEngineSystems(engine);
+struct Town : bench::BenchWorld {
+  Town() {
     nav = engine.GetSystem<NavigationSystem>();
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> across(-95.0f, 95.0f), size(2.0f, 9.0f),
@@ -42,17 +32,10 @@ struct Town {
   }
 
   void Box(glm::vec3 at, glm::vec3 size, glm::vec3 euler, bool walkable) {
-    GameObject& o = engine.CreateObject("Box" + std::to_string(count++));
-    o.GetTransform().SetPosition(at);
-    o.GetTransform().SetEulerAngles(euler);
-    auto* box = o.AddComponent<BoxCollider>();
-    box->size = size;
-    box->walkable = walkable;
+    BenchWorld::Box(at, size, euler).walkable = walkable;
   }
 
-  Engine engine;
   NavigationSystem* nav = nullptr;
-  int count = 0;
 };
 
 void BM_NavMeshBuildTown(benchmark::State& state) {

@@ -5,37 +5,24 @@
 
 #include <random>
 
-#include "engine/EngineTypes.h"
-#include "engine/core/Engine.h"
-#include "engine/physics/Physics.h"
+#include "bench/physics_world.h"
 #include "engine/physics/PhysicsSystem.h"
 
 namespace hearth {
 namespace {
 
-EngineConfig QuietConfig() {
-  EngineConfig c;
-  c.logToStderr = false;
-  return c;
-}
-
 // A 100 x 100 m square: a floor, 300 static boxes (benches, walls, stalls),
 // 200 trigger volumes on a grid, 10 balls rolling across it and 10 kinematic
 // carts driving in circles.
-struct Square {
-  Square() : engine(QuietConfig()) {
-    RegisterEngineTypes();
-    InstallEngineSystems(engine);
+struct Square : bench::BenchWorld {
+  Square() {
     physics = engine.GetSystem<PhysicsSystem>();
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> across(-48.0f, 48.0f), size(0.5f, 3.0f);
-    Box("Floor", {0, -0.5f, 0}, {100, 1, 100}, false);
-    for (int i = 0; i < 300; ++i)
-      Box("Static" + std::to_string(i), {across(rng), 0.5f, across(rng)}, {size(rng), 1, size(rng)},
-          false);
+    Box({0, -0.5f, 0}, {100, 1, 100});
+    for (int i = 0; i < 300; ++i) Box({across(rng), 0.5f, across(rng)}, {size(rng), 1, size(rng)});
     for (int i = 0; i < 200; ++i)
-      Box("Zone" + std::to_string(i), {-45.0f + 6.5f * (i % 15), 1.0f, -45.0f + 6.5f * (i / 15)},
-          {3, 2, 3}, true);
+      Box({-45.0f + 6.5f * (i % 15), 1.0f, -45.0f + 6.5f * (i / 15)}, {3, 2, 3}).isTrigger = true;
     for (int i = 0; i < 10; ++i) {
       GameObject& ball = engine.CreateObject("Ball" + std::to_string(i));
       ball.GetTransform().SetPosition({across(rng), 2.0f, across(rng)});
@@ -54,15 +41,6 @@ struct Square {
     physics->Sync();
   }
 
-  GameObject& Box(const std::string& name, glm::vec3 at, glm::vec3 size, bool trigger) {
-    GameObject& o = engine.CreateObject(name);
-    o.GetTransform().SetPosition(at);
-    auto* box = o.AddComponent<BoxCollider>();
-    box->size = size;
-    box->isTrigger = trigger;
-    return o;
-  }
-
   // What scripts do between steps: carts drive on, balls that left are put back.
   void Drive() {
     t += 0.02f;
@@ -77,7 +55,6 @@ struct Square {
     }
   }
 
-  Engine engine;
   PhysicsSystem* physics = nullptr;
   std::vector<Rigidbody*> balls;
   std::vector<GameObject*> carts;
