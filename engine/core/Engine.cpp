@@ -479,6 +479,10 @@ void Engine::RequestSceneLoad(std::string_view name) {
 }
 
 std::shared_ptr<AsyncLoad> Engine::RequestSceneLoadAsync(std::string_view name) {
+  if (asyncLoadSource_) {
+    trace_.Emit("scene_request", {{"name", name}, {"async", true}});
+    return asyncLoadSource_(name);
+  }
   sceneRequest_ = std::make_unique<SceneRequest>();
   sceneRequest_->name = std::string(name);
   sceneRequest_->async = std::make_shared<AsyncLoad>();

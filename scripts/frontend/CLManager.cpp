@@ -53,12 +53,16 @@ void CLManager::MarkUnlockedAbove8(int level) {
 void CLManager::ShowPreview(int level) {
   GameObject* panel = SelectedLevel.Get();
   if (!panel) return;
-  if (level < 0 || level >= static_cast<int>(levelIcons.size()) || level >= static_cast<int>(Instructions.size())) {
-    Debug::ContentError("CLManager has no picture or description for level " + std::to_string(level) + " (levelIcons " +
-                        std::to_string(levelIcons.size()) + ", Instructions " + std::to_string(Instructions.size()) + ")");
+  if (level < 0 || level >= static_cast<int>(levelIcons.size()) ||
+      level >= static_cast<int>(Instructions.size())) {
+    Debug::ContentError("CLManager has no picture or description for level " +
+                        std::to_string(level) + " (levelIcons " +
+                        std::to_string(levelIcons.size()) + ", Instructions " +
+                        std::to_string(Instructions.size()) + ")");
     return;
   }
-  if (Image* image = panel->GetComponent<Image>()) image->picture = levelIcons[static_cast<size_t>(level)];
+  if (Image* image = panel->GetComponent<Image>())
+    image->picture = levelIcons[static_cast<size_t>(level)];
   InsText->SetText(Instructions[static_cast<size_t>(level)]);
 }
 
@@ -83,7 +87,9 @@ void CLManager::LevelSelect(int selectedLevel) {
   MarkUnlockedAbove8(selectedLevel);
 }
 
-void CLManager::ChangeImage() { ShowPreview(tempValue); }
+void CLManager::ChangeImage() {
+  ShowPreview(tempValue);
+}
 
 void CLManager::GoStartLevel(int /*selectedLevel*/) {
   int t = tempValue;

@@ -16,12 +16,13 @@ class Text;
 
 class CLManager : public Component {
  public:
-  int levelID = 0;                 // "SavedLevel" when the scene started
+  int levelID = 0;                  // "SavedLevel" when the scene started
   std::vector<Picture> levelIcons;  // per level, shown in the preview panel
   Picture lockImage;                // on the buttons of locked levels
   Ref<GameObject> levelCanvas;      // child i is the button of level i
-  Ref<GameObject> SelectedLevel;    // the preview panel: an Image and an Animator with a "LevelOff" state
-  int tempValue = 0;                // the last accepted selection; start uses it
+  Ref<GameObject>
+      SelectedLevel;  // the preview panel: an Image and an Animator with a "LevelOff" state
+  int tempValue = 0;  // the last accepted selection; start uses it
   std::vector<std::string> Instructions;  // per level, the preview's description
   Ref<Text> InsText;
 

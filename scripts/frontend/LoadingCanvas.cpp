@@ -22,7 +22,8 @@ void LoadingCanvas::Update() {
   if (bar.GetFillAmount() < 1.0f) {
     bar.SetFillAmount(bar.GetFillAmount() + Time::GetDeltaTime() * 0.12f);
   } else {
-    // Full: the cover gives way, and the bar starts again (the cycle repeats while this stays active).
+    // Full: the cover gives way, and the bar starts again (the cycle repeats while this stays
+    // active).
     ThisCanvas->SetActive(false);
     MainCanvas->SetActive(true);
     bar.SetFillAmount(0.0f);

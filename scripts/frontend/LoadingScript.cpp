@@ -12,7 +12,9 @@ void LoadingScript::Register(TypeBuilder<LoadingScript>& t) {
       .Field("sceneToLoad", &LoadingScript::sceneToLoad);
 }
 
-void LoadingScript::Start() { StartSequence(LoadScene()); }
+void LoadingScript::Start() {
+  StartSequence(LoadScene());
+}
 
 Sequence LoadingScript::LoadScene() {
   Time::SetTimeScale(1.0f);

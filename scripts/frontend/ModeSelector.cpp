@@ -8,7 +8,9 @@ void ModeSelector::Register(TypeBuilder<ModeSelector>& t) {
   t.Op("Story", &ModeSelector::Story).Op("Back", &ModeSelector::Back);
 }
 
-void ModeSelector::Start() { Time::SetTimeScale(1.0f); }
+void ModeSelector::Start() {
+  Time::SetTimeScale(1.0f);
+}
 
 void ModeSelector::Update() {
   // Pressed, not held: level selection sends players here while Escape is held,
@@ -16,7 +18,11 @@ void ModeSelector::Update() {
   if (Input::GetKeyDown(Key::Key_Escape)) Back();
 }
 
-void ModeSelector::Story() { SceneManager::LoadScene("LevelSelector"); }
-void ModeSelector::Back() { SceneManager::LoadScene("MainMenu"); }
+void ModeSelector::Story() {
+  SceneManager::LoadScene("LevelSelector");
+}
+void ModeSelector::Back() {
+  SceneManager::LoadScene("MainMenu");
+}
 
 }  // namespace hearth
