@@ -1,0 +1,573 @@
+#include "engine/physics/detail/PhysicsWorld.h"
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <unordered_map>
+
+namespace hearth::detail {
+
+namespace {
+
+// Collision groups. Bullet pairs two objects when each one's group is in the
+// other's mask, so static-static and trigger-trigger pairs never reach the
+// narrow phase, and queries (rays, mover sweeps) never see trigger volumes.
+enum Group : int {
+  Group_Static = 1 << 6,
+  Group_Trigger = 1 << 7,         // a trigger nothing carries
+  Group_Dynamic = 1 << 8,         // a dynamic rigid body
+  Group_Kinematic = 1 << 9,       // a kinematic rigid body or a mover
+  Group_MovingTrigger = 1 << 10,  // a trigger carried by a body or a mover
+  Group_Query = 1 << 11,
+};
+constexpr int kSolidForQueries = Group_Static | Group_Dynamic | Group_Kinematic;
+
+int MaskOf(int group) {
+  switch (group) {
+    case Group_Static:
+      return Group_Dynamic | Group_MovingTrigger | Group_Query;
+    case Group_Trigger:
+      return Group_Dynamic | Group_Kinematic | Group_MovingTrigger;
+    case Group_Dynamic:
+      return Group_Static | Group_Trigger | Group_Dynamic | Group_Kinematic | Group_MovingTrigger |
+             Group_Query;
+    case Group_Kinematic:
+      return Group_Trigger | Group_Dynamic | Group_MovingTrigger | Group_Query;
+    case Group_MovingTrigger:
+      return Group_Static | Group_Trigger | Group_Dynamic | Group_Kinematic | Group_MovingTrigger;
+    default:
+      return 0;
+  }
+}
+
+btVector3 ToBt(glm::vec3 v) {
+  return {v.x, v.y, v.z};
+}
+glm::vec3 ToGlm(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+btQuaternion ToBt(glm::quat q) {
+  return {q.x, q.y, q.z, q.w};
+}
+glm::quat ToGlm(const btQuaternion& q) {
+  return glm::quat(q.w(), q.x(), q.y(), q.z());
+}
+btTransform ToBt(const Pose& p) {
+  return btTransform(ToBt(p.rotation), ToBt(p.position));
+}
+
+constexpr float kMinSize = 0.001f;
+
+std::unique_ptr<btConvexShape> MakeConvex(const ShapeDef& s) {
+  switch (s.kind) {
+    case ShapeKind::ShapeKind_Sphere:
+      return std::make_unique<btSphereShape>(std::max(s.radius, kMinSize));
+    case ShapeKind::ShapeKind_Capsule: {
+      float r = std::max(s.radius, kMinSize);
+      float cylinder = std::max(s.height - 2.0f * r, 0.0f);
+      if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
+      if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
+      return std::make_unique<btCapsuleShape>(r, cylinder);
+    }
+    case ShapeKind::ShapeKind_Box:
+    default: {
+      glm::vec3 h = glm::max(glm::abs(s.halfExtents), glm::vec3(kMinSize));
+      auto box = std::make_unique<btBoxShape>(ToBt(h));
+      // Bullet rounds a box's corners by its margin: keep it small next to thin boxes.
+      box->setMargin(std::min(0.04f, 0.25f * std::min({h.x, h.y, h.z})));
+      return box;
+    }
+  }
+}
+
+}  // namespace
+
+struct Entry {
+  WorldId id = 0;
+  WorldObjectKind kind = WorldObjectKind::WorldObjectKind_Static;
+  uint64_t key = 0;
+  uint64_t owner = 0;
+  bool moving = false;
+  int group = Group_Static;
+  float mass = 1.0f;
+  float drag = 0.0f;
+  float angularDrag = 0.05f;
+  bool kinematic = false;
+  bool useGravity = true;
+  bool freezeRotation = false;
+  glm::vec3 force{0.0f};
+  std::vector<std::unique_ptr<btCollisionShape>> children;
+  std::unique_ptr<btCollisionShape> shape;  // the shape Bullet sees (single or compound)
+  std::unique_ptr<btCollisionObject> object;
+
+  btRigidBody* Body() const {
+    return kind == WorldObjectKind::WorldObjectKind_Body ? static_cast<btRigidBody*>(object.get())
+                                                         : nullptr;
+  }
+  bool IsTrigger() const { return kind == WorldObjectKind::WorldObjectKind_Trigger; }
+  bool IsDynamic() const { return Body() && !kinematic; }
+};
+
+struct PhysicsWorld::Impl {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  std::unordered_map<WorldId, std::unique_ptr<Entry>> entries;
+  std::vector<Entry*> bodies;  // in the order they were added: steps are deterministic
+  WorldId nextId = 1;
+
+  Impl() { world.setGravity(btVector3(0, 0, 0)); }  // gravity is applied per body in Step
+  ~Impl() {
+    for (auto& [id, e] : entries) RemoveFromWorld(*e);
+  }
+
+  Entry* Find(WorldId id) const {
+    auto it = entries.find(id);
+    return it == entries.end() ? nullptr : it->second.get();
+  }
+
+  int GroupOf(const Entry& e) const {
+    switch (e.kind) {
+      case WorldObjectKind::WorldObjectKind_Trigger:
+        return e.moving ? Group_MovingTrigger : Group_Trigger;
+      case WorldObjectKind::WorldObjectKind_Body:
+        return e.kinematic ? Group_Kinematic : Group_Dynamic;
+      case WorldObjectKind::WorldObjectKind_Mover:
+        return Group_Kinematic;
+      case WorldObjectKind::WorldObjectKind_Static:
+      default:
+        return Group_Static;
+    }
+  }
+
+  void AddToWorld(Entry& e) {
+    e.group = GroupOf(e);
+    if (btRigidBody* body = e.Body()) {
+      world.addRigidBody(body, e.group, MaskOf(e.group));
+      body->setGravity(btVector3(0, 0, 0));
+    } else {
+      world.addCollisionObject(e.object.get(), e.group, MaskOf(e.group));
+    }
+  }
+
+  void RemoveFromWorld(Entry& e) {
+    if (btRigidBody* body = e.Body())
+      world.removeRigidBody(body);
+    else
+      world.removeCollisionObject(e.object.get());
+  }
+
+  // Mass, inertia and flags of a body for its current kinematic flag.
+  void ApplyMassProps(Entry& e) {
+    btRigidBody* body = e.Body();
+    if (e.kinematic) {
+      body->setMassProps(0, btVector3(0, 0, 0));
+      body->setCollisionFlags((body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
+                              ~btCollisionObject::CF_STATIC_OBJECT);
+      body->setLinearVelocity(btVector3(0, 0, 0));
+      body->setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+      btVector3 inertia(0, 0, 0);
+      e.shape->calculateLocalInertia(e.mass, inertia);
+      body->setMassProps(e.mass, inertia);
+      body->setCollisionFlags(body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                                            btCollisionObject::CF_STATIC_OBJECT));
+    }
+    body->setAngularFactor(e.freezeRotation ? 0.0f : 1.0f);
+    body->updateInertiaTensor();
+    body->setActivationState(DISABLE_DEACTIVATION);
+  }
+
+  // A sweep of a mover's capsule that skips the mover itself, and surfaces it
+  // only touches or moves away from.
+  struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    SweepCallback(const btCollisionObject* self, const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to), self(self), dir((to - from).normalized()) {
+      m_collisionFilterGroup = Group_Query;
+      m_collisionFilterMask = kSolidForQueries;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      if (proxy->m_clientObject == self) return false;
+      return ClosestConvexResultCallback::needsCollision(proxy);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
+                             bool normalInWorldSpace) override {
+      btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                       : r.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                             r.m_hitNormalLocal;
+      if (n.dot(dir) > -1e-4f) return 1.0f;
+      return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+    const btCollisionObject* self;
+    btVector3 dir;
+  };
+
+  struct SweepHit {
+    float distance = 0.0f;  // along the sweep
+    glm::vec3 normal{0.0f};
+  };
+
+  std::optional<SweepHit> Sweep(const Entry& mover, glm::vec3 from, glm::vec3 dir, float length) {
+    if (length < 1e-6f) return std::nullopt;
+    auto* shape = static_cast<btConvexShape*>(mover.shape.get());
+    btVector3 a = ToBt(from), b = ToBt(from + dir * length);
+    btTransform ta(btQuaternion::getIdentity(), a), tb(btQuaternion::getIdentity(), b);
+    SweepCallback cb(mover.object.get(), a, b);
+    world.convexSweepTest(shape, ta, tb, cb, 0.0f);
+    if (!cb.hasHit()) return std::nullopt;
+    return SweepHit{cb.m_closestHitFraction * length, glm::normalize(ToGlm(cb.m_hitNormalWorld))};
+  }
+
+  // Pushes a mover out of whatever solid it starts inside (a door that swung
+  // into it, a body that landed on it), the deepest contact first.
+  struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
+    explicit PenetrationCallback(const btCollisionObject* self) : self(self) {
+      m_collisionFilterGroup = Group_Query;
+      m_collisionFilterMask = kSolidForQueries;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      if (proxy->m_clientObject == self) return false;
+      return ContactResultCallback::needsCollision(proxy);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+      float d = cp.getDistance();
+      if (d < deepest) {
+        deepest = d;
+        btVector3 n = cp.m_normalWorldOnB;  // from B towards A
+        push = (w0->getCollisionObject() == self ? n : -n) * -d;
+      }
+      return 0;
+    }
+    const btCollisionObject* self;
+    float deepest = -1e-4f;
+    btVector3 push{0, 0, 0};
+  };
+
+  glm::vec3 Depenetrate(Entry& mover, glm::vec3 pos) {
+    for (int i = 0; i < 4; ++i) {
+      mover.object->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(pos)));
+      PenetrationCallback cb(mover.object.get());
+      world.contactTest(mover.object.get(), cb);
+      if (cb.push.length2() == 0) break;
+      pos += ToGlm(cb.push) * 1.01f;
+    }
+    return pos;
+  }
+
+  // Moves along `dir` by up to `length`, stopping `skin` short of the first
+  // surface. Returns the distance moved and the hit, if any.
+  float MoveTo(const Entry& mover, glm::vec3& pos, glm::vec3 dir, float length, float skin,
+               std::optional<SweepHit>& hit) {
+    hit = Sweep(mover, pos, dir, length + skin);
+    float moved = hit ? std::clamp(hit->distance - skin, 0.0f, length) : length;
+    pos += dir * moved;
+    return moved;
+  }
+
+  // Collide and slide: up to four legs, each projected onto the plane of the
+  // surface the last one hit. `flatten` turns steep surfaces into vertical
+  // walls, so the side pass never climbs what is too steep to walk.
+  void Slide(const Entry& mover, glm::vec3& pos, glm::vec3 motion, float skin, float minWalkableY,
+             bool flatten, uint8_t& flags, bool& landed) {
+    glm::vec3 original = motion;
+    for (int leg = 0; leg < 4; ++leg) {
+      float length = glm::length(motion);
+      if (length < 1e-5f) return;
+      glm::vec3 dir = motion / length;
+      std::optional<SweepHit> hit;
+      float moved = MoveTo(mover, pos, dir, length, skin, hit);
+      if (!hit || hit->distance > length + skin) return;
+      glm::vec3 n = hit->normal;
+      bool walkable = n.y >= minWalkableY;
+      if (walkable && dir.y < 0.0f)
+        landed = true;
+      else if (n.y < -0.5f && dir.y > 0.0f)
+        flags |= MoverFlags_Above;
+      else if (!walkable)
+        flags |= MoverFlags_Sides;
+      if (flatten && !walkable && std::abs(n.y) < 0.999f)
+        n = glm::normalize(glm::vec3(n.x, 0.0f, n.z));
+      glm::vec3 rest = motion - dir * moved;
+      motion = rest - n * glm::dot(rest, n);
+      if (landed && !flatten) return;                  // standing on ground: the fall ends here
+      if (glm::dot(motion, original) <= 0.0f) return;  // a corner: sliding on would turn back
+    }
+  }
+};
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+WorldId PhysicsWorld::Add(const ObjectDef& def) {
+  assert(!def.shapes.empty());
+  auto e = std::make_unique<Entry>();
+  e->id = impl_->nextId++;
+  e->kind = def.kind;
+  e->key = def.key;
+  e->owner = def.owner;
+  e->moving = def.moving;
+  e->mass = def.mass > 0.0f ? def.mass : 1.0f;
+  e->drag = std::max(def.drag, 0.0f);
+  e->angularDrag = std::max(def.angularDrag, 0.0f);
+  e->kinematic = def.kinematic;
+  e->useGravity = def.useGravity;
+  e->freezeRotation = def.freezeRotation;
+
+  const ShapeDef& first = def.shapes.front();
+  bool single = def.shapes.size() == 1 && (first.center == glm::vec3(0.0f) ||
+                                           def.kind == WorldObjectKind::WorldObjectKind_Mover);
+  if (single) {
+    e->shape = MakeConvex(first);
+  } else {
+    auto compound = std::make_unique<btCompoundShape>();
+    for (const ShapeDef& s : def.shapes) {
+      e->children.push_back(MakeConvex(s));
+      compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(s.center)),
+                              e->children.back().get());
+    }
+    e->shape = std::move(compound);
+  }
+
+  btTransform pose = ToBt(def.pose);
+  if (def.kind == WorldObjectKind::WorldObjectKind_Body) {
+    btRigidBody::btRigidBodyConstructionInfo info(e->mass, nullptr, e->shape.get());
+    info.m_startWorldTransform = pose;
+    info.m_friction = def.friction;
+    info.m_restitution = 0.0f;
+    auto body = std::make_unique<btRigidBody>(info);
+    e->object = std::move(body);
+    impl_->ApplyMassProps(*e);
+    if (!e->kinematic) e->Body()->setLinearVelocity(ToBt(def.velocity));
+    impl_->bodies.push_back(e.get());
+  } else {
+    e->object = std::make_unique<btCollisionObject>();
+    e->object->setCollisionShape(e->shape.get());
+    e->object->setWorldTransform(pose);
+    e->object->setFriction(def.friction);
+    int flags = e->object->getCollisionFlags();
+    if (def.kind == WorldObjectKind::WorldObjectKind_Trigger)
+      flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (def.kind == WorldObjectKind::WorldObjectKind_Mover || def.moving)
+      flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    else
+      flags |= btCollisionObject::CF_STATIC_OBJECT;
+    e->object->setCollisionFlags(flags);
+    e->object->setActivationState(DISABLE_DEACTIVATION);
+  }
+  e->object->setUserPointer(e.get());
+  impl_->AddToWorld(*e);
+  WorldId id = e->id;
+  impl_->entries.emplace(id, std::move(e));
+  return id;
+}
+
+void PhysicsWorld::Remove(WorldId id) {
+  auto it = impl_->entries.find(id);
+  if (it == impl_->entries.end()) return;
+  Entry* e = it->second.get();
+  impl_->RemoveFromWorld(*e);
+  std::erase(impl_->bodies, e);
+  impl_->entries.erase(it);
+}
+
+bool PhysicsWorld::Contains(WorldId id) const {
+  return impl_->Find(id) != nullptr;
+}
+size_t PhysicsWorld::GetObjectCount() const {
+  return impl_->entries.size();
+}
+
+void PhysicsWorld::SetPose(WorldId id, const Pose& pose) {
+  Entry* e = impl_->Find(id);
+  if (!e) return;
+  btTransform t = ToBt(pose);
+  e->object->setWorldTransform(t);
+  if (btRigidBody* body = e->Body()) {
+    if (body->getMotionState()) body->getMotionState()->setWorldTransform(t);
+    if (!e->kinematic) body->setInterpolationWorldTransform(t);
+  }
+  impl_->world.updateSingleAabb(e->object.get());
+}
+
+Pose PhysicsWorld::GetPose(WorldId id) const {
+  Entry* e = impl_->Find(id);
+  if (!e) return {};
+  const btTransform& t = e->object->getWorldTransform();
+  return {ToGlm(t.getOrigin()), ToGlm(t.getRotation())};
+}
+
+void PhysicsWorld::SetFriction(WorldId id, float friction) {
+  if (Entry* e = impl_->Find(id)) e->object->setFriction(std::max(friction, 0.0f));
+}
+
+void PhysicsWorld::SetVelocity(WorldId id, glm::vec3 velocity) {
+  Entry* e = impl_->Find(id);
+  if (e && e->IsDynamic()) e->Body()->setLinearVelocity(ToBt(velocity));
+}
+
+glm::vec3 PhysicsWorld::GetVelocity(WorldId id) const {
+  Entry* e = impl_->Find(id);
+  return e && e->Body() ? ToGlm(e->Body()->getLinearVelocity()) : glm::vec3(0.0f);
+}
+
+void PhysicsWorld::SetAngularVelocity(WorldId id, glm::vec3 w) {
+  Entry* e = impl_->Find(id);
+  if (e && e->IsDynamic()) e->Body()->setAngularVelocity(ToBt(w));
+}
+
+glm::vec3 PhysicsWorld::GetAngularVelocity(WorldId id) const {
+  Entry* e = impl_->Find(id);
+  return e && e->Body() ? ToGlm(e->Body()->getAngularVelocity()) : glm::vec3(0.0f);
+}
+
+void PhysicsWorld::AddForce(WorldId id, glm::vec3 newtons) {
+  Entry* e = impl_->Find(id);
+  if (e && e->IsDynamic()) e->force += newtons;
+}
+
+void PhysicsWorld::SetMass(WorldId id, float kilograms) {
+  Entry* e = impl_->Find(id);
+  if (!e || !e->Body() || kilograms <= 0.0f) return;
+  e->mass = kilograms;
+  if (!e->kinematic) impl_->ApplyMassProps(*e);
+}
+
+void PhysicsWorld::SetDrag(WorldId id, float drag) {
+  if (Entry* e = impl_->Find(id)) e->drag = std::max(drag, 0.0f);
+}
+
+void PhysicsWorld::SetAngularDrag(WorldId id, float drag) {
+  if (Entry* e = impl_->Find(id)) e->angularDrag = std::max(drag, 0.0f);
+}
+
+void PhysicsWorld::SetKinematic(WorldId id, bool kinematic) {
+  Entry* e = impl_->Find(id);
+  if (!e || !e->Body() || e->kinematic == kinematic) return;
+  // Bullet wants a body out of the world while its mass and group change.
+  impl_->RemoveFromWorld(*e);
+  e->kinematic = kinematic;
+  e->force = glm::vec3(0.0f);
+  impl_->ApplyMassProps(*e);
+  btRigidBody* body = e->Body();
+  body->setInterpolationWorldTransform(body->getWorldTransform());
+  body->setLinearVelocity(btVector3(0, 0, 0));
+  body->setAngularVelocity(btVector3(0, 0, 0));
+  impl_->AddToWorld(*e);
+}
+
+void PhysicsWorld::SetUseGravity(WorldId id, bool useGravity) {
+  if (Entry* e = impl_->Find(id)) e->useGravity = useGravity;
+}
+
+void PhysicsWorld::SetFreezeRotation(WorldId id, bool freeze) {
+  Entry* e = impl_->Find(id);
+  if (!e || !e->Body()) return;
+  e->freezeRotation = freeze;
+  e->Body()->setAngularFactor(freeze ? 0.0f : 1.0f);
+  if (freeze) e->Body()->setAngularVelocity(btVector3(0, 0, 0));
+}
+
+void PhysicsWorld::Step(float dt) {
+  if (dt <= 0.0f) return;
+  for (Entry* e : impl_->bodies) {
+    btRigidBody* body = e->Body();
+    if (e->kinematic) {
+      e->force = glm::vec3(0.0f);
+      continue;
+    }
+    glm::vec3 v = ToGlm(body->getLinearVelocity());
+    if (e->useGravity) v += gravity_ * dt;
+    v += e->force * (dt / e->mass);
+    e->force = glm::vec3(0.0f);
+    v /= 1.0f + e->drag * dt;
+    body->setLinearVelocity(ToBt(v));
+    if (e->freezeRotation)
+      body->setAngularVelocity(btVector3(0, 0, 0));
+    else
+      body->setAngularVelocity(body->getAngularVelocity() / (1.0f + e->angularDrag * dt));
+  }
+  impl_->world.stepSimulation(dt, 0);
+}
+
+void PhysicsWorld::CollectOverlaps(std::vector<OverlapPair>& out) {
+  size_t first = out.size();
+  impl_->world.performDiscreteCollisionDetection();
+  btDispatcher& d = impl_->dispatcher;
+  for (int i = 0, n = d.getNumManifolds(); i < n; ++i) {
+    btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+    auto* a = static_cast<Entry*>(m->getBody0()->getUserPointer());
+    auto* b = static_cast<Entry*>(m->getBody1()->getUserPointer());
+    if (!a || !b || (!a->IsTrigger() && !b->IsTrigger()) || a->owner == b->owner) continue;
+    bool touching = false;
+    for (int j = 0; j < m->getNumContacts() && !touching; ++j)
+      touching = m->getContactPoint(j).getDistance() < 0.0f;
+    if (!touching) continue;
+    // The trigger comes first; of two triggers, the one added first.
+    if (!a->IsTrigger() || (b->IsTrigger() && b->id < a->id)) std::swap(a, b);
+    out.push_back({a->key, b->key});
+  }
+  std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+  out.erase(std::unique(out.begin() + static_cast<std::ptrdiff_t>(first), out.end()), out.end());
+}
+
+std::optional<RayHit> PhysicsWorld::RayTest(glm::vec3 from, glm::vec3 to) const {
+  if (glm::length(to - from) < 1e-6f) return std::nullopt;
+  btVector3 a = ToBt(from), b = ToBt(to);
+  btCollisionWorld::ClosestRayResultCallback cb(a, b);
+  cb.m_collisionFilterGroup = Group_Query;
+  cb.m_collisionFilterMask = kSolidForQueries;
+  impl_->world.rayTest(a, b, cb);
+  if (!cb.hasHit()) return std::nullopt;
+  auto* e = static_cast<const Entry*>(cb.m_collisionObject->getUserPointer());
+  return RayHit{ToGlm(cb.m_hitPointWorld), glm::normalize(ToGlm(cb.m_hitNormalWorld)),
+                cb.m_closestHitFraction * glm::length(to - from), e ? e->key : 0};
+}
+
+MoveResult PhysicsWorld::MoveMover(WorldId id, glm::vec3 motion, const MoverSettings& s) {
+  Entry* e = impl_->Find(id);
+  if (!e || e->kind != WorldObjectKind::WorldObjectKind_Mover) return {};
+  MoveResult result;
+  glm::vec3 pos = impl_->Depenetrate(*e, ToGlm(e->object->getWorldTransform().getOrigin()));
+  float skin = std::max(s.skinWidth, 0.001f);
+  float minWalkableY = std::cos(glm::radians(std::clamp(s.slopeLimit, 0.0f, 90.0f))) - 1e-4f;
+  glm::vec3 side(motion.x, 0.0f, motion.z);
+  float up = std::max(motion.y, 0.0f);
+  float down = std::max(-motion.y, 0.0f);
+  float step = (s.wasGrounded && glm::length(side) > 1e-6f) ? std::max(s.stepOffset, 0.0f) : 0.0f;
+
+  // Up: the upward part of the motion, then the step offset on top of it.
+  float stepDone = 0.0f;
+  if (up + step > 0.0f) {
+    std::optional<Impl::SweepHit> hit;
+    float moved = impl_->MoveTo(*e, pos, {0, 1, 0}, up + step, skin, hit);
+    if (hit && moved < up - 1e-5f) result.flags |= MoverFlags_Above;
+    stepDone = std::max(moved - up, 0.0f);
+  }
+  // Side: collide and slide; steep surfaces act as walls.
+  bool landed = false;
+  uint8_t sideFlags = 0;
+  impl_->Slide(*e, pos, side, skin, minWalkableY, true, sideFlags, landed);
+  result.flags |= sideFlags & ~MoverFlags_Below;
+  // Down: undo the step, then the downward part; steep ground slides us off.
+  landed = false;
+  if (down + stepDone > 0.0f) {
+    uint8_t downFlags = 0;
+    impl_->Slide(*e, pos, {0.0f, -(down + stepDone), 0.0f}, skin, minWalkableY, false, downFlags,
+                 landed);
+    result.flags |= downFlags;
+  }
+  if (landed) result.flags |= MoverFlags_Below;
+
+  result.position = pos;
+  e->object->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(pos)));
+  impl_->world.updateSingleAabb(e->object.get());
+  return result;
+}
+
+}  // namespace hearth::detail
