@@ -1,8 +1,15 @@
 #include "engine/EngineTypes.h"
+#include "engine/animation/Animation.h"
+#include "engine/core/Registry.h"
 
 namespace hearth {
 
-void RegisterAnimationTypes() {}
-void InstallAnimationSystem(Engine&) {}
+// State machines and clip animation. InstallAnimationSystem is defined with
+// the system (Animation.cpp).
+void RegisterAnimationTypes() {
+  Registry& r = Registry::Get();
+  r.Register<Animator>("Animator");
+  r.Register<Animation>("Animation");
+}
 
 }  // namespace hearth

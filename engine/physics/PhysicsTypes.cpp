@@ -1,9 +1,18 @@
 #include "engine/EngineTypes.h"
+#include "engine/core/Registry.h"
+#include "engine/physics/Physics.h"
 
 namespace hearth {
 
-// Filled in with the colliders, trigger volumes, character mover and rigid bodies.
-void RegisterPhysicsTypes() {}
-void InstallPhysicsSystem(Engine&) {}
+// Colliders, trigger volumes, the character mover and rigid bodies.
+// InstallPhysicsSystem is defined with the system (PhysicsSystem.cpp).
+void RegisterPhysicsTypes() {
+  Registry& r = Registry::Get();
+  r.Register<BoxCollider>("BoxCollider");
+  r.Register<SphereCollider>("SphereCollider");
+  r.Register<CapsuleCollider>("CapsuleCollider");
+  r.Register<CharacterController>("CharacterController");
+  r.Register<Rigidbody>("Rigidbody");
+}
 
 }  // namespace hearth

@@ -141,7 +141,7 @@ struct PhysicsWorld::Impl {
         return Group_Kinematic;
       case WorldObjectKind::WorldObjectKind_Static:
       default:
-        return Group_Static;
+        return e.moving ? Group_Kinematic : Group_Static;
     }
   }
 
@@ -173,7 +173,11 @@ struct PhysicsWorld::Impl {
       body->setAngularVelocity(btVector3(0, 0, 0));
     } else {
       btVector3 inertia(0, 0, 0);
-      e.shape->calculateLocalInertia(e.mass, inertia);
+      if (e.children.empty() && e.shape->isCompound()) {
+        inertia = btVector3(1, 1, 1) * (0.1f * e.mass);  // a body without colliders
+      } else {
+        e.shape->calculateLocalInertia(e.mass, inertia);
+      }
       body->setMassProps(e.mass, inertia);
       body->setCollisionFlags(body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
                                                             btCollisionObject::CF_STATIC_OBJECT));
@@ -305,7 +309,7 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 WorldId PhysicsWorld::Add(const ObjectDef& def) {
-  assert(!def.shapes.empty());
+  assert(!def.shapes.empty() || def.kind == WorldObjectKind::WorldObjectKind_Body);
   auto e = std::make_unique<Entry>();
   e->id = impl_->nextId++;
   e->kind = def.kind;
@@ -319,11 +323,10 @@ WorldId PhysicsWorld::Add(const ObjectDef& def) {
   e->useGravity = def.useGravity;
   e->freezeRotation = def.freezeRotation;
 
-  const ShapeDef& first = def.shapes.front();
-  bool single = def.shapes.size() == 1 && (first.center == glm::vec3(0.0f) ||
+  bool single = def.shapes.size() == 1 && (def.shapes.front().center == glm::vec3(0.0f) ||
                                            def.kind == WorldObjectKind::WorldObjectKind_Mover);
   if (single) {
-    e->shape = MakeConvex(first);
+    e->shape = MakeConvex(def.shapes.front());
   } else {
     auto compound = std::make_unique<btCompoundShape>();
     for (const ShapeDef& s : def.shapes) {

@@ -1,0 +1,281 @@
+#include "engine/navigation/Navigation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/EngineTypes.h"
+#include "engine/navigation/detail/NavMesh.h"
+#include "engine/physics/Physics.h"
+
+namespace hearth {
+
+namespace {
+
+// Agents closer than this to their destination (or their stopping distance) have arrived.
+constexpr float kArrival = 0.05f;
+// Slowest approach while braking, so an agent never crawls for ever.
+constexpr float kMinApproachSpeed = 0.2f;
+
+detail::NavAgentParams ParamsOf(const NavMeshAgent& a, float maxSpeed) {
+  return {.radius = a.radius,
+          .height = a.height,
+          .maxSpeed = maxSpeed,
+          .maxAcceleration = a.acceleration};
+}
+
+// A collider as a solid box in world space (spheres and capsules by their bounds).
+detail::NavGeometry::Box BoxOf(const Collider& c) {
+  const Transform& t = c.GetTransform();
+  ColliderShape s = c.GetShape();
+  glm::vec3 scale = glm::abs(t.GetLossyScale());
+  glm::vec3 half(0.5f);
+  switch (s.kind) {
+    case ColliderKind::ColliderKind_Box:
+      half = s.size * 0.5f * scale;
+      break;
+    case ColliderKind::ColliderKind_Sphere:
+      half = glm::vec3(s.radius * std::max({scale.x, scale.y, scale.z}));
+      break;
+    case ColliderKind::ColliderKind_Capsule: {
+      int d = std::clamp(s.direction, 0, 2);
+      float r = s.radius * std::max(scale[(d + 1) % 3], scale[(d + 2) % 3]);
+      half = glm::vec3(r);
+      half[d] = std::max(s.height * scale[d] * 0.5f, r);
+      break;
+    }
+  }
+  return {t.TransformPoint(s.center), glm::abs(half), t.GetRotation(), c.walkable};
+}
+
+}  // namespace
+
+// [SECTION] NavMeshAgent
+
+bool NavMeshAgent::SetDestination(glm::vec3 target) {
+  NavigationSystem* s = NavigationSystem::Find();
+  bool same = destination_ && glm::length(*destination_ - target) < 0.01f;
+  destination_ = target;
+  if (!same) {
+    targetSent_ = false;
+    arrived_ = false;
+  }
+  return s && s->HasNavMesh() && s->FindNearestPoint(target).has_value();
+}
+
+void NavMeshAgent::ResetPath() {
+  destination_.reset();
+  targetSent_ = false;
+  arrived_ = false;
+  remaining_ = 0.0f;
+  velocity_ = glm::vec3(0.0f);
+  if (NavigationSystem* s = NavigationSystem::Find()) {
+    s->Remove(*this);
+    if (IsActiveAndEnabled()) s->Add(*this);
+  }
+}
+
+void NavMeshAgent::OnLoaded() {
+  speed = std::max(speed, 0.0f);
+  acceleration = std::max(acceleration, 0.01f);
+  stoppingDistance = std::max(stoppingDistance, 0.0f);
+  radius = std::max(radius, 0.05f);
+  height = std::max(height, 0.1f);
+}
+
+void NavMeshAgent::OnEnable() {
+  if (NavigationSystem* s = NavigationSystem::Find()) s->Add(*this);
+}
+
+void NavMeshAgent::OnDisable() {
+  if (NavigationSystem* s = NavigationSystem::Find()) s->Remove(*this);
+  // Stops where it stands; a destination set from now on waits for the next switch-on.
+  destination_.reset();
+  targetSent_ = false;
+  arrived_ = false;
+  velocity_ = glm::vec3(0.0f);
+}
+
+void NavMeshAgent::Register(TypeBuilder<NavMeshAgent>& t) {
+  t.Field("speed", &NavMeshAgent::speed)
+      .Field("acceleration", &NavMeshAgent::acceleration)
+      .Field("angularSpeed", &NavMeshAgent::angularSpeed)
+      .Field("stoppingDistance", &NavMeshAgent::stoppingDistance)
+      .Field("radius", &NavMeshAgent::radius)
+      .Field("height", &NavMeshAgent::height)
+      .Field("updateRotation", &NavMeshAgent::updateRotation);
+}
+
+void NavMeshSettings::Register(TypeBuilder<NavMeshSettings>& t) {
+  t.Field("cellSize", &NavMeshSettings::cellSize)
+      .Field("agentRadius", &NavMeshSettings::agentRadius)
+      .Field("agentHeight", &NavMeshSettings::agentHeight)
+      .Field("agentMaxClimb", &NavMeshSettings::agentMaxClimb)
+      .Field("agentMaxSlope", &NavMeshSettings::agentMaxSlope);
+}
+
+// [SECTION] NavigationSystem
+
+struct NavigationSystem::Impl {
+  std::unique_ptr<detail::NavMesh> mesh;
+  std::unique_ptr<detail::NavCrowd> crowd;
+  std::vector<NavMeshAgent*> agents;  // enabled on active objects, in the order they came
+  uint64_t build = 0;
+};
+
+NavigationSystem::NavigationSystem() : impl_(std::make_unique<Impl>()) {}
+NavigationSystem::~NavigationSystem() = default;
+
+NavigationSystem* NavigationSystem::Find() {
+  Engine* e = Engine::TryGet();
+  return e ? e->GetSystem<NavigationSystem>() : nullptr;
+}
+
+void NavigationSystem::OnSceneLoaded(Scene& scene) {
+  Build(scene);
+}
+
+bool NavigationSystem::Build(Scene& scene) {
+  impl_->crowd.reset();
+  impl_->mesh.reset();
+  ++impl_->build;
+
+  detail::NavBuildSettings settings;
+  if (auto* custom = scene.FindComponent<NavMeshSettings>()) {
+    settings.cellSize = std::max(custom->cellSize, 0.05f);
+    settings.agentRadius = std::max(custom->agentRadius, 0.0f);
+    settings.agentHeight = std::max(custom->agentHeight, 0.1f);
+    settings.agentMaxClimb = std::max(custom->agentMaxClimb, 0.0f);
+    settings.agentMaxSlope = std::clamp(custom->agentMaxSlope, 0.0f, 89.0f);
+  }
+  detail::NavGeometry geometry;
+  for (Collider* c : scene.FindComponents<Collider>()) {
+    if (!c->IsStaticSolid() || (!c->walkable && !c->navObstacle)) continue;
+    detail::NavGeometry::Box box = BoxOf(*c);
+    geometry.AddBox(box.center, box.halfExtents, box.rotation, box.walkable);
+  }
+  std::string why;
+  impl_->mesh = detail::NavMesh::Build(geometry, settings, &why);
+  if (!impl_->mesh) {
+    if (!scene.FindComponents<NavMeshAgent>(true).empty())
+      Engine::Get().LogWarning(
+          "scene '" + scene.GetName() + "' has no navmesh (" + why +
+          "): its navigation agents will not move; mark its floors `walkable`");
+    return false;
+  }
+  impl_->crowd = std::make_unique<detail::NavCrowd>(*impl_->mesh, 128, 2.0f);
+  return true;
+}
+
+bool NavigationSystem::HasNavMesh() const {
+  return impl_->mesh != nullptr;
+}
+int NavigationSystem::GetPolygonCount() const {
+  return impl_->mesh ? impl_->mesh->GetPolygonCount() : 0;
+}
+
+std::optional<glm::vec3> NavigationSystem::FindNearestPoint(glm::vec3 point) const {
+  return impl_->mesh ? impl_->mesh->FindNearestPoint(point) : std::nullopt;
+}
+
+void NavigationSystem::Add(NavMeshAgent& agent) {
+  if (std::find(impl_->agents.begin(), impl_->agents.end(), &agent) == impl_->agents.end())
+    impl_->agents.push_back(&agent);
+}
+
+void NavigationSystem::Remove(NavMeshAgent& agent) {
+  std::erase(impl_->agents, &agent);
+  if (impl_->crowd && agent.crowdBuild_ == impl_->build)
+    impl_->crowd->RemoveAgent(agent.crowdIndex_);
+  agent.crowdIndex_ = -1;
+  agent.crowdBuild_ = 0;  // placed again when it comes back
+}
+
+bool NavigationSystem::Place(NavMeshAgent& agent) {
+  if (impl_->crowd && agent.crowdBuild_ == impl_->build)
+    impl_->crowd->RemoveAgent(agent.crowdIndex_);
+  glm::vec3 at = agent.GetTransform().GetPosition();
+  agent.crowdIndex_ = impl_->crowd->AddAgent(at, ParamsOf(agent, agent.speed));
+  agent.crowdBuild_ = impl_->build;
+  agent.placedAt_ = at;
+  agent.targetSent_ = false;
+  agent.arrived_ = false;
+  if (agent.crowdIndex_ < 0 && !agent.warnedOffMesh_) {
+    agent.warnedOffMesh_ = true;
+    Engine::Get().LogWarning("navigation agent " + agent.GetGameObject().GetPath() +
+                             " is not on the navmesh: it stays where it is");
+  }
+  return agent.crowdIndex_ >= 0;
+}
+
+// Before the crowd moves: placement, teleports by scripts, speed, destination.
+void NavigationSystem::Steer(NavMeshAgent& agent) {
+  bool placed = agent.crowdBuild_ == impl_->build && agent.crowdIndex_ >= 0;
+  bool teleported =
+      placed && glm::length(agent.GetTransform().GetPosition() - agent.placedAt_) > 1e-3f;
+  if (!placed || teleported) {
+    // An agent off the mesh tries again only when its object moves.
+    if (!placed && agent.crowdBuild_ == impl_->build &&
+        glm::length(agent.GetTransform().GetPosition() - agent.placedAt_) <= 1e-3f)
+      return;
+    if (!Place(agent)) return;
+  }
+  detail::NavCrowd& crowd = *impl_->crowd;
+  float maxSpeed = agent.speed;
+  float remaining = crowd.GetRemainingDistance(agent.crowdIndex_);
+  // Brakes so that it comes to rest at its stopping distance.
+  if (agent.stoppingDistance > 0.0f && remaining >= 0.0f) {
+    float room = std::max(remaining - agent.stoppingDistance, 0.0f);
+    maxSpeed =
+        std::clamp(std::sqrt(2.0f * agent.acceleration * room), kMinApproachSpeed, agent.speed);
+  }
+  crowd.SetParams(agent.crowdIndex_, ParamsOf(agent, maxSpeed));
+  if (agent.destination_ && !agent.targetSent_ && !agent.arrived_) {
+    agent.targetSent_ = true;
+    if (!crowd.SetTarget(agent.crowdIndex_, *agent.destination_))
+      agent.arrived_ = true;  // nowhere to go
+  }
+}
+
+// After the crowd moved: the object follows, turns, and stops on arrival.
+void NavigationSystem::Follow(NavMeshAgent& agent, float dt) {
+  if (agent.crowdBuild_ != impl_->build || agent.crowdIndex_ < 0) return;
+  detail::NavCrowd& crowd = *impl_->crowd;
+  Transform& t = agent.GetTransform();
+  glm::vec3 p = crowd.GetPosition(agent.crowdIndex_);
+  t.SetPosition(p);
+  agent.placedAt_ = t.GetPosition();
+  agent.velocity_ = crowd.GetVelocity(agent.crowdIndex_);
+
+  glm::vec3 flat(agent.velocity_.x, 0.0f, agent.velocity_.z);
+  if (agent.updateRotation && glm::length(flat) > 0.1f && dt > 0.0f) {
+    float want = glm::degrees(std::atan2(flat.x, flat.z));
+    glm::vec3 euler = t.GetEulerAngles();
+    float turn = std::remainder(want - euler.y, 360.0f);
+    float most = agent.angularSpeed * dt;
+    euler.y += std::clamp(turn, -most, most);
+    t.SetEulerAngles({0.0f, euler.y, 0.0f});
+  }
+
+  float remaining = crowd.GetRemainingDistance(agent.crowdIndex_);
+  if (remaining >= 0.0f) agent.remaining_ = remaining;
+  if (agent.destination_ && agent.targetSent_ && !agent.arrived_ && remaining >= 0.0f &&
+      remaining <= std::max(agent.stoppingDistance, kArrival)) {
+    agent.arrived_ = true;
+    crowd.Halt(agent.crowdIndex_);
+    agent.velocity_ = glm::vec3(0.0f);
+  }
+}
+
+void NavigationSystem::EngineUpdate(float dt) {
+  if (!impl_->crowd || !(dt > 0.0f)) return;
+  std::vector<NavMeshAgent*> agents = impl_->agents;
+  for (NavMeshAgent* a : agents) Steer(*a);
+  impl_->crowd->Update(dt);
+  for (NavMeshAgent* a : agents) Follow(*a, dt);
+}
+
+void InstallNavigationSystem(Engine& engine) {
+  if (!engine.GetSystem<NavigationSystem>()) engine.AddSystem(std::make_unique<NavigationSystem>());
+}
+
+}  // namespace hearth

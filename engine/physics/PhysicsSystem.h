@@ -1,0 +1,95 @@
+// PhysicsSystem: the engine side of physics. It keeps the Bullet world in step
+// with the scene: colliders, bodies and movers enter it when they are enabled
+// on an active object and leave it when they stop being so; every fixed step
+// it follows the transforms scripts moved, steps the bodies, writes their
+// poses back and reports trigger contacts.
+//
+// Contract:
+// - Components attach and detach themselves from OnEnable / OnDisable /
+//   OnDestroy; the world is brought up to date lazily (before a step, a line
+//   test or a Move), but contacts of a detached collider end at once.
+// - FixedStep: transforms -> world, forces and drag, Bullet step, dynamic
+//   bodies -> transforms. ReportContacts: the overlaps at the new poses, then
+//   enter, stay and exit reports in that order, each pair in a fixed order.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/physics/Physics.h"
+
+namespace hearth {
+
+namespace detail {
+class PhysicsWorld;
+struct OverlapPair;
+}  // namespace detail
+
+class PhysicsSystem : public EngineSystem {
+ public:
+  explicit PhysicsSystem(Engine& engine);
+  ~PhysicsSystem() override;
+
+  // The system of the running engine, or nullptr (no engine, or none installed).
+  static PhysicsSystem* Find();
+
+  // [SECTION] Frame hooks
+  void FixedStep(float dt) override;
+  void ReportContacts() override;
+
+  // [SECTION] Components (called from their hooks)
+  void Attach(Collider& collider);
+  void Detach(Collider& collider);
+  void Attach(Rigidbody& body);
+  void Detach(Rigidbody& body);
+  // The object's representation changes (a body's colliders, kinematic flag...).
+  void MarkDirty(GameObject& object);
+
+  uint8_t Move(CharacterController& mover, glm::vec3 motion, glm::vec3& velocity);
+  std::optional<RaycastHit> Linecast(glm::vec3 start, glm::vec3 end);
+  glm::vec3 GetGravity() const;
+  void SetGravity(glm::vec3 gravity);
+
+  // Bodies: reads and writes go to the world while the body is in it.
+  glm::vec3 GetVelocity(const Rigidbody& body);
+  void SetVelocity(Rigidbody& body, glm::vec3 velocity);
+  glm::vec3 GetAngularVelocity(const Rigidbody& body);
+  void SetAngularVelocity(Rigidbody& body, glm::vec3 velocity);
+  void AddForce(Rigidbody& body, glm::vec3 force);
+  void ApplySettings(Rigidbody& body);  // mass, drag, gravity, frozen rotation, kinematic
+
+  // [SECTION] Inspection (tests, benchmarks, the vehicle)
+  detail::PhysicsWorld& GetWorld() { return *world_; }
+  size_t GetContactCount() const { return contacts_.size(); }
+  // Brings the world up to date with the scene now.
+  void Sync();
+
+ private:
+  struct Record;
+  Record* FindRecord(const GameObject& object);
+  Record& GetRecord(GameObject& object);
+  void Rebuild(Record& record);
+  void RemoveFromWorld(Record& record);
+  void SyncPoses();
+  void WriteBackBodies();
+  void Purge(uint64_t key);
+  uint64_t BodyWorldId(const Rigidbody& body);
+  GameObject* ObjectOfKey(uint64_t key) const;
+
+  Engine& engine_;
+  std::unique_ptr<detail::PhysicsWorld> world_;
+  std::unordered_map<uint64_t, std::unique_ptr<Record>> records_;  // by object handle
+  std::vector<Record*> order_;  // records in the order they were made
+  bool anyDirty_ = false;
+  // Contacts by (trigger key, other key); exits of this report still to deliver.
+  std::set<std::pair<uint64_t, uint64_t>> contacts_;
+  std::set<std::pair<uint64_t, uint64_t>> exiting_;
+  std::vector<detail::OverlapPair> overlaps_;  // scratch
+};
+
+}  // namespace hearth
