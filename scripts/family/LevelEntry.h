@@ -12,8 +12,8 @@ namespace hearth {
 template <class T>
 T* LevelEntry(std::vector<T>& perLevel, int level, const char* what) {
   if (level < 0 || level >= static_cast<int>(perLevel.size())) {
-    Debug::ContentError(std::string(what) + " has no entry for level " + std::to_string(level) + " (it has " +
-                        std::to_string(perLevel.size()) + ")");
+    Debug::ContentError(std::string(what) + " has no entry for level " + std::to_string(level) +
+                        " (it has " + std::to_string(perLevel.size()) + ")");
     return nullptr;
   }
   return &perLevel[static_cast<size_t>(level)];

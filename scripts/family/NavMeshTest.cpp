@@ -37,7 +37,8 @@ void NavMeshTest::Update() {
   NavMeshAgent* nav = agent.Get();
   if (!destination || !nav) {
     if (!reported_)
-      Debug::ContentError(!destination ? "NavMeshTest has no Destination" : "NavMeshTest needs a NavMeshAgent on its object");
+      Debug::ContentError(!destination ? "NavMeshTest has no Destination"
+                                       : "NavMeshTest needs a NavMeshAgent on its object");
     reported_ = true;
     return;
   }

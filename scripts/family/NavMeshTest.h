@@ -15,7 +15,8 @@ class NavMeshTest : public Component {
  public:
   Ref<NavMeshAgent> agent;
   Ref<GameObject> Destination;  // followed every frame: moving it redirects the walk
-  float distance = 0.0f;        // straight-line distance to Destination, written every frame (not for the dog)
+  float distance =
+      0.0f;  // straight-line distance to Destination, written every frame (not for the dog)
   Ref<GameObject> temp;
   Ref<GameManager> GM;
   bool dog = false;  // the dog only steers: no animation, never switches off

@@ -25,7 +25,9 @@ void OtherDestinations::Register(TypeBuilder<OtherDestinations>& t) {
       .Op("MotherPositionAssign", &OtherDestinations::MotherPositionAssign);
 }
 
-void OtherDestinations::Start() { GM = Ref<GameManager>(Engine::Get().FindComponent<GameManager>()); }
+void OtherDestinations::Start() {
+  GM = Ref<GameManager>(Engine::Get().FindComponent<GameManager>());
+}
 
 void OtherDestinations::Update() {
   if (AssignPositions) return;
@@ -36,7 +38,8 @@ void OtherDestinations::Update() {
   AssignPositions = true;
 }
 
-void OtherDestinations::Send(Ref<GameObject> OtherPos::*spot, Ref<GameObject> GameManager::*member) {
+void OtherDestinations::Send(Ref<GameObject> OtherPos::*spot,
+                             Ref<GameObject> GameManager::*member) {
   GameManager* gm = GM.Get();
   if (!gm) {
     Debug::ContentError("OtherDestinations found no GameManager in the scene");
@@ -52,7 +55,8 @@ void OtherDestinations::Send(Ref<GameObject> OtherPos::*spot, Ref<GameObject> Ga
   NavMeshTest* walker = who.GetComponent<NavMeshTest>();
   NavMeshAgent* agent = who.GetComponent<NavMeshAgent>();
   if (!walker || !agent) {
-    Debug::ContentError(who.GetPath() + " needs a NavMeshTest and a NavMeshAgent to walk to its place");
+    Debug::ContentError(who.GetPath() +
+                        " needs a NavMeshTest and a NavMeshAgent to walk to its place");
     return;
   }
   walker->SetEnabled(true);
@@ -60,9 +64,17 @@ void OtherDestinations::Send(Ref<GameObject> OtherPos::*spot, Ref<GameObject> Ga
   walker->Destination = place;
 }
 
-void OtherDestinations::SonPositionAssign() { Send(&OtherPos::SonPosition, &GameManager::Son); }
-void OtherDestinations::DaughterPositionAssign() { Send(&OtherPos::DaughterPosition, &GameManager::Daughter); }
-void OtherDestinations::FatherPositionAssign() { Send(&OtherPos::DadPosition, &GameManager::Father); }
-void OtherDestinations::MotherPositionAssign() { Send(&OtherPos::MomPosition, &GameManager::Mother); }
+void OtherDestinations::SonPositionAssign() {
+  Send(&OtherPos::SonPosition, &GameManager::Son);
+}
+void OtherDestinations::DaughterPositionAssign() {
+  Send(&OtherPos::DaughterPosition, &GameManager::Daughter);
+}
+void OtherDestinations::FatherPositionAssign() {
+  Send(&OtherPos::DadPosition, &GameManager::Father);
+}
+void OtherDestinations::MotherPositionAssign() {
+  Send(&OtherPos::MomPosition, &GameManager::Mother);
+}
 
 }  // namespace hearth

@@ -23,7 +23,9 @@ void OtherPositions::Register(TypeBuilder<OtherPositions>& t) {
       .Op("MotherPositionAssign", &OtherPositions::MotherPositionAssign);
 }
 
-void OtherPositions::Start() { GM = Ref<GameManager>(Engine::Get().FindComponent<GameManager>()); }
+void OtherPositions::Start() {
+  GM = Ref<GameManager>(Engine::Get().FindComponent<GameManager>());
+}
 
 void OtherPositions::Update() {
   if (AssignPositions) return;
@@ -50,9 +52,17 @@ void OtherPositions::Place(Ref<GameObject> OtherPos::*spot, Ref<GameObject> Game
   who.GetTransform().SetRotation(place->GetTransform().GetRotation());
 }
 
-void OtherPositions::SonPositionAssign() { Place(&OtherPos::SonPosition, &GameManager::Son); }
-void OtherPositions::DaughterPositionAssign() { Place(&OtherPos::DaughterPosition, &GameManager::Daughter); }
-void OtherPositions::FatherPositionAssign() { Place(&OtherPos::DadPosition, &GameManager::Father); }
-void OtherPositions::MotherPositionAssign() { Place(&OtherPos::MomPosition, &GameManager::Mother); }
+void OtherPositions::SonPositionAssign() {
+  Place(&OtherPos::SonPosition, &GameManager::Son);
+}
+void OtherPositions::DaughterPositionAssign() {
+  Place(&OtherPos::DaughterPosition, &GameManager::Daughter);
+}
+void OtherPositions::FatherPositionAssign() {
+  Place(&OtherPos::DadPosition, &GameManager::Father);
+}
+void OtherPositions::MotherPositionAssign() {
+  Place(&OtherPos::MomPosition, &GameManager::Mother);
+}
 
 }  // namespace hearth

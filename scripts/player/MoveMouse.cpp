@@ -9,7 +9,9 @@ void MoveMouse::Register(TypeBuilder<MoveMouse>& t) {
   t.Field("speedH", &MoveMouse::speedH).Field("speedV", &MoveMouse::speedV);
 }
 
-void MoveMouse::Start() { controller = GetComponent<CharacterController>(); }
+void MoveMouse::Start() {
+  controller = GetComponent<CharacterController>();
+}
 
 void MoveMouse::Update() {
   if (!PlayerControl::stopControls) {

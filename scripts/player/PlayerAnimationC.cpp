@@ -56,7 +56,8 @@ void PlayerAnimationC::Update() {
   CharacterController* cc = feet ? feet->GetComponent<CharacterController>() : nullptr;
   if ((b_Animator ? animator == nullptr : clips == nullptr) || !cc) {
     if (!reported_)
-      Debug::ContentError(std::string("PlayerAnimationC needs ") + (b_Animator ? "an Animator" : "an Animation") +
+      Debug::ContentError(std::string("PlayerAnimationC needs ") +
+                          (b_Animator ? "an Animator" : "an Animation") +
                           " on mainModel and a CharacterController on its player");
     reported_ = true;
     return;

@@ -11,7 +11,7 @@ namespace hearth {
 
 class PlayerAnimationC : public Component {
  public:
-  bool b_Animator = false;           // true: the state machine; false: clip animation
+  bool b_Animator = false;            // true: the state machine; false: clip animation
   float runMaxAnimationSpeed = 1.0f;  // playback speed applied at start
   float backMaxAnimationSpeed = 1.0f;
   float sprintAnimationSpeed = 1.5f;

@@ -11,7 +11,9 @@ namespace hearth {
 bool PlayerControl::stopControls = false;
 
 void PlayerControl::Register(TypeBuilder<PlayerControl>& t) {
-  t.Field("CurrentPlayer", &PlayerControl::CurrentPlayer).Op("abc", &PlayerControl::abc).Op("RunFast", &PlayerControl::RunFast);
+  t.Field("CurrentPlayer", &PlayerControl::CurrentPlayer)
+      .Op("abc", &PlayerControl::abc)
+      .Op("RunFast", &PlayerControl::RunFast);
 }
 
 Animator* PlayerControl::PlayerAnimator() {
@@ -70,6 +72,8 @@ void PlayerControl::abc() {
   if (Scrollbar* slider = GetComponent<Scrollbar>()) slider->SetValue(0.5f);
 }
 
-void PlayerControl::RunFast() { GameManager::Run = !GameManager::Run; }
+void PlayerControl::RunFast() {
+  GameManager::Run = !GameManager::Run;
+}
 
 }  // namespace hearth

@@ -27,7 +27,9 @@ void PlayerInputControllerC::EndSprint() {
 
 void PlayerInputControllerC::Update() {
   if (!controller || !move_) {
-    if (!reported_) Debug::ContentError("PlayerInputControllerC needs a CharacterController and a PlayerMove on its object");
+    if (!reported_)
+      Debug::ContentError(
+          "PlayerInputControllerC needs a CharacterController and a PlayerMove on its object");
     reported_ = true;
     return;
   }

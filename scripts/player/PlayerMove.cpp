@@ -6,10 +6,14 @@
 namespace hearth {
 
 void PlayerMove::Register(TypeBuilder<PlayerMove>& t) {
-  t.Field("speed", &PlayerMove::speed).Field("jumpSpeed", &PlayerMove::jumpSpeed).Field("gravity", &PlayerMove::gravity);
+  t.Field("speed", &PlayerMove::speed)
+      .Field("jumpSpeed", &PlayerMove::jumpSpeed)
+      .Field("gravity", &PlayerMove::gravity);
 }
 
-void PlayerMove::Start() { controller = GetComponent<CharacterController>(); }
+void PlayerMove::Start() {
+  controller = GetComponent<CharacterController>();
+}
 
 void PlayerMove::Update() {
   if (!controller) {

@@ -55,7 +55,8 @@ void RPGCamera::LateUpdate() {
     followed->GetTransform().SetRotation(Transform::QuatFromEuler({0.0f, x, 0.0f}));
 
   glm::vec3 t = followed->GetTransform().GetPosition();
-  glm::vec3 position = t - (rotation * glm::vec3(targetSide, 0.0f, 1.0f) * distance + glm::vec3(0.0f, -targetHeight, 0.0f));
+  glm::vec3 position = t - (rotation * glm::vec3(targetSide, 0.0f, 1.0f) * distance +
+                            glm::vec3(0.0f, -targetHeight, 0.0f));
   self.SetPosition(position);
 
   glm::vec3 from = t - glm::vec3(targetSide, -targetHeight, 0.0f);

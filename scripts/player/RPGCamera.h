@@ -17,7 +17,8 @@ class RPGCamera : public Component {
   float distance = 4.0f;
   float maxDistance = 6.0f;
   float minDistance = 1.0f;
-  float xSpeed = 250.0f;  // degrees per unit of "Mouse X", scaled by 0.02 per frame (the doors set it to 0 and back)
+  float xSpeed = 250.0f;  // degrees per unit of "Mouse X", scaled by 0.02 per frame (the doors set
+                          // it to 0 and back)
   float ySpeed = 120.0f;
   float yMinLimit = -10.0f;
   float yMaxLimit = 70.0f;

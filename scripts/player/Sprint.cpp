@@ -23,7 +23,11 @@ void Sprint::Set(bool sprint) {
   move->speed = 4.0f;
 }
 
-void Sprint::Fast() { Set(true); }
-void Sprint::Slow() { Set(false); }
+void Sprint::Fast() {
+  Set(true);
+}
+void Sprint::Slow() {
+  Set(false);
+}
 
 }  // namespace hearth

@@ -11,7 +11,8 @@ class Sprint : public Component {
   Ref<GameObject> Player;
 
   static void Register(TypeBuilder<Sprint>& t);
-  // Both write the speed 4; they differ only in the flag (the next sprint's end restores walkSpeed).
+  // Both write the speed 4; they differ only in the flag (the next sprint's end restores
+  // walkSpeed).
   void Fast();
   void Slow();
 

@@ -8,7 +8,8 @@ namespace hearth::test {
 void FamilyHouse::SetUp() {
   GameManager::Run = false;
   PlayerControl::stopControls = false;
-  ASSERT_TRUE(engine->LoadSceneFileNow(std::filesystem::path(HEARTH_FIXTURES) / "family_house.yaml"));
+  ASSERT_TRUE(
+      engine->LoadSceneFileNow(std::filesystem::path(HEARTH_FIXTURES) / "family_house.yaml"));
 }
 
 void FamilyHouse::TearDown() {

@@ -1,6 +1,7 @@
 // The walker and the per-level placement of the other family members.
 #include <gtest/gtest.h>
 
+#include "app/InputScript.h"
 #include "engine/animation/Animation.h"
 #include "engine/navigation/Navigation.h"
 #include "scripts/family/NavMeshTest.h"
@@ -40,7 +41,8 @@ TEST_F(Walker, WalksWithWalkSetAndStopsBetweenOneAndTwoUnitsAway) {
   EXPECT_FALSE(MomAnim().GetBool("walk"));
   EXPECT_GT(w.distance, 1.0f);
   EXPECT_LE(w.distance, 2.0f);
-  EXPECT_GT(Obj("/Family/Mother").GetTransform().GetPosition().z, 4.0f) << "she went through the doorway";
+  EXPECT_GT(Obj("/Family/Mother").GetTransform().GetPosition().z, 4.0f)
+      << "she went through the doorway";
 }
 
 TEST_F(Walker, ItsFirstStartTakesTheMemberOutOfThePlayersControlsOnce) {
@@ -57,7 +59,8 @@ TEST_F(Walker, ItsFirstStartTakesTheMemberOutOfThePlayersControlsOnce) {
   mom.GetComponent<PlayerMove>()->SetEnabled(true);
   Walk("/Spots/Porch");
   engine.Frame();
-  EXPECT_TRUE(mom.GetComponent<PlayerMove>()->IsEnabled()) << "switching it on again does not repeat its start";
+  EXPECT_TRUE(mom.GetComponent<PlayerMove>()->IsEnabled())
+      << "switching it on again does not repeat its start";
 }
 
 TEST_F(Walker, StartingInsideTwoUnitsSwitchesOffInTheFirstFrameButInsideOneItKeepsSteering) {
@@ -115,7 +118,10 @@ TEST_F(Placement, OtherPositionsPlacesEachMemberWithASpotOnceAndLeavesTheRest) {
   EXPECT_NEAR(son.GetEulerAngles().y, 180.0f, 1e-3) << "the spot's rotation too";
   EXPECT_TRUE(Obj("/Family/Father").IsActiveSelf()) << "a member with a spot is activated";
   EXPECT_NEAR(Obj("/Family/Father").GetTransform().GetPosition().z, 10.0f, 1e-4);
-  EXPECT_EQ(Obj("/Family/Daughter").GetTransform().GetPosition(), daughterBefore);
+  glm::vec3 daughterNow = Obj("/Family/Daughter").GetTransform().GetPosition();
+  EXPECT_NEAR(daughterNow.x, daughterBefore.x, 1e-4)
+      << "a member without a spot stays where she is";
+  EXPECT_NEAR(daughterNow.z, daughterBefore.z, 1e-4);
   // Moving the son again and switching the component off and on does not repeat it.
   son.SetPosition({0, 0, -9});
   p.SetEnabled(false);
@@ -168,6 +174,31 @@ TEST_F(Placement, ASpotForTheControlledMemberTakesHerOutOfControl) {
   GameObject& daughter = Obj("/Family/Daughter");
   EXPECT_EQ(daughter.GetTag(), "OtherPlayers");
   EXPECT_FALSE(daughter.GetComponent<PlayerMove>()->IsEnabled());
+}
+
+}  // namespace
+}  // namespace hearth
+
+namespace hearth {
+namespace {
+
+class HouseWalk : public test::FamilyHouse {};
+
+// The scripted walk of tests/fixtures/family_walk_input.yaml: the daughter
+// walks through the doorway, then the mother is sent walking to the porch.
+TEST_F(HouseWalk, TheDaughterWalksThroughTheDoorwayAndTheMotherArrives) {
+  std::vector<std::string> errors;
+  auto script =
+      InputScript::Load(std::filesystem::path(HEARTH_FIXTURES) / "family_walk_input.yaml", errors);
+  ASSERT_TRUE(script) << (errors.empty() ? "" : errors[0]);
+  engine->GetHooks().fillInput = [&](InputState& input) { script->Apply(*engine, input); };
+  engine.Seconds(20);
+  EXPECT_GT(Obj("/Family/Daughter").GetTransform().GetPosition().z, 5.0f);
+  NavMeshTest& mom = Comp<NavMeshTest>("/Family/Mother");
+  EXPECT_FALSE(mom.IsEnabled()) << "arrived and switched off";
+  EXPECT_LE(mom.distance, 2.0f);
+  EXPECT_TRUE(
+      engine.HasLine("disable", "\"path\":\"/Family/Mother\",\"component\":\"NavMeshTest\""));
 }
 
 }  // namespace

@@ -42,13 +42,15 @@ TEST_F(PlayerAnimation, ChoosesIdleWalkOrRunOnBothBackEnds) {
   for (const Case& c : cases) {
     SetUp();
     Settle();
-    Comp<PlayerInputControllerC>("/Family/Daughter").SetEnabled(false);  // keep the sprint flag as set
+    Comp<PlayerInputControllerC>("/Family/Daughter")
+        .SetEnabled(false);  // keep the sprint flag as set
     Comp<PlayerInputControllerC>("/ClipMember").SetEnabled(false);
     Comp<PlayerInputControllerC>("/Family/Daughter").sprint = c.sprint;
     Comp<PlayerInputControllerC>("/ClipMember").sprint = c.sprint;
+    Animator& a = Comp<Animator>("/Family/Daughter");
+    a.SetBool("idle", false);  // standing still while settling set it, and nothing clears it
     SetAxis("Vertical", c.v);
     engine.Frame();
-    Animator& a = Comp<Animator>("/Family/Daughter");
     EXPECT_EQ(a.GetBool("walk"), c.walk) << c.name;
     EXPECT_EQ(a.GetBool("run"), c.run) << c.name;
     EXPECT_EQ(a.GetBool("idle"), c.idle) << c.name;
@@ -102,8 +104,8 @@ TEST_F(Camera, ClampAngleWrapsOnceThenClamps) {
   struct Case {
     float angle, min, max, out;
   };
-  for (Case c : {Case{-370, -10, 70, -10}, Case{-365, -360, 360, -5}, Case{365, -360, 400, 5}, Case{30, -10, 70, 30},
-                 Case{80, -10, 70, 70}})
+  for (Case c : {Case{-370, -10, 70, -10}, Case{-365, -360, 360, -5}, Case{365, -360, 400, 5},
+                 Case{30, -10, 70, 30}, Case{80, -10, 70, 70}})
     EXPECT_FLOAT_EQ(RPGCamera::ClampAngle(c.angle, c.min, c.max), c.out) << c.angle;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/ui/Widgets.h"
 #include "scripts/level/GameManager.h"
 #include "scripts/player/MoveMouse.h"
+#include "scripts/player/PlayerAnimationC.h"
 #include "scripts/player/PlayerControl.h"
 #include "scripts/player/PlayerInputControllerC.h"
 #include "scripts/player/PlayerMove.h"
@@ -90,15 +91,18 @@ TEST_F(Locomotion, SprintStartsAndEndsByTheRules) {
   const Case cases[] = {
       {"axis above 0.9 starts it", 0.95f, none, true, true, 12.0f},
       {"axis exactly 0.9 does not", 0.9f, none, false, false, 6.0f},
-      {"axis falls below 0.02", 0.95f, [](InputState& in) { in.SetAxis("Vertical", 0.01f); }, true, false, 6.0f},
-      {"Fire1 pressed", 0.95f, [](InputState& in) { in.SetButton("Fire1", true); }, true, false, 6.0f},
+      {"axis falls below 0.02", 0.95f, [](InputState& in) { in.SetAxis("Vertical", 0.01f); }, true,
+       false, 6.0f},
+      {"Fire1 pressed", 0.95f, [](InputState& in) { in.SetButton("Fire1", true); }, true, false,
+       6.0f},
       {"Left Shift released", 0.95f,
        [](InputState& in) {
          in.SetKey(Key::Key_LeftShift, true);
          in.SetKey(Key::Key_LeftShift, false);
        },
        true, false, 6.0f},
-      {"Sprint released", 0.95f, [](InputState& in) { in.SetButton("Sprint", false); }, true, false, 6.0f},
+      {"Sprint released", 0.95f, [](InputState& in) { in.SetButton("Sprint", false); }, true, false,
+       6.0f},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -150,6 +154,8 @@ TEST_F(Locomotion, TheWalkSliderAndTheWAndSKeysWriteTheAnimationParameters) {
   };
   for (const Case& c : cases) {
     SetUp();
+    engine->GetInput().ReleaseAll();
+    engine.Frame();
     GameManager::Run = c.run;
     Comp<Scrollbar>("/UI/WalkSlider").SetValue(c.slider);
     if (std::string(c.key) == "W") engine->GetInput().SetKey(Key::Key_W, true);
@@ -163,6 +169,7 @@ TEST_F(Locomotion, TheWalkSliderAndTheWAndSKeysWriteTheAnimationParameters) {
 }
 
 TEST_F(Locomotion, ReleasingAKeyStopsAndTheCentredSliderChangesNothing) {
+  Comp<PlayerAnimationC>("/Family/Daughter").SetEnabled(false);  // it rewrites walk every frame
   engine->GetInput().SetKey(Key::Key_W, true);
   engine.Frame();
   ASSERT_TRUE(Anim().GetBool("walk"));
@@ -186,8 +193,10 @@ TEST_F(Locomotion, StopControlsBlocksSliderKeysAndLookButNotTheJoystickOrTheTurn
   float heading = Daughter().GetTransform().GetEulerAngles().y;
   engine.Frames(10);
   EXPECT_FALSE(Anim().GetBool("back")) << "neither the slider nor S reached the animation";
-  EXPECT_GT(glm::length(Daughter().GetTransform().GetPosition() - start), 0.5f) << "the joystick still moves her";
-  EXPECT_NE(Daughter().GetTransform().GetEulerAngles().y, heading) << "the turn slider still turns her";
+  EXPECT_GT(glm::length(Daughter().GetTransform().GetPosition() - start), 0.5f)
+      << "the joystick still moves her";
+  EXPECT_NE(Daughter().GetTransform().GetEulerAngles().y, heading)
+      << "the turn slider still turns her";
 }
 
 TEST_F(Locomotion, TheTurnSliderTurnsFiftyDegreesASecondEitherWay) {
