@@ -155,6 +155,11 @@ void Rigidbody::SetFreezeRotation(bool freeze) {
   Apply(*this);
 }
 
+void Rigidbody::SetFriction(float friction) {
+  friction_ = std::max(friction, 0.0f);
+  Apply(*this);
+}
+
 glm::vec3 Rigidbody::GetVelocity() const {
   PhysicsSystem* s = PhysicsSystem::Find();
   return s ? s->GetVelocity(*this) : velocity_;
@@ -202,6 +207,7 @@ void Rigidbody::OnLoaded() {
   }
   drag_ = std::max(drag_, 0.0f);
   angularDrag_ = std::max(angularDrag_, 0.0f);
+  friction_ = std::max(friction_, 0.0f);
 }
 
 void Rigidbody::Register(TypeBuilder<Rigidbody>& t) {
@@ -211,6 +217,7 @@ void Rigidbody::Register(TypeBuilder<Rigidbody>& t) {
       .Field("isKinematic", &Rigidbody::isKinematic_)
       .Field("useGravity", &Rigidbody::useGravity_)
       .Field("freezeRotation", &Rigidbody::freezeRotation_)
+      .Field("friction", &Rigidbody::friction_)
       .Field("velocity", &Rigidbody::velocity_);
 }
 

@@ -168,6 +168,9 @@ class Rigidbody : public Component {
   // Contacts no longer turn the body.
   bool GetFreezeRotation() const { return freezeRotation_; }
   void SetFreezeRotation(bool freeze);
+  // Coulomb friction against what it touches (multiplied by the other side's 0.5).
+  float GetFriction() const { return friction_; }
+  void SetFriction(float friction);
 
   // Metres per second; a kinematic body reads zero unless moved by a step.
   glm::vec3 GetVelocity() const;
@@ -193,6 +196,7 @@ class Rigidbody : public Component {
   bool isKinematic_ = false;
   bool useGravity_ = true;
   bool freezeRotation_ = false;
+  float friction_ = 0.5f;
   glm::vec3 velocity_{0.0f};  // kept while the body is out of the world
   glm::vec3 angularVelocity_{0.0f};
 };

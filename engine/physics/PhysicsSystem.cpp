@@ -216,6 +216,7 @@ void PhysicsSystem::Rebuild(Record& r) {
                   .pose = r.pose,
                   .key = KeyOf(b.GetHandle()),
                   .owner = owner,
+                  .friction = b.friction_,
                   .mass = b.mass_,
                   .drag = b.drag_,
                   .angularDrag = b.angularDrag_,
@@ -443,6 +444,7 @@ void PhysicsSystem::ApplySettings(Rigidbody& body) {
   world_->SetAngularDrag(id, body.angularDrag_);
   world_->SetUseGravity(id, body.useGravity_);
   world_->SetFreezeRotation(id, body.freezeRotation_);
+  world_->SetFriction(id, body.friction_);
   world_->SetKinematic(id, body.isKinematic_);
   if (body.isKinematic_) body.velocity_ = body.angularVelocity_ = glm::vec3(0.0f);
 }

@@ -1,8 +1,16 @@
 #include "engine/EngineTypes.h"
+#include "engine/core/Registry.h"
+#include "engine/services/Minimap.h"
+#include "engine/services/Vehicle.h"
 
 namespace hearth {
 
-// The vehicle, the minimap and the ad networks.
-void RegisterServiceTypes() {}
+// The vehicle and the minimap (the ad networks have no components).
+void RegisterServiceTypes() {
+  Registry& r = Registry::Get();
+  r.Register<VehicleController>("VehicleController");
+  r.Register<Minimap>("Minimap");
+  r.Register<MinimapMarker>("MinimapMarker");
+}
 
 }  // namespace hearth

@@ -1,0 +1,150 @@
+#include "engine/services/Vehicle.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/Widgets.h"
+
+namespace hearth {
+
+namespace {
+
+float Percent(int percent, float low) {
+  return std::clamp(static_cast<float>(percent) / 100.0f, low, 1.0f);
+}
+
+// The car's forward axis on the ground plane, or none while it stands on its nose.
+bool FlatForward(const Transform& t, glm::vec3& forward) {
+  glm::vec3 f = t.Forward();
+  f.y = 0.0f;
+  float length = glm::length(f);
+  if (length < 1e-3f) return false;
+  forward = f / length;
+  return true;
+}
+
+}  // namespace
+
+void VehicleController::SetThrottle(int percent) {
+  dashThrottle_ = Percent(percent, -1.0f);
+}
+void VehicleController::SetBrake(int percent) {
+  dashBrake_ = Percent(percent, 0.0f);
+}
+void VehicleController::SetSteering(int percent) {
+  dashSteering_ = Percent(percent, -1.0f);
+}
+
+bool VehicleController::DashboardOn() const {
+  if (!dashboard.GetHandle().index) return true;  // no dashboard: its controls always count
+  Canvas* canvas = dashboard.Get();
+  return canvas && canvas->IsActiveAndEnabled();
+}
+
+float VehicleController::GetThrottle() const {
+  float dash = DashboardOn() ? dashThrottle_ : 0.0f;
+  return std::clamp(Input::GetAxis("Vertical") + dash, -1.0f, 1.0f);
+}
+
+float VehicleController::GetBrake() const {
+  float dash = DashboardOn() ? dashBrake_ : 0.0f;
+  return std::clamp((Input::GetButton("Jump") ? 1.0f : 0.0f) + dash, 0.0f, 1.0f);
+}
+
+float VehicleController::GetSteering() const {
+  float dash = 0.0f;
+  if (DashboardOn()) {
+    dash = dashSteering_;
+    if (Scrollbar* wheel = steeringWheel.Get(); wheel && wheel->IsActiveAndEnabled())
+      dash += (wheel->GetValue() - 0.5f) * 2.0f;
+  }
+  return std::clamp(Input::GetAxis("Horizontal") + dash, -1.0f, 1.0f);
+}
+
+float VehicleController::GetSpeed() const {
+  Rigidbody* body = GetComponent<Rigidbody>();
+  glm::vec3 forward;
+  if (!body || !FlatForward(GetTransform(), forward)) return 0.0f;
+  return glm::dot(body->GetVelocity(), forward);
+}
+
+void VehicleController::OnEnable() {
+  // Upright and frictionless: the controller turns the car itself, and only
+  // the body's drag slows it.
+  if (Rigidbody* body = GetComponent<Rigidbody>()) {
+    if (!body->GetFreezeRotation()) body->SetFreezeRotation(true);
+    if (body->GetFriction() != 0.0f) body->SetFriction(0.0f);
+  }
+}
+
+void VehicleController::FixedUpdate() {
+  Rigidbody* body = GetComponent<Rigidbody>();
+  if (!body || !body->IsActiveAndEnabled() || body->IsKinematic()) return;
+  Transform& t = GetTransform();
+  glm::vec3 forward;
+  if (!FlatForward(t, forward)) return;
+  const glm::vec3 right(forward.z, 0.0f, -forward.x);
+  const glm::vec3 v = body->GetVelocity();
+  const float along = glm::dot(v, forward);
+  const float sideways = glm::dot(v, right);
+  const float mass = body->GetMass();
+  const float dt = Time::GetFixedDeltaTime();
+
+  float throttle = GetThrottle();
+  float brake = GetBrake();
+  // A throttle against the motion brakes first, then drives the other way.
+  if (throttle * along < 0.0f && std::abs(along) > 0.5f) {
+    brake = std::max(brake, std::abs(throttle));
+    throttle = 0.0f;
+  }
+  glm::vec3 force(0.0f);
+  if ((throttle > 0.0f && along < topSpeed) || (throttle < 0.0f && along > -reverseSpeed))
+    force += forward * (throttle * motorForce);
+  if (brake > 0.0f && along != 0.0f) {
+    // Never more than what stops the car in this step.
+    float most = std::abs(along) * mass / dt;
+    force -= forward * (std::copysign(1.0f, along) * std::min(brake * brakeForce, most));
+  }
+  force -= right * (sideways * std::clamp(grip, 0.0f, 1.0f) * mass / dt);
+  body->AddForce(force);
+
+  float steer = GetSteering();
+  if (steer != 0.0f && wheelBase > 0.0f) {
+    float yawRate = along / wheelBase * std::tan(glm::radians(steer * maxSteerAngle));
+    if (std::abs(along) > 0.1f) {
+      float most = maxCornering / std::abs(along);
+      yawRate = std::clamp(yawRate, -most, most);
+    }
+    t.Rotate({0.0f, glm::degrees(yawRate * dt), 0.0f}, Space::Space_World);
+  }
+}
+
+void VehicleController::OnLoaded() {
+  motorForce = std::max(motorForce, 0.0f);
+  brakeForce = std::max(brakeForce, 0.0f);
+  topSpeed = std::max(topSpeed, 0.0f);
+  reverseSpeed = std::max(reverseSpeed, 0.0f);
+  maxSteerAngle = std::clamp(maxSteerAngle, 0.0f, 80.0f);
+  grip = std::clamp(grip, 0.0f, 1.0f);
+  maxCornering = std::max(maxCornering, 0.0f);
+}
+
+void VehicleController::Register(TypeBuilder<VehicleController>& t) {
+  t.Field("motorForce", &VehicleController::motorForce)
+      .Field("brakeForce", &VehicleController::brakeForce)
+      .Field("topSpeed", &VehicleController::topSpeed)
+      .Field("reverseSpeed", &VehicleController::reverseSpeed)
+      .Field("maxSteerAngle", &VehicleController::maxSteerAngle)
+      .Field("wheelBase", &VehicleController::wheelBase)
+      .Field("maxCornering", &VehicleController::maxCornering)
+      .Field("grip", &VehicleController::grip)
+      .Field("dashboard", &VehicleController::dashboard)
+      .Field("steeringWheel", &VehicleController::steeringWheel)
+      .Op("SetThrottle", &VehicleController::SetThrottle)
+      .Op("SetBrake", &VehicleController::SetBrake)
+      .Op("SetSteering", &VehicleController::SetSteering);
+}
+
+}  // namespace hearth

@@ -1,0 +1,74 @@
+// The family car's drive controller: an arcade model over the car's own
+// Rigidbody. While enabled, every physics step it turns throttle, brake and
+// steering into forces on the body and turns its heading; disabled, it does
+// nothing and the car rolls (or stands, if kinematic) on its own.
+//
+// Controls, added together and clamped:
+// - the keys: the virtual axis "Vertical" is the throttle (below 0: reverse),
+//   "Horizontal" the steering (above 0: right), the virtual button "Jump"
+//   (the space bar on the desktop) the brake;
+// - the dashboard, while its canvas is enabled (or always, without one): the
+//   operations SetThrottle, SetBrake and SetSteering (percent, for its
+//   buttons and the input script), and the steering slider (0.5 straight).
+//
+// Model: the motor pushes along the car's forward axis up to topSpeed; the
+// brake (and a throttle against the motion) slows it without ever pushing it
+// backwards; `grip` takes out sideways sliding; the heading turns like a car
+// with wheels `wheelBase` apart, no sharper than `maxCornering` allows. The body's rotation is
+// frozen and its friction set to 0 while the controller is on: rolling resistance is the body's
+// linear drag alone, so at drag 5 or 6 the car comes to rest within about two seconds and at 0.05
+// it rolls freely.
+#pragma once
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Registry.h"
+
+namespace hearth {
+
+class Canvas;
+class Scrollbar;
+class Rigidbody;
+
+class VehicleController : public Component {
+ public:
+  float motorForce = 9000.0f;    // newtons at full throttle
+  float brakeForce = 15000.0f;   // newtons at full brake
+  float topSpeed = 20.0f;        // metres per second forward
+  float reverseSpeed = 5.0f;     // metres per second backward
+  float maxSteerAngle = 35.0f;   // degrees at full steering
+  float wheelBase = 2.6f;        // metres between the axles
+  float maxCornering = 8.0f;     // metres per second squared: at speed, steering turns no sharper
+  float grip = 0.8f;             // share of sideways speed taken out each step, 0..1
+  Ref<Canvas> dashboard;         // the driving-controls canvas
+  Ref<Scrollbar> steeringWheel;  // optional slider, 0.5 straight
+
+  // Dashboard controls, percent: throttle -100..100, brake 0..100, steering -100..100.
+  void SetThrottle(int percent);
+  void SetBrake(int percent);
+  void SetSteering(int percent);
+
+  // This step's controls after adding keys and dashboard: throttle -1..1, brake 0..1, steering
+  // -1..1.
+  float GetThrottle() const;
+  float GetBrake() const;
+  float GetSteering() const;
+  // Forward speed, metres per second (below 0 backwards).
+  float GetSpeed() const;
+
+  void OnEnable() override;
+  void FixedUpdate() override;
+  void OnLoaded() override;
+  static void Register(TypeBuilder<VehicleController>& t);
+
+ private:
+  bool DashboardOn() const;
+
+  float dashThrottle_ = 0.0f;
+  float dashBrake_ = 0.0f;
+  float dashSteering_ = 0.0f;
+};
+
+}  // namespace hearth
