@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/common.hpp>
 
 #include "desktop/UiRenderer.h"
@@ -16,7 +15,9 @@ namespace {
 constexpr double kNoticeSeconds = 4.0;
 constexpr size_t kMaxNotices = 4;
 
-ImVec2 V(glm::vec2 p) { return ImVec2(p.x, p.y); }
+ImVec2 V(glm::vec2 p) {
+  return ImVec2(p.x, p.y);
+}
 
 UiRect GetCardRect(glm::vec2 screen) {
   const glm::vec2 size = screen * glm::vec2(0.78f, 0.78f);
@@ -81,7 +82,9 @@ UiRect GetCloseButtonRect(glm::vec2 screen, float scale) {
           {card.max.x - margin.x, card.min.y + margin.y + side}};
 }
 
-bool AdOverlay::IsBlockingPlay() const { return source_ && source_->GetFullScreenAd().has_value(); }
+bool AdOverlay::IsBlockingPlay() const {
+  return source_ && source_->GetFullScreenAd().has_value();
+}
 
 bool AdOverlay::PointerDown(glm::vec2 at, glm::vec2 screen) {
   if (!IsBlockingPlay()) return false;
@@ -136,8 +139,9 @@ void AdOverlay::Draw(ImDrawList* list, const UiFonts& fonts, glm::vec2 screen, d
                     26.0f * scale, {0.9f, 0.95f, 1, 1}, "center");
       line.min.y = line.max.y;
       line.max.y += 36.0f * scale;
-      DrawTextBlock(list, fonts, line, "A simulated full-screen ad: the game waits until you close it.",
-                    18.0f * scale, {0.85f, 0.9f, 1, 0.9f}, "center");
+      DrawTextBlock(list, fonts, line,
+                    "A simulated full-screen ad: the game waits until you close it.", 18.0f * scale,
+                    {0.85f, 0.9f, 1, 0.9f}, "center");
       const UiRect close = GetCloseButtonRect(screen, scale);
       list->AddCircleFilled(V(close.Centre()), close.Size().x * 0.5f, PackColor({1, 1, 1, 0.95f}));
       const float k = close.Size().x * 0.2f;

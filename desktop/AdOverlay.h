@@ -14,12 +14,11 @@
 #pragma once
 
 #include <deque>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "desktop/UiLayout.h"
 

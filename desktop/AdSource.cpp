@@ -4,6 +4,8 @@
 
 namespace hearth::desktop {
 
-std::unique_ptr<AdOverlaySource> MakeAdOverlaySource(Engine& engine) { return nullptr; }
+std::unique_ptr<AdOverlaySource> MakeAdOverlaySource(Engine& engine) {
+  return nullptr;
+}
 
 }  // namespace hearth::desktop

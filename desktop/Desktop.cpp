@@ -128,7 +128,8 @@ bool DesktopApp::Start() {
   hooks.fillInput = [this](InputState& input) { FillInput(input); };
   hooks.draw = [this] { drawer_.DrawWorld(*engine_, pointers_); };
   hooks.linkOpened = [this](std::string_view url) {
-    ads_.AddNotice("Link opened: " + std::string(url) + "  (shown here only)", SecondsSince(startTime_));
+    ads_.AddNotice("Link opened: " + std::string(url) + "  (shown here only)",
+                   SecondsSince(startTime_));
   };
   adSource_ = MakeAdOverlaySource(*engine_);
   ads_.SetSource(adSource_.get());
@@ -265,7 +266,8 @@ void DesktopApp::DrawOverlays(double frameMs) {
   const DrawTimings& t = drawer_.GetTimings();
   const double average = frameRate_.GetAverageMs();
   char line[160];
-  std::snprintf(line, sizeof line, "%.0f fps  %.1f ms   3D %.2f ms  UI %.2f ms  GL %.2f ms   %d meshes %d widgets",
+  std::snprintf(line, sizeof line,
+                "%.0f fps  %.1f ms   3D %.2f ms  UI %.2f ms  GL %.2f ms   %d meshes %d widgets",
                 average > 0 ? 1000.0 / average : 0.0, average, t.worldMs, t.uiMs, t.submitMs,
                 drawer_.GetViewStats().drawn, drawer_.GetUiStats().widgets);
   const float scale = GetCanvasScale(screen.x, screen.y);
@@ -285,7 +287,8 @@ bool DesktopApp::WriteScreenshot() {
     std::fprintf(stderr, "hearth: cannot write the screenshot %s\n", options_.screenshot->c_str());
     return false;
   }
-  std::fprintf(stderr, "hearth: screenshot %dx%d written to %s\n", w, h, options_.screenshot->c_str());
+  std::fprintf(stderr, "hearth: screenshot %dx%d written to %s\n", w, h,
+               options_.screenshot->c_str());
   return true;
 }
 
@@ -298,7 +301,8 @@ int DesktopApp::Run() {
   while (running_ && !engine_->IsQuitRequested()) {
     HandleEvents();
     const auto now = std::chrono::steady_clock::now();
-    const double elapsed = first ? kScreenshotFrameSeconds : std::chrono::duration<double>(now - last).count();
+    const double elapsed =
+        first ? kScreenshotFrameSeconds : std::chrono::duration<double>(now - last).count();
     first = false;
     last = now;
     frameRate_.Add(elapsed * 1000.0);
@@ -338,7 +342,8 @@ bool HasDisplay() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
   // SDL falls back to its offscreen driver when no server answers: that is no display.
-  const bool real = driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+  const bool real =
+      driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return real;
 }

@@ -17,7 +17,7 @@ namespace hearth::desktop {
 struct DesktopOptions {
   std::filesystem::path contentRoot;
   std::filesystem::path dataDir;
-  std::string scene;                          // empty: the first scene of the build list
+  std::string scene;  // empty: the first scene of the build list
   std::optional<std::filesystem::path> inputScript;
   std::optional<std::filesystem::path> screenshot;  // write a PNG of the window and exit
   double seconds = 0.0;  // with screenshot: seconds of play first, in steady frames of 1/60 s

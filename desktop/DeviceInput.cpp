@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/common.hpp>
 
 namespace hearth::desktop {
@@ -87,8 +86,8 @@ void DeviceInput::HandleEvent(const SDL_Event& event, InputState& input) {
       OpenController(event.cdevice.which);
       return;
     case SDL_CONTROLLERDEVICEREMOVED:
-      if (controller_ &&
-          SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_)) == event.cdevice.which) {
+      if (controller_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_)) ==
+                             event.cdevice.which) {
         SDL_GameControllerClose(controller_);
         controller_ = nullptr;
         input.ReleaseAll();
@@ -146,15 +145,15 @@ void DeviceInput::WriteAxes(InputState& input, glm::vec2 lookReferencePixels,
 }
 
 float DeviceInput::GetThrottle() const {
-  return controller_ ? SDL_GameControllerGetAxis(controller_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) /
-                           32767.0f
-                     : 0.0f;
+  return controller_
+             ? SDL_GameControllerGetAxis(controller_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) / 32767.0f
+             : 0.0f;
 }
 
 float DeviceInput::GetBrake() const {
-  return controller_ ? SDL_GameControllerGetAxis(controller_, SDL_CONTROLLER_AXIS_TRIGGERLEFT) /
-                           32767.0f
-                     : 0.0f;
+  return controller_
+             ? SDL_GameControllerGetAxis(controller_, SDL_CONTROLLER_AXIS_TRIGGERLEFT) / 32767.0f
+             : 0.0f;
 }
 
 }  // namespace hearth::desktop

@@ -10,9 +10,8 @@
 // a frame still counts as pressed; axes are written once a frame.
 #pragma once
 
-#include <optional>
-
 #include <glm/vec2.hpp>
+#include <optional>
 
 #include "engine/input/Input.h"
 

@@ -41,7 +41,8 @@ bool FrameDrawer::Init(Window& window, const LightDef& light, std::string& error
   io.IniFilename = nullptr;  // nothing written outside the data folder
   io.LogFilename = nullptr;
   if (!fonts_.Load(HEARTH_DEFAULT_FONT))
-    std::fprintf(stderr, "hearth: font %s not found; using the built-in one\n", HEARTH_DEFAULT_FONT);
+    std::fprintf(stderr, "hearth: font %s not found; using the built-in one\n",
+                 HEARTH_DEFAULT_FONT);
   if (!ImGui_ImplSDL2_InitForOpenGL(window.GetSdlWindow(), window.GetGlContext()) ||
       !ImGui_ImplOpenGL3_Init("#version 330 core")) {
     error = "cannot start the UI drawing (Dear ImGui back ends)";
@@ -56,8 +57,8 @@ void FrameDrawer::BeginFrame() {
   ImGui_ImplSDL2_NewFrame();
   // Everything is drawn in drawable pixels, high-DPI screens included.
   ImGuiIO& io = ImGui::GetIO();
-  io.DisplaySize = ImVec2(static_cast<float>(window_->GetWidth()),
-                          static_cast<float>(window_->GetHeight()));
+  io.DisplaySize =
+      ImVec2(static_cast<float>(window_->GetWidth()), static_cast<float>(window_->GetHeight()));
   io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
   ImGui::NewFrame();
 }
@@ -73,7 +74,9 @@ void FrameDrawer::DrawWorld(Engine& engine, UiPointers& pointers) {
   timings_.uiMs = MsSince(start);
 }
 
-ImDrawList* FrameDrawer::GetOverlayList() const { return ImGui::GetForegroundDrawList(); }
+ImDrawList* FrameDrawer::GetOverlayList() const {
+  return ImGui::GetForegroundDrawList();
+}
 
 void FrameDrawer::EndFrame() {
   const auto start = std::chrono::steady_clock::now();

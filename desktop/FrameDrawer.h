@@ -28,9 +28,9 @@ namespace hearth::desktop {
 class Window;
 
 struct DrawTimings {
-  double worldMs = 0;  // 3D view: collecting, shadow pass, draw calls
-  double uiMs = 0;     // UI walk and draw lists
-  double submitMs = 0; // handing the draw lists to GL
+  double worldMs = 0;   // 3D view: collecting, shadow pass, draw calls
+  double uiMs = 0;      // UI walk and draw lists
+  double submitMs = 0;  // handing the draw lists to GL
 };
 
 class FrameDrawer {

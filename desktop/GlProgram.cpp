@@ -6,18 +6,28 @@ namespace hearth::desktop {
 
 namespace {
 
+// False with `what` and the driver's log in `error` when `status` of the
+// shader or program `id` is not set.
+bool CheckStatus(GLuint id, GLenum status, void (*getIv)(GLuint, GLenum, GLint*),
+                 void (*getLog)(GLuint, GLsizei, GLsizei*, GLchar*), const char* what,
+                 std::string& error) {
+  GLint ok = 0;
+  getIv(id, status, &ok);
+  if (ok) return true;
+  char log[2048] = {};
+  getLog(id, sizeof log, nullptr, log);
+  error = std::string(what) + ": " + log;
+  return false;
+}
+
 GLuint Compile(GLenum kind, std::string_view source, std::string& error) {
   GLuint shader = glCreateShader(kind);
   const char* text = source.data();
   const auto length = static_cast<GLint>(source.size());
   glShaderSource(shader, 1, &text, &length);
   glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
+  if (!CheckStatus(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog,
+                   kind == GL_VERTEX_SHADER ? "vertex shader" : "fragment shader", error)) {
     glDeleteShader(shader);
     return 0;
   }
@@ -45,15 +55,8 @@ bool GlProgram::Build(std::string_view vertexSource, std::string_view fragmentSo
   glLinkProgram(id_);
   glDeleteShader(vs);
   glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(id_, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetProgramInfoLog(id_, sizeof log, nullptr, log);
-    error = std::string("shader link: ") + log;
-    return false;
-  }
-  return true;
+  return CheckStatus(id_, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, "shader link",
+                     error);
 }
 
 GLint GlProgram::Location(const char* name) {
@@ -64,8 +67,12 @@ GLint GlProgram::Location(const char* name) {
   return loc;
 }
 
-void GlProgram::Set(const char* name, int v) { glUniform1i(Location(name), v); }
-void GlProgram::Set(const char* name, float v) { glUniform1f(Location(name), v); }
+void GlProgram::Set(const char* name, int v) {
+  glUniform1i(Location(name), v);
+}
+void GlProgram::Set(const char* name, float v) {
+  glUniform1f(Location(name), v);
+}
 void GlProgram::Set(const char* name, const glm::vec3& v) {
   glUniform3fv(Location(name), 1, glm::value_ptr(v));
 }

@@ -1,15 +1,15 @@
 // A linked GL shader program with uniform look-up by name.
 #pragma once
 
-#include <string>
-#include <string_view>
-#include <unordered_map>
-
 #include <epoxy/gl.h>
+
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace hearth::desktop {
 

@@ -4,12 +4,12 @@
 // of stopping play.
 #pragma once
 
+#include <epoxy/gl.h>
+
 #include <filesystem>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <epoxy/gl.h>
 
 #include "engine/core/Assets.h"
 

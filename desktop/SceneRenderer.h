@@ -6,15 +6,15 @@
 // step, when the engine's scenes are stable.
 #pragma once
 
+#include <epoxy/gl.h>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <epoxy/gl.h>
-#include <glm/mat4x4.hpp>
-#include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
 
 #include "desktop/GlProgram.h"
 #include "desktop/Pictures.h"
@@ -31,7 +31,7 @@ struct LightDef {
   glm::vec3 color{0.85f, 0.82f, 0.75f};
   glm::vec3 skyAmbient{0.50f, 0.55f, 0.62f};
   glm::vec3 groundAmbient{0.30f, 0.27f, 0.24f};
-  int shadowMapSize = 2048;  // texels; 0 switches shadows off
+  int shadowMapSize = 2048;   // texels; 0 switches shadows off
   float shadowRange = 30.0f;  // metres around the view that cast and take shadows
 };
 

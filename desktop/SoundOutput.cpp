@@ -125,10 +125,13 @@ void SoundOutput::Play(const SoundClip& clip, float volume) {
   if (channel < 0) channel = Mix_GroupOldest(-1);  // all busy: the oldest sound gives way
   if (channel < 0) return;
   Mix_HaltChannel(channel);
-  Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+  Mix_Volume(channel,
+             static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
   Mix_PlayChannel(channel, chunk, 0);
 }
 
-int SoundOutput::GetPlayingCount() const { return open_ ? Mix_Playing(-1) : 0; }
+int SoundOutput::GetPlayingCount() const {
+  return open_ ? Mix_Playing(-1) : 0;
+}
 
 }  // namespace hearth::desktop

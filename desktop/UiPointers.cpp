@@ -88,7 +88,9 @@ void UiPointers::CancelAll() {
   look_ = glm::vec2(0.0f);
 }
 
-glm::vec2 UiPointers::TakeLookDelta() { return std::exchange(look_, glm::vec2(0.0f)); }
+glm::vec2 UiPointers::TakeLookDelta() {
+  return std::exchange(look_, glm::vec2(0.0f));
+}
 
 bool UiPointers::IsLooking() const {
   return std::any_of(held_.begin(), held_.end(),

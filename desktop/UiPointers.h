@@ -13,12 +13,11 @@
 #pragma once
 
 #include <functional>
+#include <glm/vec2.hpp>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "desktop/UiLayout.h"
 #include "engine/core/Ref.h"
@@ -35,14 +34,14 @@ namespace hearth::desktop {
 // A widget area drawn this frame.
 struct UiHit {
   UiRect rect;
-  Handle object;          // the object whose graphic was drawn
-  Handle button;          // the Button it belongs to (its own or a parent's), or empty
-  Handle scrollbar;       // the Scrollbar it belongs to, or empty
-  Handle joystick;        // the joystick area it belongs to, or empty
+  Handle object;           // the object whose graphic was drawn
+  Handle button;           // the Button it belongs to (its own or a parent's), or empty
+  Handle scrollbar;        // the Scrollbar it belongs to, or empty
+  Handle joystick;         // the joystick area it belongs to, or empty
   std::string buttonPath;  // path of the button's object, for the click
-  bool vertical = false;  // scrollbar direction bottom_to_top
+  bool vertical = false;   // scrollbar direction bottom_to_top
   float handleSize = 0.2f;
-  bool blocks = true;     // visible: it catches the pointer instead of what lies below
+  bool blocks = true;  // visible: it catches the pointer instead of what lies below
 };
 
 // The pointer id of the mouse; fingers use their SDL finger ids.

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-
 #include <glm/common.hpp>
 
 #include "engine/core/Engine.h"
@@ -20,7 +19,9 @@ constexpr float kPi = 3.14159265358979f;
 constexpr glm::vec4 kPressedTint{0.78f, 0.78f, 0.78f, 1.0f};
 constexpr glm::vec4 kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 
-ImVec2 V(glm::vec2 p) { return ImVec2(p.x, p.y); }
+ImVec2 V(glm::vec2 p) {
+  return ImVec2(p.x, p.y);
+}
 
 bool HasDescendantNamed(const GameObject& object, std::string_view name) {
   for (const GameObject* child : object.GetChildren())
@@ -44,8 +45,8 @@ unsigned int PackColor(const glm::vec4& color, float alpha) {
 bool UiFonts::Load(const std::string& file) {
   ImGuiIO& io = ImGui::GetIO();
   // Latin-1, Latin Extended-A, general punctuation (curly quotes, dashes) and currency.
-  static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2000, 0x206F,
-                                    0x20A0, 0x20CF, 0};
+  static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2000,
+                                    0x206F, 0x20A0, 0x20CF, 0};
   ImFontConfig config;
   config.OversampleH = 2;
   config.OversampleV = 1;
@@ -196,8 +197,8 @@ void UiRenderer::DrawScrollbarHandle(Walk& walk, const Scrollbar& bar, const UiR
                      1.5f * walk.scale);
 }
 
-void UiRenderer::DrawObject(Walk& walk, GameObject& object, const UiRect& parent,
-                            Context context, bool fillParent) {
+void UiRenderer::DrawObject(Walk& walk, GameObject& object, const UiRect& parent, Context context,
+                            bool fillParent) {
   if (!object.IsActiveInHierarchy()) return;
   if (const Canvas* nested = object.GetComponent<Canvas>(); nested && !nested->IsEnabled()) return;
 
@@ -220,8 +221,8 @@ void UiRenderer::DrawObject(Walk& walk, GameObject& object, const UiRect& parent
     context.scrollbar = bar->GetHandle();
     context.vertical = bar->direction == "bottom_to_top" || bar->direction == "top_to_bottom";
     context.handleSize = bar->handleSize;
-    context.handleRect = GetScrollbarHandleRect(rect, context.vertical, bar->handleSize,
-                                                bar->GetValue());
+    context.handleRect =
+        GetScrollbarHandleRect(rect, context.vertical, bar->handleSize, bar->GetValue());
     context.hasHandleRect = HasDescendantNamed(object, "Handle");
   }
 
@@ -257,8 +258,8 @@ void UiRenderer::DrawObject(Walk& walk, GameObject& object, const UiRect& parent
   }
   if (const Text* text = object.GetComponent<Text>(); text && text->IsEnabled()) {
     DrawTextBlock(walk.list, fonts_, rect, text->GetText(),
-                  static_cast<float>(text->fontSize) * walk.scale, text->color * glm::vec4(1, 1, 1, context.alpha),
-                  text->alignment);
+                  static_cast<float>(text->fontSize) * walk.scale,
+                  text->color * glm::vec4(1, 1, 1, context.alpha), text->alignment);
     addHit(!text->GetText().empty() && text->color.a > 0.01f);
     ++walk.stats.widgets;
   }

@@ -5,11 +5,10 @@
 // lists. Each drawn widget is kept as a hit area for the pointers.
 #pragma once
 
+#include <glm/vec4.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/vec4.hpp>
 
 #include "desktop/Pictures.h"
 #include "desktop/UiLayout.h"

@@ -74,7 +74,9 @@ void Window::SetVsync(bool on) {
   if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(window_); }
+void Window::Swap() {
+  SDL_GL_SwapWindow(window_);
+}
 
 std::vector<uint8_t> Window::ReadPixels(int& width, int& height) const {
   width = GetWidth();

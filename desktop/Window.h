@@ -15,8 +15,8 @@ namespace hearth::desktop {
 
 struct WindowDef {
   std::string title = "Hearth";
-  int width = 1280;   // pixels
-  int height = 720;   // pixels
+  int width = 1280;  // pixels
+  int height = 720;  // pixels
   bool fullscreen = false;
   bool resizable = true;
   bool vsync = true;  // adaptive where the driver has it, else plain
