@@ -47,6 +47,8 @@ class Component {
   Handle GetHandle() const { return handle_; }
   // True for a live component attached to an object of the world.
   bool IsAttached() const { return owner_ != nullptr; }
+  // Removed at the end of a frame (its slot is gone; only the engine still holds it).
+  bool IsDestroyed() const { return destroyed_; }
 
   // [SECTION] Enabled flag
   bool IsEnabled() const { return enabled_; }

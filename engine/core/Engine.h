@@ -22,6 +22,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -94,6 +95,10 @@ class Engine {
   // [SECTION] Objects
   // A new active object in the active scene (under `parent` when given).
   GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+  // A new object in `scene` (content loading builds a scene before it becomes the active one).
+  GameObject& CreateObjectIn(Scene& scene, std::string name, GameObject* parent = nullptr) {
+    return NewObject(std::move(name), scene, parent);
+  }
   // Removed at the end of the frame, with its children; the current callback goes on.
   void Destroy(GameObject& object);
   void Destroy(Component& component);
@@ -170,6 +175,8 @@ class Engine {
   // whose callback is running.
   void ReportContentError(std::string_view message);
   int GetContentErrorCount() const { return contentErrors_; }
+  // Scene loads requested during play that could not be carried out.
+  int GetFailedLoadCount() const { return failedLoads_; }
   Component* GetCurrentComponent() const { return current_; }
 
   // Engine internals used by GameObject, Component and the loader.
@@ -185,7 +192,20 @@ class Engine {
   // Awake and OnEnable for every active object of the scene, in tree order.
   void WakeScene(Scene& scene);
   // Runs `fn` as the callback of `component`: exceptions are caught and reported.
-  void RunCallback(Component* component, const std::function<void()>& fn);
+  template <class F>
+  void RunCallback(Component* component, F&& fn) {
+    Component* previous = current_;
+    current_ = component;
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      ReportCallbackException(component, e.what());
+    } catch (...) {
+      ReportCallbackException(component, "unknown exception");
+    }
+    current_ = previous;
+  }
+  void ReportCallbackException(Component* component, const char* what);
 
  private:
   struct ObjectSlot {
@@ -201,6 +221,7 @@ class Engine {
   GameObject& NewObject(std::string name, Scene& scene, GameObject* parent);
   void UpdateHierarchyActive(GameObject& object, bool parentActive, std::vector<GameObject*>& woke,
                              std::vector<GameObject*>& slept);
+  void RefreshActive(GameObject& object);
   void WakeComponent(Component& c);
   void CallEnable(Component& c);
   void CallDisable(Component& c);
@@ -240,18 +261,22 @@ class Engine {
   std::vector<Component*> fixedList_;
   bool listsDirty_ = false;
   std::vector<GameObject*> destroyQueue_;
+  // Removed objects and components are freed only after the per-frame lists drop them.
+  std::vector<std::unique_ptr<GameObject>> graveyard_;
+  std::vector<std::unique_ptr<Component>> deadComponents_;
   std::vector<Component*> componentDestroyQueue_;
 
   struct SceneRequest {
     std::string name;
     std::shared_ptr<AsyncLoad> async;
-    std::unique_ptr<SceneDocument> document;  // read and checked, waiting to be swapped in
+    std::shared_ptr<SceneDocument> document;  // read and checked, waiting to be swapped in
   };
   std::unique_ptr<SceneRequest> sceneRequest_;
 
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   Component* current_ = nullptr;
   int contentErrors_ = 0;
+  int failedLoads_ = 0;
   bool loading_ = false;
   bool inFrame_ = false;
   bool quitRequested_ = false;

@@ -65,14 +65,14 @@ class GameObject {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* p = dynamic_cast<T*>(c.get()); p && !c->destroyed_) return p;
+      if (auto* p = dynamic_cast<T*>(c.get()); p && !c->IsDestroyed()) return p;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-      if (auto* p = dynamic_cast<T*>(c.get()); p && !c->destroyed_) out.push_back(p);
+      if (auto* p = dynamic_cast<T*>(c.get()); p && !c->IsDestroyed()) out.push_back(p);
     return out;
   }
   template <class T>
@@ -96,6 +96,7 @@ class GameObject {
  private:
   friend class Engine;
   friend class Scene;
+  friend class Scheduler;
   friend GameObject& detail::ObjectStandIn();
   GameObject();
   void AttachComponent(std::unique_ptr<Component> component, std::type_index type);

@@ -70,6 +70,7 @@ struct FieldType {
   // Ref to that type's component on `object` (false when it has none).
   std::type_index componentType = typeid(void);
   bool (*bindComponent)(void* field, GameObject* object) = nullptr;
+  bool (*isA)(Component* component) = nullptr;  // the component is of (or derives from) that type
   // Object references: set the Ref (nullptr clears it).
   void (*bindObject)(void* field, GameObject* object) = nullptr;
   // Reads the handle of an object or component reference, for the trace and tools.
@@ -204,6 +205,7 @@ FieldType MakeFieldType() {
       return c != nullptr;
     };
     t.readHandle = [](const void* field) { return static_cast<const Ref<Target>*>(field)->GetHandle(); };
+    t.isA = [](Component* c) { return dynamic_cast<Target*>(c) != nullptr; };
   } else if constexpr (IsVector<T>::value) {
     using E = typename IsVector<T>::Element;
     t.kind = FieldKind::FieldKind_Array;

@@ -59,8 +59,7 @@ class Scheduler {
   struct SeqSlot {
     Sequence::CoHandle root;
     uint32_t generation = 1;
-    const Component* owner = nullptr;
-    Handle ownerHandle;
+    Handle owner;  // the component that started it
     uint64_t order = 0;
     bool live = false;
     int running = 0;        // resumes in progress (a sequence can start from inside another)

@@ -1,0 +1,139 @@
+#include "app/HeadlessRunner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include "app/InputScript.h"
+#include "engine/EngineTypes.h"
+#include "engine/core/Engine.h"
+#include "engine/scenes/Content.h"
+#include "scripts/ScriptTypes.h"
+
+namespace hearth {
+
+namespace fs = std::filesystem;
+
+void RegisterAllTypes() {
+  RegisterEngineTypes();
+  RegisterScriptTypes();
+}
+
+fs::path DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "hearth";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/hearth";
+  return fs::path(".hearth-data");
+}
+
+int RunHeadless(const RunOptions& options, std::ostream& err) {
+  RegisterAllTypes();
+  if (!(options.dt > 0.0) || options.dt > 1.0) {
+    err << "hearth: --dt must be above 0 and at most 1 second\n";
+    return RunExit_BadInput;
+  }
+  std::optional<InputScript> script;
+  if (!options.input.empty()) {
+    std::vector<std::string> errors;
+    script = InputScript::Load(options.input, errors);
+    if (!script) {
+      for (const auto& e : errors) err << e << '\n';
+      return RunExit_BadInput;
+    }
+  }
+  std::ofstream traceFile;
+  std::ostream* traceOut = nullptr;
+  if (options.trace == "-") {
+    traceOut = &std::cout;
+  } else if (!options.trace.empty()) {
+    traceFile.open(options.trace, std::ios::binary | std::ios::trunc);
+    if (!traceFile) {
+      err << "hearth: cannot write the trace file " << options.trace << '\n';
+      return RunExit_BadInput;
+    }
+    traceOut = &traceFile;
+  }
+
+  EngineConfig config;
+  config.contentRoot = options.content;
+  config.dataDir = options.dataDir;
+  config.seed = options.seed;
+  config.trace = traceOut;
+  Engine engine(config);
+  InstallEngineSystems(engine);
+  if (!options.content.empty() && !engine.GetContent().HasBuildList() && options.sceneFile.empty()) {
+    ContentReport report;
+    engine.GetContent().LoadBuildList(report);
+    report.Print(err);
+    return RunExit_BadInput;
+  }
+  for (const auto& [key, value] : options.sets) engine.GetSettings().SetInt(key, value);
+  engine.GetSettings().Flush();
+
+  bool loaded;
+  if (!options.sceneFile.empty()) {
+    loaded = engine.LoadSceneFileNow(options.sceneFile);
+  } else {
+    std::string scene = options.scene.empty() ? engine.GetContent().GetBuildList().first : options.scene;
+    loaded = engine.LoadSceneNow(scene);
+  }
+  if (!loaded) {
+    err << "hearth: the scene could not be started\n";
+    return RunExit_BadInput;
+  }
+  if (script) engine.GetHooks().fillInput = [&](InputState& input) { script->Apply(engine, input); };
+
+  int64_t frames;
+  if (options.frames) {
+    frames = *options.frames;
+  } else {
+    double seconds = options.seconds.value_or(10.0);
+    frames = static_cast<int64_t>(std::ceil(seconds / options.dt - 1e-9));
+  }
+  const float dt = static_cast<float>(options.dt);
+  int startErrors = engine.GetContentErrorCount();
+  std::string lastScene = engine.GetActiveScene().GetName();
+  for (int64_t i = 0; i < frames && !engine.IsQuitRequested(); ++i) {
+    engine.RunFrame(dt);
+    if (engine.GetActiveScene().GetName() != lastScene) lastScene = engine.GetActiveScene().GetName();
+  }
+  if (traceOut) traceOut->flush();
+  err << "hearth: ran " << engine.GetClock().frame << " frames (" << engine.GetClock().realTime
+      << " s real, " << engine.GetClock().time << " s game) ending in scene '" << lastScene << "'";
+  int errors = engine.GetContentErrorCount() - startErrors;
+  if (errors > 0) err << ", " << errors << " content error(s)";
+  err << '\n';
+  if (engine.GetFailedLoadCount() > 0) {
+    err << "hearth: " << engine.GetFailedLoadCount() << " scene load(s) failed during play\n";
+    return RunExit_Failed;
+  }
+  return RunExit_Ok;
+}
+
+int CheckContent(const fs::path& content, std::ostream& out) {
+  RegisterAllTypes();
+  ContentLibrary library(content);
+  ContentReport report;
+  if (!library.LoadBuildList(report)) {
+    report.Print(out);
+    return RunExit_BadInput;
+  }
+  std::vector<std::string> seenFiles;
+  int scenes = 0;
+  for (const auto& [name, file] : library.GetBuildList().scenes) {
+    if (std::find(seenFiles.begin(), seenFiles.end(), file) != seenFiles.end()) continue;
+    seenFiles.push_back(file);
+    ++scenes;
+    library.ReadScene(name, report);
+  }
+  report.Print(out);
+  if (report.HasErrors()) {
+    out << "content has " << report.errors.size() << " error(s)\n";
+    return RunExit_BadInput;
+  }
+  out << "content OK: " << scenes << " scene file(s) checked\n";
+  return RunExit_Ok;
+}
+
+}  // namespace hearth

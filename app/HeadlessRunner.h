@@ -1,0 +1,43 @@
+// The headless runner: plays a scene at a fixed frame time with scripted input
+// and writes the trace. Tests, automated play-throughs and benchmarks use it.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace hearth {
+
+struct RunOptions {
+  std::string scene;                       // by name from the scene list (empty: the first scene)
+  std::filesystem::path sceneFile;         // or a scene file
+  std::filesystem::path content;           // folder with build.yaml
+  std::filesystem::path dataDir;           // settings store folder
+  std::vector<std::pair<std::string, int>> sets;  // written to the store before the first frame
+  std::filesystem::path input;             // input script (optional)
+  std::string trace;                       // file, "-" for standard output, empty for none
+  std::optional<double> seconds;           // real seconds of play
+  std::optional<int64_t> frames;
+  double dt = 1.0 / 60.0;
+  uint64_t seed = 0;
+};
+
+enum RunExit { RunExit_Ok = 0, RunExit_Failed = 1, RunExit_BadInput = 2 };
+
+// Runs the game headless; messages go to `err`. Returns a RunExit code.
+int RunHeadless(const RunOptions& options, std::ostream& err);
+
+// Validates every scene of the content folder's list; returns 0 when all are
+// sound, 2 otherwise, with every problem printed to `out`.
+int CheckContent(const std::filesystem::path& content, std::ostream& out);
+
+// $XDG_DATA_HOME/hearth, or ~/.local/share/hearth.
+std::filesystem::path DefaultDataDir();
+
+// Engine and script types registered once per process.
+void RegisterAllTypes();
+
+}  // namespace hearth

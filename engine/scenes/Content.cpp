@@ -1,0 +1,911 @@
+#include "engine/scenes/Content.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include <yaml-cpp/yaml.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
+#include "engine/ui/Widgets.h"
+
+namespace hearth {
+
+namespace fs = std::filesystem;
+
+// [SECTION] Reports
+
+std::string ContentProblem::Format() const {
+  std::string out = file;
+  if (line > 0) out += ":" + std::to_string(line) + ":" + std::to_string(column);
+  return out + ": " + message;
+}
+
+void ContentReport::Error(std::string file, int line, int column, std::string message) {
+  errors.push_back({std::move(file), line, column, std::move(message)});
+}
+
+void ContentReport::Warning(std::string file, int line, int column, std::string message) {
+  warnings.push_back({std::move(file), line, column, std::move(message)});
+}
+
+void ContentReport::Print(std::ostream& out) const {
+  for (const auto& e : errors) out << e.Format() << '\n';
+  for (const auto& w : warnings) out << "warning: " << w.Format() << '\n';
+}
+
+const std::string* BuildList::FileOf(std::string_view name) const {
+  for (const auto& [n, f] : scenes)
+    if (n == name) return &f;
+  return nullptr;
+}
+
+// [SECTION] The expanded document
+
+namespace {
+
+// Where a YAML node came from, for messages (yaml-cpp marks are 0-based).
+struct Source {
+  std::string file;
+  int line = 0;
+  int column = 0;
+};
+
+Source SourceOf(const std::string& file, const YAML::Node& node) {
+  YAML::Mark m = node.Mark();
+  if (m.line < 0) return {file, 0, 0};
+  return {file, m.line + 1, m.column + 1};
+}
+
+struct FieldValue {
+  std::string key;
+  YAML::Node value;
+  Source source;
+};
+
+struct CompNode {
+  std::string typeName;
+  const TypeInfo* type = nullptr;
+  Source source;
+  std::vector<FieldValue> values;  // in the order written; later entries override earlier ones
+
+  const FieldValue* Find(std::string_view key) const {
+    for (auto it = values.rbegin(); it != values.rend(); ++it)
+      if (it->key == key) return &*it;
+    return nullptr;
+  }
+  void Set(FieldValue v) {
+    for (auto& existing : values)
+      if (existing.key == v.key) {
+        existing = std::move(v);
+        return;
+      }
+    values.push_back(std::move(v));
+  }
+};
+
+}  // namespace
+
+struct ObjNode {
+  std::string name;
+  std::string tag = "Untagged";
+  bool active = true;
+  glm::vec3 position{0.0f};
+  glm::vec3 rotation{0.0f};
+  glm::vec3 scale{1.0f};
+  Source source;
+  std::vector<CompNode> components;
+  std::vector<std::unique_ptr<ObjNode>> children;
+  ObjNode* parent = nullptr;
+  mutable GameObject* created = nullptr;
+
+  std::string Path() const { return (parent ? parent->Path() : std::string()) + "/" + name; }
+  CompNode* FindComponent(std::string_view type) {
+    for (auto& c : components)
+      if (c.typeName == type) return &c;
+    return nullptr;
+  }
+};
+
+struct SceneDocument {
+  std::string name;
+  std::string file;
+  std::vector<std::unique_ptr<ObjNode>> roots;
+  std::map<std::string, Material, std::less<>> materials;
+};
+
+std::string SceneNameOf(const SceneDocument& document) { return document.name; }
+
+namespace {
+
+// [SECTION] Reading and expanding files
+
+class Reader {
+ public:
+  Reader(const fs::path& root, ContentReport& report) : root_(root), report_(report) {}
+
+  std::shared_ptr<SceneDocument> ReadScene(const fs::path& file) {
+    auto doc = std::make_shared<SceneDocument>();
+    doc->file = Display(file);
+    doc->name = file.stem().string();
+    YAML::Node top;
+    if (!Load(file, top)) return nullptr;
+    std::string fileName = Display(file);
+    if (!top.IsMap()) {
+      Error(SourceOf(fileName, top), "a scene file is a map with 'objects:' (and optionally 'name:', 'materials:')");
+      return nullptr;
+    }
+    for (auto it = top.begin(); it != top.end(); ++it) {
+      std::string key = it->first.as<std::string>("");
+      if (key == "name") {
+        doc->name = it->second.as<std::string>("");
+      } else if (key == "materials") {
+        ReadMaterials(fileName, it->second, *doc);
+      } else if (key == "objects") {
+        ReadObjectList(fileName, it->second, nullptr, doc->roots, 0);
+      } else {
+        Error(SourceOf(fileName, it->first), "unknown key '" + key + "' (a scene has name, materials and objects)");
+      }
+    }
+    CheckSiblings(doc->roots);
+    return doc;
+  }
+
+  ContentReport& Report() { return report_; }
+  void Error(const Source& s, std::string message) { report_.Error(s.file, s.line, s.column, std::move(message)); }
+
+ private:
+  std::string Display(const fs::path& file) const {
+    std::error_code ec;
+    fs::path rel = fs::relative(file, root_.empty() ? fs::current_path() : root_.parent_path(), ec);
+    return ec || rel.empty() || rel.native().starts_with("..") ? file.string() : rel.string();
+  }
+
+  // `quietIfMissing`: the caller reports a missing file in its own words.
+  bool Load(const fs::path& file, YAML::Node& out, bool quietIfMissing = false) {
+    std::ifstream in(file);
+    if (!in) {
+      if (!quietIfMissing) report_.Error(Display(file), 0, 0, "cannot open the file");
+      return false;
+    }
+    try {
+      out = YAML::Load(in);
+      return true;
+    } catch (const YAML::Exception& e) {
+      report_.Error(Display(file), e.mark.line + 1, e.mark.column + 1, "not valid YAML: " + e.msg);
+      return false;
+    }
+  }
+
+  void ReadMaterials(const std::string& file, const YAML::Node& node, SceneDocument& doc) {
+    if (!node.IsMap()) {
+      Error(SourceOf(file, node), "'materials' is a map of name to {color, picture}");
+      return;
+    }
+    for (auto it = node.begin(); it != node.end(); ++it) {
+      Material m;
+      m.name = it->first.as<std::string>("");
+      if (!ReadMaterialBody(file, it->second, m)) continue;
+      doc.materials[m.name] = m;
+    }
+  }
+
+ public:
+  // {color: [r, g, b, a], picture: name}
+  bool ReadMaterialBody(const std::string& file, const YAML::Node& node, Material& m) {
+    if (!node.IsMap()) {
+      Error(SourceOf(file, node), "a material is a map with color and picture");
+      return false;
+    }
+    for (auto it = node.begin(); it != node.end(); ++it) {
+      std::string key = it->first.as<std::string>("");
+      if (key == "color") {
+        if (!ReadColor(file, it->second, m.color)) return false;
+      } else if (key == "picture") {
+        m.picture.name = it->second.as<std::string>("");
+      } else if (key == "name") {
+        m.name = it->second.as<std::string>("");
+      } else {
+        Error(SourceOf(file, it->first), "unknown material key '" + key + "' (color, picture, name)");
+        return false;
+      }
+    }
+    return true;
+  }
+
+  bool ReadColor(const std::string& file, const YAML::Node& node, glm::vec4& out) {
+    if (node.IsScalar()) {
+      std::string s = node.Scalar();
+      if (s.size() == 7 || s.size() == 9) {
+        if (s[0] == '#') {
+          unsigned v = 0;
+          auto [p, ec] = std::from_chars(s.data() + 1, s.data() + s.size(), v, 16);
+          if (ec == std::errc() && p == s.data() + s.size()) {
+            if (s.size() == 7) v = (v << 8) | 0xff;
+            out = glm::vec4((v >> 24) & 0xff, (v >> 16) & 0xff, (v >> 8) & 0xff, v & 0xff) / 255.0f;
+            return true;
+          }
+        }
+      }
+    } else if (node.IsSequence() && (node.size() == 3 || node.size() == 4)) {
+      float c[4] = {1, 1, 1, 1};
+      bool ok = true;
+      for (size_t i = 0; i < node.size(); ++i) ok = ok && ReadFloat(node[i], c[i]);
+      if (ok) {
+        out = glm::vec4(c[0], c[1], c[2], c[3]);
+        return true;
+      }
+    }
+    Error(SourceOf(file, node), "expected a colour: [r, g, b], [r, g, b, a] (0 to 1) or \"#rrggbb\"");
+    return false;
+  }
+
+  static bool ReadFloat(const YAML::Node& node, float& out) {
+    if (!node.IsScalar()) return false;
+    const std::string& s = node.Scalar();
+    if (s.empty()) return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+  }
+
+  static bool ReadInt(const YAML::Node& node, int& out) {
+    if (!node.IsScalar()) return false;
+    const std::string& s = node.Scalar();
+    if (s.empty()) return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+  }
+
+  static bool ReadBool(const YAML::Node& node, bool& out) {
+    if (!node.IsScalar()) return false;
+    const std::string& s = node.Scalar();
+    if (s == "true" || s == "True" || s == "yes") return out = true, true;
+    if (s == "false" || s == "False" || s == "no") return out = false, true;
+    return false;
+  }
+
+  bool ReadVec(const std::string& file, const YAML::Node& node, float* out, size_t n, const std::string& what) {
+    if (node.IsSequence() && node.size() == n) {
+      bool ok = true;
+      for (size_t i = 0; i < n; ++i) ok = ok && ReadFloat(node[i], out[i]);
+      if (ok) return true;
+    }
+    Error(SourceOf(file, node), what + ": expected " + (n == 3 ? "[x, y, z]" : "[x, y]") + " numbers");
+    return false;
+  }
+
+ private:
+  void ReadObjectList(const std::string& file, const YAML::Node& list, ObjNode* parent,
+                      std::vector<std::unique_ptr<ObjNode>>& out, int depth) {
+    if (!list.IsSequence()) {
+      if (!list.IsNull()) Error(SourceOf(file, list), "expected a list of objects");
+      return;
+    }
+    for (const YAML::Node& item : list) {
+      if (item.IsMap() && item["include"] && item.size() == 1) {
+        Include(file, item["include"], parent, out, depth);
+        continue;
+      }
+      auto obj = ReadObject(file, item, parent, depth);
+      if (obj) out.push_back(std::move(obj));
+    }
+  }
+
+  void Include(const std::string& file, const YAML::Node& name, ObjNode* parent,
+               std::vector<std::unique_ptr<ObjNode>>& out, int depth) {
+    if (depth > 16) {
+      Error(SourceOf(file, name), "includes and templates nest more than 16 deep (a loop?)");
+      return;
+    }
+    fs::path path = root_ / name.as<std::string>("");
+    YAML::Node top;
+    if (!fs::exists(path)) {
+      Error(SourceOf(file, name), "cannot include '" + name.as<std::string>("") + "': no such file in the content folder");
+      return;
+    }
+    if (!Load(path, top)) return;
+    std::string inc = Display(path);
+    if (!top.IsMap() || !top["objects"]) {
+      Error(SourceOf(inc, top), "an included file is a map with 'objects:'");
+      return;
+    }
+    ReadObjectList(inc, top["objects"], parent, out, depth + 1);
+  }
+
+  std::unique_ptr<ObjNode> ReadTemplate(const std::string& file, const YAML::Node& name, ObjNode* parent, int depth) {
+    if (depth > 16) {
+      Error(SourceOf(file, name), "includes and templates nest more than 16 deep (a loop?)");
+      return nullptr;
+    }
+    std::string rel = name.as<std::string>("");
+    fs::path path = root_ / "templates" / (rel + ".yaml");
+    YAML::Node top;
+    if (!fs::exists(path)) {
+      Error(SourceOf(file, name), "no template '" + rel + "' (looked for " + Display(path) + ")");
+      return nullptr;
+    }
+    if (!Load(path, top)) return nullptr;
+    return ReadObject(Display(path), top, parent, depth + 1);
+  }
+
+  std::unique_ptr<ObjNode> ReadObject(const std::string& file, const YAML::Node& node, ObjNode* parent, int depth) {
+    if (!node.IsMap()) {
+      Error(SourceOf(file, node), "an object is a map with name, components, children...");
+      return nullptr;
+    }
+    std::unique_ptr<ObjNode> obj;
+    if (const YAML::Node t = node["template"]) {
+      obj = ReadTemplate(file, t, parent, depth);
+      if (!obj) return nullptr;
+    } else {
+      obj = std::make_unique<ObjNode>();
+    }
+    obj->parent = parent;
+    obj->source = SourceOf(file, node);
+    std::optional<YAML::Node> overrides;
+    for (auto it = node.begin(); it != node.end(); ++it) {
+      std::string key = it->first.as<std::string>("");
+      const YAML::Node& v = it->second;
+      if (key == "name") {
+        obj->name = v.as<std::string>("");
+        if (obj->name.empty() || obj->name.find('/') != std::string::npos)
+          Error(SourceOf(file, v), "an object name is non-empty text without '/'");
+      } else if (key == "tag") {
+        obj->tag = v.as<std::string>("");
+      } else if (key == "active") {
+        if (!ReadBool(v, obj->active)) Error(SourceOf(file, v), "active: expected true or false");
+      } else if (key == "position") {
+        ReadVec(file, v, &obj->position.x, 3, "position");
+      } else if (key == "rotation") {
+        ReadVec(file, v, &obj->rotation.x, 3, "rotation");
+      } else if (key == "scale") {
+        ReadVec(file, v, &obj->scale.x, 3, "scale");
+      } else if (key == "components") {
+        ReadComponents(file, v, *obj);
+      } else if (key == "children") {
+        ReadObjectList(file, v, obj.get(), obj->children, depth);
+      } else if (key == "template") {
+        // read above
+      } else if (key == "set") {
+        overrides = v;
+      } else {
+        Error(SourceOf(file, it->first), "unknown object key '" + key +
+                                             "' (name, tag, active, position, rotation, scale, components, "
+                                             "children, template, set)");
+      }
+    }
+    if (obj->name.empty()) Error(obj->source, "the object has no name");
+    for (auto& child : obj->children) child->parent = obj.get();
+    if (overrides) ApplyOverrides(file, *overrides, *obj);
+    CheckSiblings(obj->children);
+    return obj;
+  }
+
+  void ReadComponents(const std::string& file, const YAML::Node& list, ObjNode& obj) {
+    if (!list.IsSequence()) {
+      Error(SourceOf(file, list), "components: expected a list of '- Type: {field: value}'");
+      return;
+    }
+    for (const YAML::Node& item : list) {
+      std::string typeName;
+      YAML::Node fields;
+      if (item.IsScalar()) {
+        typeName = item.Scalar();
+      } else if (item.IsMap() && item.size() == 1) {
+        typeName = item.begin()->first.as<std::string>("");
+        fields = item.begin()->second;
+      } else {
+        Error(SourceOf(file, item), "a component is written '- Type: {field: value, ...}'");
+        continue;
+      }
+      // A type listed again (over a template) adds to or overrides its fields.
+      CompNode* comp = obj.FindComponent(typeName);
+      if (!comp) {
+        obj.components.push_back(CompNode{typeName, Registry::Get().Find(typeName), SourceOf(file, item), {}});
+        comp = &obj.components.back();
+        if (!comp->type) Error(SourceOf(file, item), "unknown component type '" + typeName + "'");
+      }
+      if (fields && !fields.IsNull()) {
+        if (!fields.IsMap()) {
+          Error(SourceOf(file, fields), typeName + ": expected a map of field: value");
+          continue;
+        }
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+          comp->Set(FieldValue{it->first.as<std::string>(""), it->second, SourceOf(file, it->first)});
+      }
+    }
+  }
+
+  // set: {"Type.field": value, "Child/Path:Type.field": value}
+  void ApplyOverrides(const std::string& file, const YAML::Node& map, ObjNode& obj) {
+    if (!map.IsMap()) {
+      Error(SourceOf(file, map), "set: expected a map of \"Type.field\" or \"Child/Path:Type.field\" to values");
+      return;
+    }
+    for (auto it = map.begin(); it != map.end(); ++it) {
+      std::string key = it->first.as<std::string>("");
+      Source src = SourceOf(file, it->first);
+      ObjNode* target = &obj;
+      std::string rest = key;
+      if (size_t colon = key.find(':'); colon != std::string::npos) {
+        target = FindRelative(obj, key.substr(0, colon));
+        rest = key.substr(colon + 1);
+        if (!target) {
+          Error(src, "set: " + obj.name + " has no child '" + key.substr(0, colon) + "'");
+          continue;
+        }
+      }
+      size_t dot = rest.find('.');
+      if (dot == std::string::npos) {
+        Error(src, "set: '" + key + "' should be Type.field");
+        continue;
+      }
+      std::string type = rest.substr(0, dot);
+      CompNode* comp = target->FindComponent(type);
+      if (!comp) {
+        Error(src, "set: " + target->name + " has no " + type + " component");
+        continue;
+      }
+      comp->Set(FieldValue{rest.substr(dot + 1), it->second, src});
+    }
+  }
+
+  void CheckSiblings(const std::vector<std::unique_ptr<ObjNode>>& list) {
+    std::set<std::string> seen;
+    for (const auto& o : list) {
+      if (o->name.empty()) continue;
+      if (!seen.insert(o->name).second)
+        Error(o->source, "two objects named '" + o->name + "' under the same parent (" +
+                             (o->parent ? o->parent->Path() : std::string("scene root")) +
+                             "); paths must name one object");
+    }
+  }
+
+ public:
+  static ObjNode* FindRelative(ObjNode& from, std::string_view path) {
+    ObjNode* at = &from;
+    while (!path.empty()) {
+      size_t slash = path.find('/');
+      std::string_view part = path.substr(0, slash);
+      path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+      if (part.empty() || part == ".") continue;
+      if (part == "..") {
+        at = at->parent;
+        if (!at) return nullptr;
+        continue;
+      }
+      ObjNode* next = nullptr;
+      for (auto& c : at->children)
+        if (c->name == part) next = c.get();
+      if (!next) return nullptr;
+      at = next;
+    }
+    return at;
+  }
+
+ private:
+  fs::path root_;
+  ContentReport& report_;
+};
+
+// [SECTION] Checking and applying field values
+
+// Tells whether a component of type `have` can stand where a Ref<want> is expected.
+bool TypeFits(const TypeInfo& have, const FieldType& want) {
+  static std::map<std::pair<std::type_index, std::type_index>, bool> cache;
+  auto key = std::make_pair(have.type, want.componentType);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  bool fits = have.type == want.componentType;
+  if (!fits) {
+    // A probe instance answers what a dynamic_cast would.
+    std::unique_ptr<Component> probe = have.create();
+    fits = want.isA && want.isA(probe.get());
+  }
+  cache[key] = fits;
+  return fits;
+}
+
+class Applier {
+ public:
+  Applier(Reader& reader, SceneDocument& doc, bool write) : reader_(reader), doc_(doc), write_(write) {}
+
+  void ApplyAll() {
+    for (auto& root : doc_.roots) ApplyObject(*root);
+  }
+
+  void ApplyObject(ObjNode& obj) {
+    for (CompNode& comp : obj.components) ApplyComponent(obj, comp);
+    for (auto& child : obj.children) ApplyObject(*child);
+  }
+
+ private:
+  ObjNode* ResolvePath(ObjNode& from, const std::string& path) {
+    if (path.empty()) return nullptr;
+    if (path[0] == '/') {
+      std::string_view rest(path);
+      rest.remove_prefix(1);
+      size_t slash = rest.find('/');
+      std::string_view rootName = rest.substr(0, slash);
+      for (auto& r : doc_.roots)
+        if (r->name == rootName)
+          return slash == std::string_view::npos ? r.get() : Reader::FindRelative(*r, rest.substr(slash + 1));
+      return nullptr;
+    }
+    return Reader::FindRelative(from, path);
+  }
+
+  void ApplyComponent(ObjNode& obj, CompNode& comp) {
+    if (!comp.type) return;  // reported when read
+    Component* target = nullptr;
+    if (write_ && obj.created) {
+      for (auto& c : obj.created->GetComponentList())
+        if (c->GetType() == comp.type) target = c.get();
+    }
+    for (const FieldValue& fv : comp.values) {
+      std::string where = obj.Path() + ": " + comp.typeName + "." + fv.key;
+      if (fv.key == "enabled") {
+        bool on = true;
+        if (!Reader::ReadBool(fv.value, on))
+          reader_.Error(SourceOf(fv.source.file, fv.value), where + ": expected true or false");
+        else if (target)
+          target->SetEnabled(on);
+        continue;
+      }
+      if (fv.key == "onClick" && comp.type->type == typeid(Button)) {
+        ApplyBindings(obj, fv, where, target ? static_cast<Button*>(target) : nullptr);
+        continue;
+      }
+      const FieldInfo* field = comp.type->FindField(fv.key);
+      if (!field) {
+        std::string known;
+        for (const auto& f : comp.type->fields) known += (known.empty() ? "" : ", ") + f.name;
+        reader_.Error(fv.source, obj.Path() + ": " + comp.typeName + " has no field '" + fv.key + "'" +
+                                     (known.empty() ? "" : " (fields: " + known + ")"));
+        continue;
+      }
+      void* addr = target ? comp.type->FieldAddress(*target, *field) : nullptr;
+      Apply(*field->type, addr, fv.value, fv.source.file, obj, where);
+    }
+  }
+
+  void Apply(const FieldType& type, void* addr, const YAML::Node& v, const std::string& file, ObjNode& obj,
+             const std::string& where) {
+    auto fail = [&](const std::string& what) {
+      std::string got = v.IsScalar() ? "'" + v.Scalar() + "'" : v.IsSequence() ? "a list" : v.IsMap() ? "a map" : "nothing";
+      reader_.Error(SourceOf(file, v), where + ": expected " + what + ", got " + got);
+    };
+    switch (type.kind) {
+      case FieldKind::FieldKind_Int: {
+        int x = 0;
+        if (!Reader::ReadInt(v, x)) return fail("a whole number");
+        if (addr) *static_cast<int*>(addr) = x;
+        return;
+      }
+      case FieldKind::FieldKind_Float: {
+        float x = 0;
+        if (!Reader::ReadFloat(v, x)) return fail("a number");
+        if (addr) *static_cast<float*>(addr) = x;
+        return;
+      }
+      case FieldKind::FieldKind_Bool: {
+        bool x = false;
+        if (!Reader::ReadBool(v, x)) return fail("true or false");
+        if (addr) *static_cast<bool*>(addr) = x;
+        return;
+      }
+      case FieldKind::FieldKind_String:
+      case FieldKind::FieldKind_Picture:
+      case FieldKind::FieldKind_Sound:
+      case FieldKind::FieldKind_AnimClip: {
+        if (!v.IsScalar() && !v.IsNull()) return fail("text");
+        std::string s = v.IsNull() ? std::string() : v.Scalar();
+        if (!addr) return;
+        if (type.kind == FieldKind::FieldKind_String) *static_cast<std::string*>(addr) = s;
+        if (type.kind == FieldKind::FieldKind_Picture) static_cast<Picture*>(addr)->name = s;
+        if (type.kind == FieldKind::FieldKind_Sound) static_cast<SoundClip*>(addr)->name = s;
+        if (type.kind == FieldKind::FieldKind_AnimClip) static_cast<AnimClip*>(addr)->name = s;
+        return;
+      }
+      case FieldKind::FieldKind_Vec2: {
+        glm::vec2 x;
+        if (!reader_.ReadVec(file, v, &x.x, 2, where)) return;
+        if (addr) *static_cast<glm::vec2*>(addr) = x;
+        return;
+      }
+      case FieldKind::FieldKind_Vec3: {
+        glm::vec3 x;
+        if (!reader_.ReadVec(file, v, &x.x, 3, where)) return;
+        if (addr) *static_cast<glm::vec3*>(addr) = x;
+        return;
+      }
+      case FieldKind::FieldKind_Color: {
+        glm::vec4 x;
+        if (!reader_.ReadColor(file, v, x)) return;
+        if (addr) *static_cast<glm::vec4*>(addr) = x;
+        return;
+      }
+      case FieldKind::FieldKind_Material: {
+        Material m;
+        if (v.IsScalar()) {
+          auto it = doc_.materials.find(v.Scalar());
+          if (it == doc_.materials.end())
+            return fail("a material defined under 'materials:' or {color, picture}");
+          m = it->second;
+        } else if (!reader_.ReadMaterialBody(file, v, m)) {
+          return;
+        }
+        if (addr) *static_cast<Material*>(addr) = m;
+        return;
+      }
+      case FieldKind::FieldKind_Object:
+      case FieldKind::FieldKind_Component: {
+        if (v.IsNull()) {
+          if (addr && type.bindObject) type.bindObject(addr, nullptr);
+          if (addr && type.bindComponent) type.bindComponent(addr, nullptr);
+          return;
+        }
+        if (!v.IsScalar()) return fail("an object path");
+        ObjNode* ref = ResolvePath(obj, v.Scalar());
+        if (!ref) {
+          reader_.Error(SourceOf(file, v), where + ": the path '" + v.Scalar() + "' names no object");
+          return;
+        }
+        if (type.kind == FieldKind::FieldKind_Component) {
+          bool has = false;
+          for (const CompNode& c : ref->components)
+            if (c.type && TypeFits(*c.type, type)) has = true;
+          if (!has) {
+            const TypeInfo* want = Registry::Get().Find(type.componentType);
+            reader_.Error(SourceOf(file, v), where + ": " + ref->Path() + " has no " +
+                                                 (want ? want->name : std::string("matching")) + " component");
+            return;
+          }
+          if (addr) type.bindComponent(addr, ref->created);
+        } else if (addr) {
+          type.bindObject(addr, ref->created);
+        }
+        return;
+      }
+      case FieldKind::FieldKind_Array: {
+        if (!v.IsSequence()) return fail("a list");
+        if (addr) type.arrayResize(addr, v.size());
+        for (size_t i = 0; i < v.size(); ++i)
+          Apply(*type.element, addr ? type.arrayAt(addr, i) : nullptr, v[i], file, obj,
+                where + "[" + std::to_string(i) + "]");
+        return;
+      }
+      case FieldKind::FieldKind_Record: {
+        if (!v.IsMap()) return fail("a map of " + type.record->name + " fields");
+        for (auto it = v.begin(); it != v.end(); ++it) {
+          std::string key = it->first.as<std::string>("");
+          const FieldInfo* f = type.record->FindField(key);
+          if (!f) {
+            reader_.Error(SourceOf(file, it->first), where + ": " + type.record->name + " has no field '" + key + "'");
+            continue;
+          }
+          Apply(*f->type, addr ? f->address(addr) : nullptr, it->second, file, obj, where + "." + key);
+        }
+        return;
+      }
+    }
+  }
+
+  // onClick: [{target: /Path, call: Type.Operation, arg: 3}]
+  void ApplyBindings(ObjNode& obj, const FieldValue& fv, const std::string& where, Button* button) {
+    const std::string& file = fv.source.file;
+    if (!fv.value.IsSequence()) {
+      reader_.Error(SourceOf(file, fv.value), where + ": expected a list of {target, call, arg}");
+      return;
+    }
+    if (button) button->onClick.clear();
+    for (size_t i = 0; i < fv.value.size(); ++i) {
+      const YAML::Node& b = fv.value[i];
+      std::string at = where + "[" + std::to_string(i) + "]";
+      if (!b.IsMap() || !b["target"] || !b["call"]) {
+        reader_.Error(SourceOf(file, b), at + ": a binding is {target: /Path, call: Type.Operation, arg: N}");
+        continue;
+      }
+      ClickBinding binding;
+      binding.call = b["call"].as<std::string>("");
+      ObjNode* target = ResolvePath(obj, b["target"].as<std::string>(""));
+      if (!target) {
+        reader_.Error(SourceOf(file, b["target"]), at + ": the path '" + b["target"].as<std::string>("") + "' names no object");
+        continue;
+      }
+      if (b["arg"]) {
+        if (!Reader::ReadInt(b["arg"], binding.arg)) {
+          reader_.Error(SourceOf(file, b["arg"]), at + ": arg is a whole number");
+          continue;
+        }
+        binding.hasArg = true;
+      }
+      for (auto it = b.begin(); it != b.end(); ++it) {
+        std::string k = it->first.as<std::string>("");
+        if (k != "target" && k != "call" && k != "arg")
+          reader_.Error(SourceOf(file, it->first), at + ": unknown binding key '" + k + "' (target, call, arg)");
+      }
+      size_t dot = binding.call.find('.');
+      std::string typeName = binding.call.substr(0, dot);
+      std::string opName = dot == std::string::npos ? std::string() : binding.call.substr(dot + 1);
+      if (binding.call == "GameObject.SetActive") {
+        binding.setActive = true;
+        if (!binding.hasArg) reader_.Error(SourceOf(file, b["call"]), at + ": GameObject.SetActive needs arg 0 or 1");
+        if (button && target->created) {
+          binding.target = Ref<GameObject>(target->created);
+          button->onClick.push_back(binding);
+        }
+        continue;
+      }
+      const TypeInfo* type = Registry::Get().Find(typeName);
+      if (!type || opName.empty()) {
+        reader_.Error(SourceOf(file, b["call"]), at + ": '" + binding.call + "' is not Type.Operation of a known type");
+        continue;
+      }
+      const OpInfo* op = type->FindOp(opName);
+      if (!op) {
+        std::string known;
+        for (const auto& o : type->ops) known += (known.empty() ? "" : ", ") + o.name;
+        reader_.Error(SourceOf(file, b["call"]), at + ": " + typeName + " has no operation '" + opName + "'" +
+                                                     (known.empty() ? "" : " (operations: " + known + ")"));
+        continue;
+      }
+      if (binding.hasArg && !op->takesInt)
+        reader_.Error(SourceOf(file, b["arg"]), at + ": " + binding.call + " takes no argument");
+      if (!target->FindComponent(typeName)) {
+        reader_.Error(SourceOf(file, b["target"]), at + ": " + target->Path() + " has no " + typeName + " component");
+        continue;
+      }
+      if (button && target->created) {
+        binding.target = Ref<GameObject>(target->created);
+        for (auto& c : target->created->GetComponentList())
+          if (c->GetType() == type) binding.component = Ref<Component>(c.get());
+        binding.op = op;
+        button->onClick.push_back(binding);
+      }
+    }
+  }
+
+  Reader& reader_;
+  SceneDocument& doc_;
+  bool write_;
+};
+
+// [SECTION] Creating objects
+
+void CreateObjects(Engine& engine, Scene& scene, ObjNode& node, GameObject* parent) {
+  GameObject& o = engine.CreateObjectIn(scene, node.name, parent);
+  node.created = &o;
+  o.GetTransform().SetLocalPosition(node.position);
+  o.GetTransform().SetLocalEulerAngles(node.rotation);
+  o.GetTransform().SetLocalScale(node.scale);
+  engine.SetTag(o, node.tag);
+  for (const CompNode& c : node.components)
+    if (c.type) o.AddComponent(*c.type);
+  for (auto& child : node.children) CreateObjects(engine, scene, *child, &o);
+  if (!node.active) o.SetActive(false);
+}
+
+void CallOnLoaded(Engine& engine, ObjNode& node) {
+  if (node.created)
+    for (auto& c : node.created->GetComponentList()) {
+      Component* raw = c.get();
+      engine.RunCallback(raw, [raw] { raw->OnLoaded(); });
+    }
+  for (auto& child : node.children) CallOnLoaded(engine, *child);
+}
+
+}  // namespace
+
+// [SECTION] ContentLibrary
+
+ContentLibrary::ContentLibrary(fs::path root) : root_(std::move(root)) {}
+ContentLibrary::~ContentLibrary() = default;
+
+bool ContentLibrary::LoadBuildList(ContentReport& report) {
+  hasBuildList_ = false;
+  buildList_ = BuildList{};
+  fs::path file = root_ / "build.yaml";
+  std::string name = (root_.filename() / "build.yaml").string();
+  YAML::Node top;
+  try {
+    std::ifstream in(file);
+    if (!in) {
+      report.Error(file.string(), 0, 0, "cannot open the scene list");
+      return false;
+    }
+    top = YAML::Load(in);
+  } catch (const YAML::Exception& e) {
+    report.Error(name, e.mark.line + 1, e.mark.column + 1, "not valid YAML: " + e.msg);
+    return false;
+  }
+  size_t before = report.errors.size();
+  if (!top.IsMap()) {
+    report.Error(name, 1, 1, "the scene list is a map with 'first:' and 'scenes:'");
+    return false;
+  }
+  for (auto it = top.begin(); it != top.end(); ++it) {
+    std::string key = it->first.as<std::string>("");
+    Source src = SourceOf(name, it->first);
+    if (key == "first") {
+      buildList_.first = it->second.as<std::string>("");
+    } else if (key == "scenes") {
+      const YAML::Node& s = it->second;
+      if (!s.IsSequence()) {
+        report.Error(src.file, src.line, src.column, "scenes: expected a list of {name: file}");
+        continue;
+      }
+      for (const YAML::Node& e : s) {
+        Source es = SourceOf(name, e);
+        if (!e.IsMap() || e.size() != 1) {
+          report.Error(es.file, es.line, es.column, "a scene entry is 'SceneName: scenes/file.yaml'");
+          continue;
+        }
+        std::string n = e.begin()->first.as<std::string>("");
+        std::string f = e.begin()->second.as<std::string>("");
+        if (buildList_.FileOf(n))
+          report.Error(es.file, es.line, es.column, "the scene name '" + n + "' is listed twice");
+        else if (!fs::exists(root_ / f))
+          report.Error(es.file, es.line, es.column, "scene '" + n + "': no file " + f);
+        buildList_.scenes.emplace_back(n, f);
+      }
+    } else if (key == "gravity") {
+      const YAML::Node& g = it->second;
+      float v[3];
+      if (g.IsSequence() && g.size() == 3 && Reader::ReadFloat(g[0], v[0]) && Reader::ReadFloat(g[1], v[1]) &&
+          Reader::ReadFloat(g[2], v[2]))
+        buildList_.gravity = {v[0], v[1], v[2]};
+      else
+        report.Error(src.file, src.line, src.column, "gravity: expected [x, y, z]");
+    } else {
+      report.Error(src.file, src.line, src.column, "unknown key '" + key + "' (first, scenes, gravity)");
+    }
+  }
+  if (buildList_.first.empty() && !buildList_.scenes.empty()) buildList_.first = buildList_.scenes.front().first;
+  if (!buildList_.first.empty() && !buildList_.FileOf(buildList_.first))
+    report.Error(name, 1, 1, "first: '" + buildList_.first + "' is not in the scene list");
+  hasBuildList_ = report.errors.size() == before;
+  return hasBuildList_;
+}
+
+std::shared_ptr<SceneDocument> ContentLibrary::ReadScene(std::string_view name, ContentReport& report) {
+  const std::string* file = hasBuildList_ ? buildList_.FileOf(name) : nullptr;
+  if (!file) {
+    report.Error((root_ / "build.yaml").string(), 0, 0, "no scene named '" + std::string(name) + "' in the scene list");
+    return nullptr;
+  }
+  auto doc = ReadSceneFile(root_ / *file, report);
+  if (doc) doc->name = std::string(name);
+  return doc;
+}
+
+std::shared_ptr<SceneDocument> ContentLibrary::ReadSceneFile(const fs::path& file, ContentReport& report) {
+  size_t before = report.errors.size();
+  Reader reader(root_, report);
+  std::shared_ptr<SceneDocument> doc = reader.ReadScene(file);
+  if (!doc) return nullptr;
+  Applier(reader, *doc, false).ApplyAll();
+  if (report.errors.size() != before) return nullptr;
+  return doc;
+}
+
+bool ContentLibrary::Instantiate(Engine& engine, const SceneDocument& document, Scene& scene, ContentReport& report) {
+  size_t before = report.errors.size();
+  // `created` is scratch state of one instantiation; the document itself is not changed.
+  SceneDocument& doc = const_cast<SceneDocument&>(document);
+  bool wasLoading = engine.IsLoading();
+  engine.BeginLoading();
+  for (auto& root : doc.roots) CreateObjects(engine, scene, *root, nullptr);
+  Reader reader(root_, report);
+  Applier(reader, doc, true).ApplyAll();
+  for (auto& root : doc.roots) CallOnLoaded(engine, *root);
+  if (!wasLoading) engine.EndLoading();
+  return report.errors.size() == before;
+}
+
+}  // namespace hearth

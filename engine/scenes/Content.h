@@ -1,0 +1,80 @@
+// Content files: the scene list (content/build.yaml) and the scene files, read
+// with every problem reported at once as `file:line:col: message`, naming the
+// object path and the field. See docs/content-format.md.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+namespace hearth {
+
+class Engine;
+class Scene;
+
+struct ContentProblem {
+  std::string file;
+  int line = 0;    // 1-based; 0 when unknown
+  int column = 0;  // 1-based
+  std::string message;
+  std::string Format() const;  // "file:line:col: message"
+};
+
+struct ContentReport {
+  std::vector<ContentProblem> errors;
+  std::vector<ContentProblem> warnings;
+  bool HasErrors() const { return !errors.empty(); }
+  void Error(std::string file, int line, int column, std::string message);
+  void Warning(std::string file, int line, int column, std::string message);
+  // Every error and warning, one a line ("warning: " before warnings).
+  void Print(std::ostream& out) const;
+};
+
+struct BuildList {
+  std::string first;                                   // the scene the game starts at
+  std::vector<std::pair<std::string, std::string>> scenes;  // name -> file, in list order
+  glm::vec3 gravity{0.0f, -9.81f, 0.0f};               // project physics setting
+  const std::string* FileOf(std::string_view name) const;
+};
+
+// A scene file read, expanded (includes, templates, overrides) and checked
+// against the registry; references are checked when it is instantiated.
+struct SceneDocument;
+
+class ContentLibrary {
+ public:
+  // `root` holds build.yaml; an empty root has no scene list.
+  explicit ContentLibrary(std::filesystem::path root);
+  ~ContentLibrary();
+
+  const std::filesystem::path& GetRoot() const { return root_; }
+  // Reads build.yaml (again). False with errors in `report` when it is broken or missing.
+  bool LoadBuildList(ContentReport& report);
+  const BuildList& GetBuildList() const { return buildList_; }
+  bool HasBuildList() const { return hasBuildList_; }
+
+  // Reads the scene of that name from the list / a scene file; nullptr when
+  // the file has errors (all of them in `report`).
+  std::shared_ptr<SceneDocument> ReadScene(std::string_view name, ContentReport& report);
+  std::shared_ptr<SceneDocument> ReadSceneFile(const std::filesystem::path& file, ContentReport& report);
+
+  // Creates the document's objects in `scene`, sets their fields and resolves
+  // references and click bindings. False when a reference or binding is
+  // broken (all problems in `report`); the caller then throws the objects away.
+  bool Instantiate(Engine& engine, const SceneDocument& document, Scene& scene, ContentReport& report);
+
+ private:
+  std::filesystem::path root_;
+  BuildList buildList_;
+  bool hasBuildList_ = false;
+};
+
+std::string SceneNameOf(const SceneDocument& document);
+
+}  // namespace hearth

@@ -1,0 +1,106 @@
+#include "engine/settings/SettingsStore.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TestEngine.h"
+
+namespace hearth {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+using test::WriteFile;
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(SettingsStore, AbsentKeysReadZeroAndValuesSurviveARestart) {
+  TempDir dir;
+  {
+    SettingsStore store(dir.Path());
+    EXPECT_EQ(store.GetInt("Level"), 0);
+    EXPECT_FALSE(store.HasKey("Level"));
+    store.SetInt("Level", 3);
+    store.SetInt("Odd key = with\nnew line", -7);
+    EXPECT_TRUE(store.IsDirty());
+    EXPECT_TRUE(store.Flush());
+    EXPECT_FALSE(store.IsDirty());
+  }
+  SettingsStore again(dir.Path());
+  EXPECT_EQ(again.GetInt("Level"), 3);
+  EXPECT_EQ(again.GetInt("Odd key = with\nnew line"), -7);
+  again.DeleteAll();
+  again.Flush();
+  SettingsStore third(dir.Path());
+  EXPECT_TRUE(third.GetEntries().empty());
+}
+
+TEST(SettingsStore, DamagedFilesAreMovedAsideAndPlayStartsEmpty) {
+  struct Case {
+    const char* name;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"garbage", "\x01\x02 not a store"},
+      {"no number", "# hearth settings 1\nLevel=three\n"},
+      {"no equals sign", "# hearth settings 1\nLevel 3\n"},
+      {"empty file", ""},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile(dir.Path(), "settings.txt", c.text);
+    std::vector<std::string> warnings;
+    SettingsStore store{fs::path()};
+    store = SettingsStore(dir.Path());  // warns to stderr; load again with a sink to read the message
+    WriteFile(dir.Path(), "settings.txt", c.text);
+    store.SetWarningSink([&](const std::string& m) { warnings.push_back(m); });
+    store.Load();
+    EXPECT_TRUE(store.GetEntries().empty()) << c.name;
+    ASSERT_EQ(warnings.size(), 1u) << c.name;
+    fs::path file = dir.Path() / "settings.txt";
+    EXPECT_NE(warnings[0].find(file.string()), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find(".damaged-"), std::string::npos) << warnings[0];
+    EXPECT_FALSE(fs::exists(file)) << c.name;
+    EXPECT_EQ(ReadAll(dir.Path() / "settings.txt.damaged-2"), c.text) << c.name << ": the damaged file is kept";
+    store.SetInt("Level", 1);
+    EXPECT_TRUE(store.Flush());
+    EXPECT_EQ(SettingsStore(dir.Path()).GetInt("Level"), 1) << c.name;
+  }
+}
+
+TEST(SettingsStore, ALeftoverTemporaryFileFromAKilledWriteIsIgnored) {
+  TempDir dir;
+  {
+    SettingsStore store(dir.Path());
+    store.SetInt("Level", 5);
+    store.Flush();
+  }
+  // A write killed before its rename leaves only the temporary file behind.
+  WriteFile(dir.Path(), "settings.txt.tmp", "# hearth settings 1\nLev");
+  SettingsStore store(dir.Path());
+  EXPECT_EQ(store.GetInt("Level"), 5);
+  store.SetInt("Level", 6);
+  EXPECT_TRUE(store.Flush());
+  EXPECT_FALSE(fs::exists(dir.Path() / "settings.txt.tmp"));
+  EXPECT_EQ(SettingsStore(dir.Path()).GetInt("Level"), 6);
+}
+
+TEST(SettingsStore, TheEngineWritesAtTheEndOfAFrameThatChangedIt) {
+  TempDir dir;
+  test::TestEngine engine({.dataDir = dir.Path(), .systems = false});
+  Settings::SetInt("SavedLevel", 4);
+  EXPECT_FALSE(fs::exists(dir.Path() / "settings.txt"));
+  engine.Frame();
+  EXPECT_EQ(SettingsStore(dir.Path()).GetInt("SavedLevel"), 4);
+  EXPECT_TRUE(engine.HasLine("settings", "\"key\":\"SavedLevel\""));
+}
+
+}  // namespace
+}  // namespace hearth
