@@ -12,6 +12,8 @@
 #include <iostream>
 #include <memory>
 
+#include "app/HeadlessRunner.h"
+#include "app/InputScript.h"
 #include "desktop/AdOverlay.h"
 #include "desktop/DeviceInput.h"
 #include "desktop/FrameDrawer.h"
@@ -83,6 +85,7 @@ class DesktopApp {
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<AdOverlaySource> adSource_;
   AdOverlay ads_{nullptr};
+  std::optional<InputScript> script_;
   std::function<void(InputState&)> scriptInput_;
   FrameRate frameRate_;
   std::chrono::steady_clock::time_point startTime_ = std::chrono::steady_clock::now();
@@ -113,17 +116,28 @@ bool DesktopApp::Start() {
   }
   sound_.Open();
 
+  if (options_.inputScript) {
+    std::vector<std::string> errors;
+    script_ = InputScript::Load(*options_.inputScript, errors);
+    if (!script_) {
+      for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+      return false;
+    }
+  }
+
+  RegisterAllTypes();
   EngineConfig config;
   config.contentRoot = options_.contentRoot;
   config.dataDir = options_.dataDir;
   engine_ = std::make_unique<Engine>(config);
-  RegisterEngineTypes();
   InstallEngineSystems(*engine_);
+  if (script_)
+    engine_->GetHooks().fillInput = [this](InputState& input) { script_->Apply(*engine_, input); };
   if (options_.setUp) options_.setUp(*engine_);
   engine_->SetAudioOutput(&sound_);
 
   FrontEndHooks& hooks = engine_->GetHooks();
-  // An input script installed by the set-up drives the game; the devices stay quiet then.
+  // An input script drives the game; the devices stay quiet then.
   scriptInput_ = std::move(hooks.fillInput);
   hooks.fillInput = [this](InputState& input) { FillInput(input); };
   hooks.draw = [this] { drawer_.DrawWorld(*engine_, pointers_); };

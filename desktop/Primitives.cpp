@@ -19,7 +19,9 @@ void AddQuad(MeshData& m, glm::vec3 centre, glm::vec3 right, glm::vec3 up) {
   m.vertices.push_back({centre + right - up, n, {1, 0}});
   m.vertices.push_back({centre + right + up, n, {1, 1}});
   m.vertices.push_back({centre - right + up, n, {0, 1}});
-  m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  // Clockwise as the right and up vectors turn, which is counter-clockwise on
+  // screen in the world's left-handed axes.
+  m.indices.insert(m.indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
 }
 
 // A grid of (rings + 1) x (segments + 1) vertices from `at(u, v)`; the seam is
@@ -50,19 +52,20 @@ void AddDisc(MeshData& m, float y, bool up) {
   for (uint32_t s = 0; s < static_cast<uint32_t>(kSegments); ++s) {
     const uint32_t a = centre + 1 + s, b = a + 1;
     if (up)
-      m.indices.insert(m.indices.end(), {centre, a, b});
-    else
       m.indices.insert(m.indices.end(), {centre, b, a});
+    else
+      m.indices.insert(m.indices.end(), {centre, a, b});
   }
 }
 
 MeshData Box() {
   MeshData m;
   const float h = 0.5f;
-  AddQuad(m, {0, 0, h}, {-h, 0, 0}, {0, h, 0});  // front (+z)... faces outwards
-  AddQuad(m, {0, 0, -h}, {h, 0, 0}, {0, h, 0});
-  AddQuad(m, {h, 0, 0}, {0, 0, h}, {0, h, 0});
-  AddQuad(m, {-h, 0, 0}, {0, 0, -h}, {0, h, 0});
+  // Each face's right and up make its normal point outwards.
+  AddQuad(m, {0, 0, h}, {h, 0, 0}, {0, h, 0});
+  AddQuad(m, {0, 0, -h}, {-h, 0, 0}, {0, h, 0});
+  AddQuad(m, {h, 0, 0}, {0, 0, -h}, {0, h, 0});
+  AddQuad(m, {-h, 0, 0}, {0, 0, h}, {0, h, 0});
   AddQuad(m, {0, h, 0}, {h, 0, 0}, {0, 0, -h});
   AddQuad(m, {0, -h, 0}, {h, 0, 0}, {0, 0, h});
   return m;

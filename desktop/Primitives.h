@@ -1,5 +1,6 @@
 // Primitive meshes for MeshRenderer shapes, built on the CPU: positions,
-// normals and picture coordinates, counter-clockwise front faces.
+// normals and picture coordinates. Front faces wind counter-clockwise as seen
+// on screen through the world's left-handed axes (x right, y up, z forward).
 //
 // Every shape fits the box from -0.5 to 0.5 on each axis (the plane lies at
 // y = 0), so the renderer scales it by the renderer's size. A capsule keeps

@@ -259,8 +259,7 @@ ViewStats SceneRenderer::Draw(Engine& engine, int width, int height) {
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  // The mirrored (left-handed) view turns counter-clockwise faces clockwise.
-  glFrontFace(GL_CW);
+  glFrontFace(GL_CCW);
   glDisable(GL_BLEND);
 
   // Shadows: an orthographic light view around the part of the world in front of the camera.
@@ -306,7 +305,6 @@ ViewStats SceneRenderer::Draw(Engine& engine, int width, int height) {
   glBindVertexArray(0);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  glFrontFace(GL_CCW);
   return stats;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace hearth::desktop {
@@ -16,6 +17,20 @@ constexpr int kChannels = 16;
 
 void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// No sound card and no sound server: asking ALSA would only fill the terminal with its complaints.
+bool HasNoSoundDevice() {
+  std::error_code ec;
+  if (std::filesystem::exists("/dev/snd", ec)) return false;
+  if (const char* server = std::getenv("PULSE_SERVER"); server && *server) return false;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+    const std::filesystem::path dir(runtime);
+    if (std::filesystem::exists(dir / "pulse/native", ec) ||
+        std::filesystem::exists(dir / "pipewire-0", ec))
+      return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -76,6 +91,8 @@ bool SoundOutput::Open() {
     }
     return true;
   };
+  const char* chosen = std::getenv("SDL_AUDIODRIVER");
+  if (!(chosen && *chosen) && HasNoSoundDevice()) SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
   open_ = tryOpen();
   if (!open_) {
     std::fprintf(stderr, "hearth: no sound device (%s); playing without sound\n", SDL_GetError());
