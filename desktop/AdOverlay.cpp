@@ -108,6 +108,10 @@ void AdOverlay::AddNotice(std::string text, double now) {
   while (notices_.size() > kMaxNotices) notices_.pop_front();
 }
 
+void AdOverlay::ExpireNotices(double now) {
+  while (!notices_.empty() && now - notices_.front().second > kNoticeSeconds) notices_.pop_front();
+}
+
 void AdOverlay::Draw(ImDrawList* list, const UiFonts& fonts, glm::vec2 screen, double now) {
   const float scale = GetCanvasScale(screen.x, screen.y);
   if (source_) {
@@ -157,7 +161,7 @@ void AdOverlay::Draw(ImDrawList* list, const UiFonts& fonts, glm::vec2 screen, d
     }
   }
 
-  while (!notices_.empty() && now - notices_.front().second > kNoticeSeconds) notices_.pop_front();
+  ExpireNotices(now);
   float y = screen.y - 90.0f * scale;
   for (auto it = notices_.rbegin(); it != notices_.rend(); ++it) {
     const double age = now - it->second;

@@ -89,6 +89,8 @@ class AdOverlay {
 
   // A link the game opened; shown for a few seconds.
   void AddNotice(std::string text, double now);
+  // Drops the notices shown for long enough (Draw does it too).
+  void ExpireNotices(double now);
   const std::deque<std::pair<std::string, double>>& GetNotices() const { return notices_; }
 
   void Draw(ImDrawList* list, const UiFonts& fonts, glm::vec2 screen, double now);

@@ -128,24 +128,19 @@ void UiRenderer::DrawImage(Walk& walk, const Image& image, const UiRect& rect,
   const Texture& texture = pictures_.Get(image.picture);
   ImDrawList* list = walk.list;
   const auto id = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture.id));
-  glm::vec4 color = tint;
-  glm::vec2 uvMax{1.0f, 1.0f};
-  if (texture.placeholder) {
-    // A missing picture shows as a check with its name, whatever its tint.
-    color = glm::vec4(1, 1, 1, tint.a);
-    uvMax = glm::max(rect.Size() / (24.0f * walk.scale), glm::vec2(1.0f));
-  }
+  // A missing picture shows as a crossed check with its name, whatever its tint.
+  const glm::vec4 color = texture.placeholder ? glm::vec4(1, 1, 1, tint.a) : tint;
   const ImU32 col = PackColor(color);
 
   if (fill >= 1.0f || image.fillMethod == "horizontal" || image.fillMethod == "vertical") {
     UiRect r = rect;
-    glm::vec2 uvMin{0.0f, 0.0f}, uvTop = uvMax;
+    glm::vec2 uvMin{0.0f, 0.0f}, uvTop{1.0f, 1.0f};
     if (fill < 1.0f && image.fillMethod == "vertical") {
       r.min.y = r.max.y - rect.Size().y * fill;
-      uvMin.y = uvMax.y * (1.0f - fill);
+      uvMin.y = 1.0f - fill;
     } else if (fill < 1.0f) {
       r.max.x = r.min.x + rect.Size().x * fill;
-      uvTop.x = uvMax.x * fill;
+      uvTop.x = fill;
     }
     list->AddImage(id, V(r.min), V(r.max), V(uvMin), V(uvTop), col);
   } else {
@@ -159,7 +154,7 @@ void UiRenderer::DrawImage(Walk& walk, const Image& image, const UiRect& rect,
       const float reach = 1.0f / std::max(std::abs(dir.x), std::abs(dir.y));
       return c + dir * reach * half;
     };
-    auto uv = [&](glm::vec2 p) { return V((p - rect.min) / rect.Size() * uvMax); };
+    auto uv = [&](glm::vec2 p) { return V((p - rect.min) / rect.Size()); };
     list->PushTextureID(id);
     list->PrimReserve(steps * 3, steps + 2);
     const ImDrawIdx base = static_cast<ImDrawIdx>(list->_VtxCurrentIdx);
