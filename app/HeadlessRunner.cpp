@@ -23,7 +23,8 @@ void RegisterAllTypes() {
 
 fs::path DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "hearth";
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/hearth";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return fs::path(home) / ".local/share/hearth";
   return fs::path(".hearth-data");
 }
 
@@ -62,7 +63,8 @@ int RunHeadless(const RunOptions& options, std::ostream& err) {
   config.trace = traceOut;
   Engine engine(config);
   InstallEngineSystems(engine);
-  if (!options.content.empty() && !engine.GetContent().HasBuildList() && options.sceneFile.empty()) {
+  if (!options.content.empty() && !engine.GetContent().HasBuildList() &&
+      options.sceneFile.empty()) {
     ContentReport report;
     engine.GetContent().LoadBuildList(report);
     report.Print(err);
@@ -75,14 +77,16 @@ int RunHeadless(const RunOptions& options, std::ostream& err) {
   if (!options.sceneFile.empty()) {
     loaded = engine.LoadSceneFileNow(options.sceneFile);
   } else {
-    std::string scene = options.scene.empty() ? engine.GetContent().GetBuildList().first : options.scene;
+    std::string scene =
+        options.scene.empty() ? engine.GetContent().GetBuildList().first : options.scene;
     loaded = engine.LoadSceneNow(scene);
   }
   if (!loaded) {
     err << "hearth: the scene could not be started\n";
     return RunExit_BadInput;
   }
-  if (script) engine.GetHooks().fillInput = [&](InputState& input) { script->Apply(engine, input); };
+  if (script)
+    engine.GetHooks().fillInput = [&](InputState& input) { script->Apply(engine, input); };
 
   int64_t frames;
   if (options.frames) {
@@ -96,7 +100,8 @@ int RunHeadless(const RunOptions& options, std::ostream& err) {
   std::string lastScene = engine.GetActiveScene().GetName();
   for (int64_t i = 0; i < frames && !engine.IsQuitRequested(); ++i) {
     engine.RunFrame(dt);
-    if (engine.GetActiveScene().GetName() != lastScene) lastScene = engine.GetActiveScene().GetName();
+    if (engine.GetActiveScene().GetName() != lastScene)
+      lastScene = engine.GetActiveScene().GetName();
   }
   if (traceOut) traceOut->flush();
   err << "hearth: ran " << engine.GetClock().frame << " frames (" << engine.GetClock().realTime

@@ -12,14 +12,14 @@
 namespace hearth {
 
 struct RunOptions {
-  std::string scene;                       // by name from the scene list (empty: the first scene)
-  std::filesystem::path sceneFile;         // or a scene file
-  std::filesystem::path content;           // folder with build.yaml
-  std::filesystem::path dataDir;           // settings store folder
+  std::string scene;                // by name from the scene list (empty: the first scene)
+  std::filesystem::path sceneFile;  // or a scene file
+  std::filesystem::path content;    // folder with build.yaml
+  std::filesystem::path dataDir;    // settings store folder
   std::vector<std::pair<std::string, int>> sets;  // written to the store before the first frame
-  std::filesystem::path input;             // input script (optional)
-  std::string trace;                       // file, "-" for standard output, empty for none
-  std::optional<double> seconds;           // real seconds of play
+  std::filesystem::path input;                    // input script (optional)
+  std::string trace;                              // file, "-" for standard output, empty for none
+  std::optional<double> seconds;                  // real seconds of play
   std::optional<int64_t> frames;
   double dt = 1.0 / 60.0;
   uint64_t seed = 0;

@@ -4,17 +4,27 @@
 #include <fstream>
 #include <sstream>
 
-#include <yaml-cpp/yaml.h>
-
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
+#include "engine/scenes/Yaml.h"
 
 namespace hearth {
 
 namespace {
 
-std::string At(const std::string& file, const YAML::Node& n) {
-  return file + ":" + std::to_string(n.Mark().line + 1) + ":" + std::to_string(n.Mark().column + 1) + ": ";
+std::string At(const std::string& file, const yaml::Node& n) {
+  return file + ":" + std::to_string(n.GetMark().line + 1) + ":" +
+         std::to_string(n.GetMark().column + 1) + ": ";
+}
+
+// A name or a list of names.
+std::vector<std::string> Names(const yaml::Node& v) {
+  std::vector<std::string> out;
+  if (v.IsSequence())
+    for (const auto& n : v.Items()) out.push_back(n.AsString());
+  else
+    out.push_back(v.AsString());
+  return out;
 }
 
 bool IsKnownButton(const std::string& name) {
@@ -32,7 +42,8 @@ void Press(InputState& input, const std::string& name, bool held) {
 
 }  // namespace
 
-std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, std::vector<std::string>& errors) {
+std::optional<InputScript> InputScript::Load(const std::filesystem::path& file,
+                                             std::vector<std::string>& errors) {
   std::ifstream in(file);
   if (!in) {
     errors.push_back(file.string() + ": cannot open the input script");
@@ -45,14 +56,15 @@ std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, 
 
 std::optional<InputScript> InputScript::Parse(const std::string& text, const std::string& file,
                                               std::vector<std::string>& errors) {
-  YAML::Node top;
-  try {
-    top = YAML::Load(text);
-  } catch (const YAML::Exception& e) {
-    errors.push_back(file + ":" + std::to_string(e.mark.line + 1) + ":" + std::to_string(e.mark.column + 1) +
-                     ": not valid YAML: " + e.msg);
+  std::string parseError;
+  yaml::Mark mark;
+  auto doc = yaml::Document::Parse(text, parseError, mark);
+  if (!doc) {
+    errors.push_back(file + ":" + std::to_string(mark.line + 1) + ":" +
+                     std::to_string(mark.column + 1) + ": not valid YAML: " + parseError);
     return std::nullopt;
   }
+  yaml::Node top = doc->Root();
   InputScript script;
   script.file_ = file;
   if (top.IsNull()) return script;
@@ -61,60 +73,62 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
     return std::nullopt;
   }
   size_t before = errors.size();
-  for (const YAML::Node& n : top) {
+  for (const yaml::Node& n : top.Items()) {
     if (!n.IsMap()) {
       errors.push_back(At(file, n) + "a step is a map such as {at: 1.5, down: Jump}");
       continue;
     }
     InputStep step;
-    step.line = n.Mark().line + 1;
+    step.line = n.GetMark().line + 1;
     bool action = false;
-    for (auto it = n.begin(); it != n.end(); ++it) {
-      std::string key = it->first.as<std::string>("");
-      const YAML::Node& v = it->second;
-      try {
-        if (key == "at") {
-          step.at = v.as<double>();
-        } else if (key == "frame") {
-          step.frame = v.as<int64_t>();
-        } else if (key == "axis") {
-          if (!v.IsMap()) throw YAML::Exception(v.Mark(), "axis: expected {Name: value}");
-          for (auto a = v.begin(); a != v.end(); ++a) step.axes[a->first.as<std::string>()] = a->second.as<float>();
-          action = true;
-        } else if (key == "down" || key == "up" || key == "press") {
-          std::vector<std::string> names;
-          if (v.IsSequence())
-            names = v.as<std::vector<std::string>>();
-          else
-            names.push_back(v.as<std::string>());
-          for (const auto& name : names)
-            if (!IsKnownButton(name))
-              errors.push_back(At(file, v) + "'" + name +
-                               "' is not a button (Jump, Sprint, Fire1) or key (Escape, LeftShift, L, S, W)");
-          auto& into = key == "down" ? step.down : key == "up" ? step.up : step.press;
-          into.insert(into.end(), names.begin(), names.end());
-          action = true;
-        } else if (key == "click") {
-          step.click = v.as<std::string>();
-          action = true;
-        } else if (key == "call") {
-          step.call = v.as<std::string>();
-          action = true;
-        } else if (key == "target") {
-          step.target = v.as<std::string>();
-        } else if (key == "arg") {
-          step.arg = v.as<int>();
-        } else {
-          errors.push_back(At(file, it->first) + "unknown step key '" + key +
-                           "' (at, frame, axis, down, up, press, click, call, target, arg)");
+    for (const auto& [k, v] : n.Pairs()) {
+      std::string key = k.AsString();
+      auto bad = [&](const char* what) {
+        errors.push_back(At(file, v) + key + ": expected " + what);
+      };
+      if (key == "at") {
+        if (!yaml::ToDouble(v, step.at) || step.at < 0) bad("seconds (0 or more)");
+      } else if (key == "frame") {
+        if (!yaml::ToInt64(v, step.frame) || step.frame < 1) bad("a frame number (1 or more)");
+      } else if (key == "axis") {
+        if (!v.IsMap()) bad("{Name: value}");
+        for (const auto& [an, av] : v.Pairs()) {
+          float value = 0;
+          if (!yaml::ToFloat(av, value)) bad("{Name: number}");
+          step.axes[an.AsString()] = value;
         }
-      } catch (const YAML::Exception& e) {
-        errors.push_back(At(file, v) + key + ": the value does not fit (" + e.msg + ")");
+        action = true;
+      } else if (key == "down" || key == "up" || key == "press") {
+        std::vector<std::string> names = Names(v);
+        for (const auto& name : names)
+          if (!IsKnownButton(name))
+            errors.push_back(
+                At(file, v) + "'" + name +
+                "' is not a button (Jump, Sprint, Fire1) or key (Escape, LeftShift, L, S, W)");
+        auto& into = key == "down" ? step.down : key == "up" ? step.up : step.press;
+        into.insert(into.end(), names.begin(), names.end());
+        action = true;
+      } else if (key == "click") {
+        step.click = v.AsString();
+        action = true;
+      } else if (key == "call") {
+        step.call = v.AsString();
+        action = true;
+      } else if (key == "target") {
+        step.target = v.AsString();
+      } else if (key == "arg") {
+        int arg = 0;
+        if (!yaml::ToInt(v, arg)) bad("a whole number");
+        step.arg = arg;
+      } else {
+        errors.push_back(At(file, k) + "unknown step key '" + key +
+                         "' (at, frame, axis, down, up, press, click, call, target, arg)");
       }
     }
     if ((step.at < 0) == (step.frame < 0))
       errors.push_back(At(file, n) + "a step has either 'at: seconds' or 'frame: N'");
-    if (!action) errors.push_back(At(file, n) + "a step does something: axis, down, up, press, click or call");
+    if (!action)
+      errors.push_back(At(file, n) + "a step does something: axis, down, up, press, click or call");
     if (!step.call.empty() && step.target.empty())
       errors.push_back(At(file, n) + "a call step names its object: target: /Path");
     if (!step.call.empty() && step.call.find('.') == std::string::npos)
@@ -134,7 +148,8 @@ void InputScript::Apply(Engine& engine, InputState& input) {
   for (size_t i = 0; i < steps_.size(); ++i) {
     if (done_[i]) continue;
     const InputStep& s = steps_[i];
-    bool due = s.frame >= 0 ? static_cast<uint64_t>(s.frame) <= clock.frame : s.at <= clock.realTime + 1e-9;
+    bool due = s.frame >= 0 ? static_cast<uint64_t>(s.frame) <= clock.frame
+                            : s.at <= clock.realTime + 1e-9;
     if (!due) continue;
     done_[i] = true;
     ++doneCount_;
@@ -158,8 +173,12 @@ void InputScript::Apply(Engine& engine, InputState& input) {
           if (c->GetType() == type) comp = c.get();
       engine.GetTrace().Emit("call", {{"target", s.target}, {"op", s.call}, {"done", comp && op}});
       if (!comp || !op) {
-        engine.LogWarning(file_ + ":" + std::to_string(s.line) + ": call " + s.call + " on " + s.target +
-                          ": " + (!target ? "no such object" : !type ? "unknown type" : !comp ? "no such component" : "no such operation"));
+        engine.LogWarning(file_ + ":" + std::to_string(s.line) + ": call " + s.call + " on " +
+                          s.target + ": " +
+                          (!target ? "no such object"
+                           : !type ? "unknown type"
+                           : !comp ? "no such component"
+                                   : "no such operation"));
         continue;
       }
       int arg = s.arg.value_or(0);

@@ -2,7 +2,8 @@
 // real time (`at: seconds`) or a frame (`frame: N`). See docs/trace-format.md.
 //
 //   - {at: 0.5, axis: {Vertical: 1}}
-//   - {frame: 90, down: Jump}            # a button ("Jump", "Sprint", "Fire1") or key ("Escape", "L"...)
+//   - {frame: 90, down: Jump}            # a button ("Jump", "Sprint", "Fire1") or key ("Escape",
+//   "L"...)
 //   - {frame: 91, up: Jump}
 //   - {at: 2, press: L}                  # down this frame, up the next
 //   - {at: 3, click: /UI/Popup/OkButton}
@@ -21,8 +22,8 @@ class Engine;
 class InputState;
 
 struct InputStep {
-  double at = -1.0;     // real seconds since the start (when >= 0)
-  int64_t frame = -1;   // frame number, 1 for the first frame (when >= 0)
+  double at = -1.0;    // real seconds since the start (when >= 0)
+  int64_t frame = -1;  // frame number, 1 for the first frame (when >= 0)
   int line = 0;
   std::map<std::string, float> axes;
   std::vector<std::string> down;
@@ -37,7 +38,8 @@ struct InputStep {
 class InputScript {
  public:
   // Reads and checks a script; nullopt with messages ("file:line:col: ...") in `errors`.
-  static std::optional<InputScript> Load(const std::filesystem::path& file, std::vector<std::string>& errors);
+  static std::optional<InputScript> Load(const std::filesystem::path& file,
+                                         std::vector<std::string>& errors);
   static std::optional<InputScript> Parse(const std::string& text, const std::string& fileName,
                                           std::vector<std::string>& errors);
 

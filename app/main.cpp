@@ -1,10 +1,9 @@
 // hearth: the desktop game (no subcommand), the headless runner (`run
 // --headless`) and the content checker (`check`).
+#include <CLI/CLI.hpp>
 #include <charconv>
 #include <iostream>
 #include <string>
-
-#include <CLI/CLI.hpp>
 
 #include "app/HeadlessRunner.h"
 #ifdef HEARTH_HAS_DESKTOP
@@ -43,7 +42,8 @@ int main(int argc, char** argv) {
   app.add_option("--content", content, "content folder (holds build.yaml)");
   app.add_option("--data-dir", dataDir, "where progress is kept (default $XDG_DATA_HOME/hearth)");
   app.add_option("--scene", desktopScene, "start at this scene instead of the first one");
-  app.add_option("--screenshot", screenshot, "write a PNG of the window after --seconds of play, then exit");
+  app.add_option("--screenshot", screenshot,
+                 "write a PNG of the window after --seconds of play, then exit");
   app.add_option("--seconds", screenshotSeconds, "seconds of play before the screenshot");
   app.add_option("--input", desktopInput, "input script to play");
   app.add_flag("--fullscreen", fullscreen, "start in fullscreen");
@@ -60,13 +60,17 @@ int main(int argc, char** argv) {
   run->add_option("--scene-file", sceneFile, "scene file to play");
   run->add_option("--content", content, "content folder (holds build.yaml)");
   run->add_option("--data-dir", dataDir, "where progress is kept");
-  run->add_option("--set", sets, "KEY=INT written to the settings store before the first frame")->take_all();
+  run->add_option("--set", sets, "KEY=INT written to the settings store before the first frame")
+      ->take_all();
   run->add_option("--input", input, "input script");
   run->add_option("--trace", trace, "trace file, - for standard output");
-  auto* secondsOpt = run->add_option("--seconds", seconds, "length of play in seconds")->check(CLI::PositiveNumber);
-  auto* framesOpt = run->add_option("--frames", frames, "length of play in frames")->check(CLI::PositiveNumber);
+  auto* secondsOpt = run->add_option("--seconds", seconds, "length of play in seconds")
+                         ->check(CLI::PositiveNumber);
+  auto* framesOpt =
+      run->add_option("--frames", frames, "length of play in frames")->check(CLI::PositiveNumber);
   secondsOpt->excludes(framesOpt);
-  run->add_option("--dt", ro.dt, "frame time in seconds (default 1/60)")->check(CLI::Range(1e-6, 1.0));
+  run->add_option("--dt", ro.dt, "frame time in seconds (default 1/60)")
+      ->check(CLI::Range(1e-6, 1.0));
   run->add_option("--seed", ro.seed, "random seed");
 
   auto* check = app.add_subcommand("check", "validate every scene of the content folder");
@@ -127,7 +131,8 @@ int main(int argc, char** argv) {
   d.fullscreen = fullscreen;
   return hearth::desktop::RunDesktop(d);
 #else
-  std::cerr << "hearth: this build has no desktop window. To play headless, run for example:\n" << kHeadlessHint;
+  std::cerr << "hearth: this build has no desktop window. To play headless, run for example:\n"
+            << kHeadlessHint;
   return hearth::RunExit_Failed;
 #endif
 }

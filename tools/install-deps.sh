@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libbullet-dev librecast-dev libglm-dev libyaml-cpp-dev libcli11-dev
+  libbullet-dev librecast-dev libglm-dev libyaml-dev libcli11-dev
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev libstb-dev
   fonts-dejavu-core
   xvfb xauth

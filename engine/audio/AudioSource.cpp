@@ -10,16 +10,21 @@ namespace hearth {
 void AudioSource::PlayOneShot(const SoundClip& sound, float volumeScale) {
   Engine& engine = Engine::Get();
   float v = std::clamp(volumeScale, 0.0f, 1.0f);
-  engine.GetTrace().Emit("sound", {{"path", GetGameObject().GetPath()}, {"clip", sound.name}, {"volume", v}});
+  engine.GetTrace().Emit(
+      "sound", {{"path", GetGameObject().GetPath()}, {"clip", sound.name}, {"volume", v}});
   if (AudioOutput* out = engine.GetAudioOutput()) out->Play(sound, v);
 }
 
-void AudioSource::Play() { PlayOneShot(clip, volume); }
+void AudioSource::Play() {
+  PlayOneShot(clip, volume);
+}
 
 void AudioSource::Register(TypeBuilder<AudioSource>& t) {
   t.Field("clip", &AudioSource::clip).Field("volume", &AudioSource::volume);
 }
 
-void RegisterAudioTypes() { Registry::Get().Register<AudioSource>("AudioSource"); }
+void RegisterAudioTypes() {
+  Registry::Get().Register<AudioSource>("AudioSource");
+}
 
 }  // namespace hearth

@@ -3,9 +3,8 @@
 // under content/pictures or content/sounds and draws or plays it.
 #pragma once
 
-#include <string>
-
 #include <glm/vec4.hpp>
+#include <string>
 
 namespace hearth {
 

@@ -5,11 +5,17 @@
 
 namespace hearth {
 
-GameObject& Component::GetGameObject() const { return owner_ ? *owner_ : detail::ObjectStandIn(); }
+GameObject& Component::GetGameObject() const {
+  return owner_ ? *owner_ : detail::ObjectStandIn();
+}
 
-Transform& Component::GetTransform() const { return GetGameObject().GetTransform(); }
+Transform& Component::GetTransform() const {
+  return GetGameObject().GetTransform();
+}
 
-const char* Component::GetTypeName() const { return type_ ? type_->name.c_str() : "Component"; }
+const char* Component::GetTypeName() const {
+  return type_ ? type_->name.c_str() : "Component";
+}
 
 void Component::SetEnabled(bool enabled) {
   if (!owner_) {
@@ -19,19 +25,23 @@ void Component::SetEnabled(bool enabled) {
   Engine::Get().SetComponentEnabled(*this, enabled);
 }
 
-bool Component::IsActiveAndEnabled() const { return enabled_ && owner_ && owner_->IsActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+  return enabled_ && owner_ && owner_->IsActiveInHierarchy();
+}
 
 SequenceId Component::StartSequence(Sequence sequence) {
   Engine& engine = Engine::Get();
   if (!owner_ || !owner_->IsActiveInHierarchy()) {
-    engine.LogWarning(std::string("a sequence of ") + GetTypeName() + " on " + GetGameObject().GetPath() +
-                      " was not started: the object is inactive");
+    engine.LogWarning(std::string("a sequence of ") + GetTypeName() + " on " +
+                      GetGameObject().GetPath() + " was not started: the object is inactive");
     return {};
   }
   return engine.GetScheduler().Start(*this, std::move(sequence), engine.GetClock().frame);
 }
 
-void Component::StopSequence(SequenceId id) { Engine::Get().GetScheduler().Stop(id); }
+void Component::StopSequence(SequenceId id) {
+  Engine::Get().GetScheduler().Stop(id);
+}
 
 void Component::StopAllSequences() {
   if (owner_) Engine::Get().GetScheduler().StopAllOf(*this);
@@ -62,7 +72,8 @@ bool Component::IsInvoking(std::string_view operation) const {
 }
 
 void Sequence::promise_type::unhandled_exception() {
-  if (Engine* e = Engine::TryGet()) e->ReportContentError("a sequence failed with an exception and ended");
+  if (Engine* e = Engine::TryGet())
+    e->ReportContentError("a sequence failed with an exception and ended");
 }
 
 namespace detail {

@@ -25,7 +25,8 @@ Component* ResolveComponent(uint32_t index, uint32_t generation) {
   return gCurrent ? gCurrent->ResolveComponent({index, generation}) : nullptr;
 }
 void ReportEmptyRef(const char* what) {
-  if (gCurrent) gCurrent->ReportContentError(std::string("an empty reference to a ") + what + " was used");
+  if (gCurrent)
+    gCurrent->ReportContentError(std::string("an empty reference to a ") + what + " was used");
 }
 GameObject& ObjectStandIn() {
   static GameObject* standIn = [] {
@@ -51,7 +52,7 @@ Engine::Engine(EngineConfig config)
       persistent_(std::make_unique<Scene>("Persistent")) {
   assert(gCurrent == nullptr && "one engine at a time");
   gCurrent = this;
-  objects_.emplace_back();     // index 0 is null
+  objects_.emplace_back();  // index 0 is null
   components_.emplace_back();
   trace_.SetSink(config_.trace);
   trace_.SetKeepInMemory(config_.keepTrace);
@@ -79,7 +80,9 @@ Engine& Engine::Get() {
   return *gCurrent;
 }
 
-Engine* Engine::TryGet() { return gCurrent; }
+Engine* Engine::TryGet() {
+  return gCurrent;
+}
 
 // [SECTION] Objects
 
@@ -131,7 +134,8 @@ GameObject* Engine::Find(std::string_view path) const {
   return persistent_->Find(path);
 }
 
-void Engine::AttachComponent(GameObject& object, std::unique_ptr<Component> component, std::type_index type) {
+void Engine::AttachComponent(GameObject& object, std::unique_ptr<Component> component,
+                             std::type_index type) {
   if (object.standIn_) {
     ReportContentError("a component was added to an empty reference");
     return;
@@ -197,7 +201,8 @@ void Engine::WakeScene(Scene& scene) {
   });
 }
 
-void Engine::UpdateHierarchyActive(GameObject& object, bool parentActive, std::vector<GameObject*>& woke,
+void Engine::UpdateHierarchyActive(GameObject& object, bool parentActive,
+                                   std::vector<GameObject*>& woke,
                                    std::vector<GameObject*>& slept) {
   bool now = parentActive && object.activeSelf_;
   if (now != object.activeInHierarchy_) {
@@ -421,18 +426,15 @@ bool Engine::SwapInScene(const SceneDocument& doc, std::string_view name) {
   loading_ = false;
   for (const auto& w : report.warnings) LogWarning(w.Format());
   if (!ok) {
-    for (const auto& e : report.errors) {
-      std::cerr << e.Format() << '\n';
-      trace_.Emit("content_error", {{"message", e.Format()}});
-    }
-    contentErrors_ += static_cast<int>(report.errors.size());
+    ReportLoadErrors(report);
     LogWarning("scene '" + std::string(name) + "' has errors and was not started");
     UnloadScene(*scene);
     return false;
   }
   UnloadScene(*active_);
   active_ = std::move(scene);
-  trace_.Emit("scene", {{"name", active_->GetName()}, {"objects", static_cast<int64_t>(liveObjects_)}});
+  trace_.Emit("scene",
+              {{"name", active_->GetName()}, {"objects", static_cast<int64_t>(liveObjects_)}});
   WakeScene(*active_);
   for (auto& s : systems_) s->OnSceneLoaded(*active_);
   return true;
@@ -443,8 +445,7 @@ bool Engine::LoadSceneNow(std::string_view name) {
   auto doc = content_->ReadScene(name, report);
   for (const auto& w : report.warnings) LogWarning(w.Format());
   if (!doc) {
-    for (const auto& e : report.errors) std::cerr << e.Format() << '\n';
-    contentErrors_ += static_cast<int>(report.errors.size());
+    ReportLoadErrors(report);
     return false;
   }
   return SwapInScene(*doc, name);
@@ -455,11 +456,18 @@ bool Engine::LoadSceneFileNow(const std::filesystem::path& file) {
   auto doc = content_->ReadSceneFile(file, report);
   for (const auto& w : report.warnings) LogWarning(w.Format());
   if (!doc) {
-    for (const auto& e : report.errors) std::cerr << e.Format() << '\n';
-    contentErrors_ += static_cast<int>(report.errors.size());
+    ReportLoadErrors(report);
     return false;
   }
   return SwapInScene(*doc, SceneNameOf(*doc));
+}
+
+void Engine::ReportLoadErrors(const ContentReport& report) {
+  for (const auto& e : report.errors) {
+    trace_.Emit("content_error", {{"message", e.Format()}});
+    if (config_.logToStderr) std::cerr << e.Format() << '\n';
+  }
+  contentErrors_ += static_cast<int>(report.errors.size());
 }
 
 void Engine::RequestSceneLoad(std::string_view name) {
@@ -485,11 +493,7 @@ void Engine::CarryOutSceneLoad() {
     req.document = content_->ReadScene(req.name, report);
     for (const auto& w : report.warnings) LogWarning(w.Format());
     if (!req.document) {
-      for (const auto& e : report.errors) {
-        std::cerr << e.Format() << '\n';
-        trace_.Emit("content_error", {{"message", e.Format()}});
-      }
-      contentErrors_ += static_cast<int>(report.errors.size());
+      ReportLoadErrors(report);
       LogWarning("scene '" + req.name + "' could not be loaded");
       ++failedLoads_;
       if (req.async) req.async->failed = true;
@@ -624,9 +628,15 @@ void Engine::DispatchTrigger(TriggerPhase phase, GameObject& a, GameObject& b) {
       if (!ResolveObject(otherHandle)) return;
       RunCallback(c, [c, phase, &other] {
         switch (phase) {
-          case TriggerPhase::TriggerPhase_Enter: c->OnTriggerEnter(other); break;
-          case TriggerPhase::TriggerPhase_Stay: c->OnTriggerStay(other); break;
-          case TriggerPhase::TriggerPhase_Exit: c->OnTriggerExit(other); break;
+          case TriggerPhase::TriggerPhase_Enter:
+            c->OnTriggerEnter(other);
+            break;
+          case TriggerPhase::TriggerPhase_Stay:
+            c->OnTriggerStay(other);
+            break;
+          case TriggerPhase::TriggerPhase_Exit:
+            c->OnTriggerExit(other);
+            break;
         }
       });
     }
@@ -682,7 +692,9 @@ void Engine::RequestQuit() {
 void Engine::ReportContentError(std::string_view message) {
   ++contentErrors_;
   std::string where;
-  if (current_ && current_->owner_) where = std::string(" (in ") + current_->GetTypeName() + " on " + current_->owner_->GetPath() + ")";
+  if (current_ && current_->owner_)
+    where =
+        std::string(" (in ") + current_->GetTypeName() + " on " + current_->owner_->GetPath() + ")";
   std::string text = std::string(message) + where;
   trace_.Emit("content_error", {{"message", text}});
   if (config_.logToStderr) std::cerr << "content error: " << text << '\n';
@@ -698,25 +710,53 @@ float Time::GetDeltaTime() {
   const GameClock& c = Engine::Get().GetClock();
   return c.inFixedStep ? GameClock::kFixedStep : c.deltaTime;
 }
-float Time::GetUnscaledDeltaTime() { return Engine::Get().GetClock().unscaledDeltaTime; }
-double Time::GetTime() { return Engine::Get().GetClock().time; }
-double Time::GetRealTime() { return Engine::Get().GetClock().realTime; }
-float Time::GetTimeScale() { return Engine::Get().GetClock().timeScale; }
-void Time::SetTimeScale(float scale) { Engine::Get().SetTimeScale(scale); }
-uint64_t Time::GetFrameCount() { return Engine::Get().GetClock().frame; }
+float Time::GetUnscaledDeltaTime() {
+  return Engine::Get().GetClock().unscaledDeltaTime;
+}
+double Time::GetTime() {
+  return Engine::Get().GetClock().time;
+}
+double Time::GetRealTime() {
+  return Engine::Get().GetClock().realTime;
+}
+float Time::GetTimeScale() {
+  return Engine::Get().GetClock().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+  Engine::Get().SetTimeScale(scale);
+}
+uint64_t Time::GetFrameCount() {
+  return Engine::Get().GetClock().frame;
+}
 
-void Debug::Log(std::string_view message) { Engine::Get().Log(message); }
-void Debug::LogWarning(std::string_view message) { Engine::Get().LogWarning(message); }
-void Debug::ContentError(std::string_view message) { Engine::Get().ReportContentError(message); }
+void Debug::Log(std::string_view message) {
+  Engine::Get().Log(message);
+}
+void Debug::LogWarning(std::string_view message) {
+  Engine::Get().LogWarning(message);
+}
+void Debug::ContentError(std::string_view message) {
+  Engine::Get().ReportContentError(message);
+}
 
-void Application::OpenURL(std::string_view url) { Engine::Get().OpenURL(url); }
-void Application::Quit() { Engine::Get().RequestQuit(); }
-bool Application::IsQuitRequested() { return Engine::Get().IsQuitRequested(); }
+void Application::OpenURL(std::string_view url) {
+  Engine::Get().OpenURL(url);
+}
+void Application::Quit() {
+  Engine::Get().RequestQuit();
+}
+bool Application::IsQuitRequested() {
+  return Engine::Get().IsQuitRequested();
+}
 
-void SceneManager::LoadScene(std::string_view name) { Engine::Get().RequestSceneLoad(name); }
+void SceneManager::LoadScene(std::string_view name) {
+  Engine::Get().RequestSceneLoad(name);
+}
 std::shared_ptr<const AsyncLoad> SceneManager::LoadSceneAsync(std::string_view name) {
   return Engine::Get().RequestSceneLoadAsync(name);
 }
-std::string SceneManager::GetActiveSceneName() { return Engine::Get().GetActiveScene().GetName(); }
+std::string SceneManager::GetActiveSceneName() {
+  return Engine::Get().GetActiveScene().GetName();
+}
 
 }  // namespace hearth

@@ -38,6 +38,7 @@ namespace hearth {
 
 class ContentLibrary;
 struct SceneDocument;
+struct ContentReport;
 
 // A platform service that runs inside the frame: physics, navigation,
 // animation. The engine calls the hooks at their fixed places in the frame.
@@ -72,8 +73,8 @@ struct EngineConfig {
   std::filesystem::path contentRoot;  // folder holding build.yaml; empty: scenes built in code only
   std::filesystem::path dataDir;      // settings store folder; empty: in memory
   uint64_t seed = 0;
-  std::ostream* trace = nullptr;      // trace sink (nullptr: off)
-  bool keepTrace = false;             // keep trace lines in memory (tests)
+  std::ostream* trace = nullptr;  // trace sink (nullptr: off)
+  bool keepTrace = false;         // keep trace lines in memory (tests)
   bool logToStderr = true;
 };
 
@@ -180,7 +181,8 @@ class Engine {
   Component* GetCurrentComponent() const { return current_; }
 
   // Engine internals used by GameObject, Component and the loader.
-  void AttachComponent(GameObject& object, std::unique_ptr<Component> component, std::type_index type);
+  void AttachComponent(GameObject& object, std::unique_ptr<Component> component,
+                       std::type_index type);
   void SetObjectActive(GameObject& object, bool active);
   void SetComponentEnabled(Component& component, bool enabled);
   void SetParent(GameObject& object, GameObject* parent, bool keepWorldPosition);
@@ -235,6 +237,7 @@ class Engine {
   void CarryOutSceneLoad();
   bool SwapInScene(const SceneDocument& doc, std::string_view name);
   void CompactLists();
+  void ReportLoadErrors(const ContentReport& report);
 
   EngineConfig config_;
   FrontEndHooks hooks_;
@@ -283,8 +286,14 @@ class Engine {
 };
 
 // Shorthands scripts use.
-inline void Destroy(GameObject& object) { Engine::Get().Destroy(object); }
-inline void Destroy(Component& component) { Engine::Get().Destroy(component); }
-inline void DontDestroyOnLoad(GameObject& object) { Engine::Get().DontDestroyOnLoad(object); }
+inline void Destroy(GameObject& object) {
+  Engine::Get().Destroy(object);
+}
+inline void Destroy(Component& component) {
+  Engine::Get().Destroy(component);
+}
+inline void DontDestroyOnLoad(GameObject& object) {
+  Engine::Get().DontDestroyOnLoad(object);
+}
 
 }  // namespace hearth

@@ -43,7 +43,8 @@ GameObject* GameObject::FindChild(std::string_view relativePath) const {
   while (!relativePath.empty()) {
     size_t slash = relativePath.find('/');
     std::string_view part = relativePath.substr(0, slash);
-    relativePath = slash == std::string_view::npos ? std::string_view{} : relativePath.substr(slash + 1);
+    relativePath =
+        slash == std::string_view::npos ? std::string_view{} : relativePath.substr(slash + 1);
     if (part.empty() || part == ".") continue;
     if (part == "..") {
       at = at->parent_;

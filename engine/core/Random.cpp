@@ -4,7 +4,9 @@
 
 namespace hearth {
 
-void RandomSource::Seed(uint64_t seed) { state_ = seed ^ 0x9E3779B97F4A7C15ull; }
+void RandomSource::Seed(uint64_t seed) {
+  state_ = seed ^ 0x9E3779B97F4A7C15ull;
+}
 
 // splitmix64: small, fast and the same on every platform, so a seed replays.
 uint64_t RandomSource::Next() {
@@ -27,7 +29,11 @@ float RandomSource::Range(float min, float max) {
   return static_cast<float>(min + (max - min) * unit);
 }
 
-int Random::Range(int min, int maxExclusive) { return Engine::Get().GetRandom().Range(min, maxExclusive); }
-float Random::Range(float min, float max) { return Engine::Get().GetRandom().Range(min, max); }
+int Random::Range(int min, int maxExclusive) {
+  return Engine::Get().GetRandom().Range(min, maxExclusive);
+}
+float Random::Range(float min, float max) {
+  return Engine::Get().GetRandom().Range(min, max);
+}
 
 }  // namespace hearth

@@ -48,8 +48,8 @@ class Ref {
   Ref(T* target);
   Ref(T& target) : Ref(&target) {}
   template <class U>
-    requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>)
-  Ref(const Ref<U>& other) : handle_(other.GetHandle()) {}
+  requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>) Ref(const Ref<U>& other)
+      : handle_(other.GetHandle()) {}
 
   // The live target, or nullptr.
   T* Get() const;

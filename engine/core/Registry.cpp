@@ -4,34 +4,52 @@ namespace hearth {
 
 const char* FieldKindName(FieldKind kind) {
   switch (kind) {
-    case FieldKind::FieldKind_Int: return "whole number";
-    case FieldKind::FieldKind_Float: return "number";
-    case FieldKind::FieldKind_Bool: return "true or false";
-    case FieldKind::FieldKind_String: return "text";
-    case FieldKind::FieldKind_Vec2: return "[x, y]";
-    case FieldKind::FieldKind_Vec3: return "[x, y, z]";
-    case FieldKind::FieldKind_Color: return "colour [r, g, b, a]";
-    case FieldKind::FieldKind_Object: return "scene object path";
-    case FieldKind::FieldKind_Component: return "component reference";
-    case FieldKind::FieldKind_Picture: return "picture name";
-    case FieldKind::FieldKind_Sound: return "sound clip name";
-    case FieldKind::FieldKind_AnimClip: return "animation clip name";
-    case FieldKind::FieldKind_Material: return "material";
-    case FieldKind::FieldKind_Array: return "list";
-    case FieldKind::FieldKind_Record: return "record";
+    case FieldKind::FieldKind_Int:
+      return "whole number";
+    case FieldKind::FieldKind_Float:
+      return "number";
+    case FieldKind::FieldKind_Bool:
+      return "true or false";
+    case FieldKind::FieldKind_String:
+      return "text";
+    case FieldKind::FieldKind_Vec2:
+      return "[x, y]";
+    case FieldKind::FieldKind_Vec3:
+      return "[x, y, z]";
+    case FieldKind::FieldKind_Color:
+      return "colour [r, g, b, a]";
+    case FieldKind::FieldKind_Object:
+      return "scene object path";
+    case FieldKind::FieldKind_Component:
+      return "component reference";
+    case FieldKind::FieldKind_Picture:
+      return "picture name";
+    case FieldKind::FieldKind_Sound:
+      return "sound clip name";
+    case FieldKind::FieldKind_AnimClip:
+      return "animation clip name";
+    case FieldKind::FieldKind_Material:
+      return "material";
+    case FieldKind::FieldKind_Array:
+      return "list";
+    case FieldKind::FieldKind_Record:
+      return "record";
   }
   return "value";
 }
 
 std::string FieldType::Describe() const {
   switch (kind) {
-    case FieldKind::FieldKind_Array: return "list of " + element->Describe();
-    case FieldKind::FieldKind_Record: return "record " + record->name;
+    case FieldKind::FieldKind_Array:
+      return "list of " + element->Describe();
+    case FieldKind::FieldKind_Record:
+      return "record " + record->name;
     case FieldKind::FieldKind_Component: {
       const TypeInfo* t = Registry::Get().Find(componentType);
       return std::string("path of an object with a ") + (t ? t->name : "component");
     }
-    default: return FieldKindName(kind);
+    default:
+      return FieldKindName(kind);
   }
 }
 

@@ -15,6 +15,9 @@
 #pragma once
 
 #include <functional>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,10 +25,6 @@
 #include <type_traits>
 #include <typeindex>
 #include <vector>
-
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Component.h"
@@ -48,8 +47,8 @@ enum class FieldKind {
   FieldKind_Sound,
   FieldKind_AnimClip,
   FieldKind_Material,
-  FieldKind_Array,     // std::vector<element>
-  FieldKind_Record,    // a plain nested struct
+  FieldKind_Array,   // std::vector<element>
+  FieldKind_Record,  // a plain nested struct
 };
 
 const char* FieldKindName(FieldKind kind);
@@ -131,7 +130,9 @@ struct IsRef<Ref<T>> : std::true_type {
 };
 
 template <class T>
-concept RecordType = requires(T t) { T::RegisterRecord; };
+concept RecordType = requires(T t) {
+  T::RegisterRecord;
+};
 
 template <class T>
 const FieldType& FieldTypeFor();
@@ -142,9 +143,9 @@ class RecordBuilder {
   explicit RecordBuilder(RecordInfo& info) : info_(info) {}
   template <class M>
   RecordBuilder& Field(std::string name, M R::*member) {
-    info_.fields.push_back(FieldInfo{std::move(name), &FieldTypeFor<M>(), [member](void* base) -> void* {
-                                       return &(static_cast<R*>(base)->*member);
-                                     }});
+    info_.fields.push_back(
+        FieldInfo{std::move(name), &FieldTypeFor<M>(),
+                  [member](void* base) -> void* { return &(static_cast<R*>(base)->*member); }});
     return *this;
   }
 
@@ -156,7 +157,10 @@ template <class T>
 const RecordInfo& RecordInfoFor() {
   static const RecordInfo info = [] {
     RecordInfo r;
-    if constexpr (requires { T::RecordName(); }) r.name = T::RecordName(); else r.name = typeid(T).name();
+    if constexpr (requires { T::RecordName(); })
+      r.name = T::RecordName();
+    else
+      r.name = typeid(T).name();
     RecordBuilder<T> b(r);
     T::RegisterRecord(b);
     return r;
@@ -191,11 +195,16 @@ FieldType MakeFieldType() {
     t.kind = FieldKind::FieldKind_Material;
   } else if constexpr (std::is_same_v<T, Ref<GameObject>>) {
     t.kind = FieldKind::FieldKind_Object;
-    t.bindObject = [](void* field, GameObject* o) { *static_cast<Ref<GameObject>*>(field) = Ref<GameObject>(o); };
-    t.readHandle = [](const void* field) { return static_cast<const Ref<GameObject>*>(field)->GetHandle(); };
+    t.bindObject = [](void* field, GameObject* o) {
+      *static_cast<Ref<GameObject>*>(field) = Ref<GameObject>(o);
+    };
+    t.readHandle = [](const void* field) {
+      return static_cast<const Ref<GameObject>*>(field)->GetHandle();
+    };
   } else if constexpr (IsRef<T>::value) {
     using Target = typename IsRef<T>::Target;
-    static_assert(std::is_base_of_v<Component, Target>, "Ref fields name a GameObject or a component type");
+    static_assert(std::is_base_of_v<Component, Target>,
+                  "Ref fields name a GameObject or a component type");
     t.kind = FieldKind::FieldKind_Component;
     t.componentType = typeid(Target);
     t.bindComponent = [](void* field, GameObject* o) {
@@ -204,7 +213,9 @@ FieldType MakeFieldType() {
       *ref = Ref<Target>(c);
       return c != nullptr;
     };
-    t.readHandle = [](const void* field) { return static_cast<const Ref<Target>*>(field)->GetHandle(); };
+    t.readHandle = [](const void* field) {
+      return static_cast<const Ref<Target>*>(field)->GetHandle();
+    };
     t.isA = [](Component* c) { return dynamic_cast<Target*>(c) != nullptr; };
   } else if constexpr (IsVector<T>::value) {
     using E = typename IsVector<T>::Element;
@@ -234,23 +245,20 @@ class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
   template <class M, class Owner>
-    requires std::is_base_of_v<Owner, C>
-  TypeBuilder& Field(std::string name, M Owner::*member) {
-    info_.fields.push_back(FieldInfo{std::move(name), &FieldTypeFor<M>(), [member](void* base) -> void* {
-                                       return &(static_cast<C*>(base)->*member);
-                                     }});
+  requires std::is_base_of_v<Owner, C> TypeBuilder& Field(std::string name, M Owner::*member) {
+    info_.fields.push_back(
+        FieldInfo{std::move(name), &FieldTypeFor<M>(),
+                  [member](void* base) -> void* { return &(static_cast<C*>(base)->*member); }});
     return *this;
   }
   template <class Owner>
-    requires std::is_base_of_v<Owner, C>
-  TypeBuilder& Op(std::string name, void (Owner::*fn)()) {
-    info_.ops.push_back(OpInfo{std::move(name), false,
-                               [fn](Component& c, int) { (static_cast<C&>(c).*fn)(); }});
+  requires std::is_base_of_v<Owner, C> TypeBuilder& Op(std::string name, void (Owner::*fn)()) {
+    info_.ops.push_back(
+        OpInfo{std::move(name), false, [fn](Component& c, int) { (static_cast<C&>(c).*fn)(); }});
     return *this;
   }
   template <class Owner>
-    requires std::is_base_of_v<Owner, C>
-  TypeBuilder& Op(std::string name, void (Owner::*fn)(int)) {
+  requires std::is_base_of_v<Owner, C> TypeBuilder& Op(std::string name, void (Owner::*fn)(int)) {
     info_.ops.push_back(OpInfo{std::move(name), true,
                                [fn](Component& c, int arg) { (static_cast<C&>(c).*fn)(arg); }});
     return *this;
@@ -275,9 +283,11 @@ class Registry {
     info->create = [] { return std::make_unique<C>(); };
     info->downcast = [](Component* c) -> void* { return static_cast<C*>(c); };
     info->hasUpdate = !std::is_same_v<decltype(&C::Update), decltype(&Component::Update)>;
-    info->hasLateUpdate = !std::is_same_v<decltype(&C::LateUpdate), decltype(&Component::LateUpdate)>;
-    info->hasFixedUpdate = !std::is_same_v<decltype(&C::FixedUpdate), decltype(&Component::FixedUpdate)>;
-    if constexpr (requires(TypeBuilder<C>& b) { C::Register(b); }) {
+    info->hasLateUpdate =
+        !std::is_same_v<decltype(&C::LateUpdate), decltype(&Component::LateUpdate)>;
+    info->hasFixedUpdate =
+        !std::is_same_v<decltype(&C::FixedUpdate), decltype(&Component::FixedUpdate)>;
+    if constexpr (requires(TypeBuilder<C> & b) { C::Register(b); }) {
       TypeBuilder<C> builder(*info);
       C::Register(builder);
     }

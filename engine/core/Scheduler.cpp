@@ -7,7 +7,9 @@
 
 namespace hearth {
 
-Scheduler::~Scheduler() { Clear(); }
+Scheduler::~Scheduler() {
+  Clear();
+}
 
 void Scheduler::Clear() {
   for (uint32_t i = 1; i < seqs_.size(); ++i) {
@@ -20,6 +22,7 @@ void Scheduler::Clear() {
   calls_.resize(1);
   freeCalls_.clear();
   queue_ = {};
+  nextFrame_.clear();
   running_ = 0;
 }
 
@@ -100,12 +103,21 @@ void Scheduler::StopAllOf(const Component& component) {
 
 void Scheduler::ScheduleWait(SequenceId root, std::coroutine_handle<> resume, double seconds) {
   if (!IsRunning(root)) {
-    Engine::Get().LogWarning("a sequence waited without being started with StartSequence; it will not resume");
+    Engine::Get().LogWarning(
+        "a sequence waited without being started with StartSequence; it will not resume");
     return;
   }
   if (!(seconds > 0.0)) seconds = 0.0;  // negative and NaN waits end at the next frame
-  queue_.push(Entry{now_ + seconds, nextSeq_++, seqs_[root.slot].order, frame_, root.slot,
-                    root.generation, false, resume});
+  Push(Entry{now_ + seconds, nextSeq_++, seqs_[root.slot].order, frame_, root.slot, root.generation, false, resume});
+}
+
+void Scheduler::Push(const Entry& e) {
+  // Due already (a zero wait, a step per frame): certainly due at the next
+  // frame, so it skips the priority queue.
+  if (e.due <= now_)
+    nextFrame_.push_back(e);
+  else
+    queue_.push(e);
 }
 
 void Scheduler::ScheduleCall(Component& component, const OpInfo& op, double seconds) {
@@ -123,7 +135,7 @@ void Scheduler::ScheduleCall(Component& component, const OpInfo& op, double seco
   c.order = nextOrder_++;
   c.live = true;
   if (!(seconds > 0.0)) seconds = 0.0;
-  queue_.push(Entry{now_ + seconds, nextSeq_++, c.order, frame_, slot, c.generation, true, {}});
+  Push(Entry{now_ + seconds, nextSeq_++, c.order, frame_, slot, c.generation, true, {}});
 }
 
 void Scheduler::CancelCalls(const Component& component, std::string_view op) {
@@ -140,7 +152,8 @@ void Scheduler::CancelCalls(const Component& component, std::string_view op) {
 bool Scheduler::HasCall(const Component& component, std::string_view op) const {
   for (uint32_t i = 1; i < calls_.size(); ++i) {
     const CallSlot& c = calls_[i];
-    if (c.live && c.component == component.GetHandle() && (op.empty() || c.op->name == op)) return true;
+    if (c.live && c.component == component.GetHandle() && (op.empty() || c.op->name == op))
+      return true;
   }
   return false;
 }
@@ -154,6 +167,16 @@ bool Scheduler::EntryLive(const Entry& e) const {
 void Scheduler::RunDue() {
   batch_.clear();
   deferred_.clear();
+  // Entries scheduled in an earlier frame that were due at once.
+  size_t kept = 0;
+  for (const Entry& e : nextFrame_) {
+    if (!EntryLive(e)) continue;
+    if (e.frame >= frame_)
+      nextFrame_[kept++] = e;  // scheduled this frame: next time
+    else
+      batch_.push_back(e);
+  }
+  nextFrame_.resize(kept);
   while (!queue_.empty() && queue_.top().due <= now_) {
     const Entry& top = queue_.top();
     if (!EntryLive(top)) {
@@ -168,8 +191,9 @@ void Scheduler::RunDue() {
     queue_.pop();
   }
   for (const Entry& e : deferred_) queue_.push(e);
-  std::stable_sort(batch_.begin(), batch_.end(),
-                   [](const Entry& a, const Entry& b) { return a.order < b.order; });
+  // Entries due together usually come out of the queue already in start order.
+  auto byOrder = [](const Entry& a, const Entry& b) { return a.order < b.order; };
+  if (!std::is_sorted(batch_.begin(), batch_.end(), byOrder)) std::stable_sort(batch_.begin(), batch_.end(), byOrder);
   Engine& engine = Engine::Get();
   // Work on a copy: resuming can schedule more entries (they wait for the next frame).
   std::vector<Entry> due;

@@ -51,7 +51,7 @@ class Scheduler {
   }
   // Frame step 5.
   void RunDue();
-  size_t GetQueuedCount() const { return queue_.size(); }
+  size_t GetQueuedCount() const { return queue_.size() + nextFrame_.size(); }
   // Ends every sequence (engine shut-down).
   void Clear();
 
@@ -62,7 +62,7 @@ class Scheduler {
     Handle owner;  // the component that started it
     uint64_t order = 0;
     bool live = false;
-    int running = 0;        // resumes in progress (a sequence can start from inside another)
+    int running = 0;  // resumes in progress (a sequence can start from inside another)
     bool stopRequested = false;
   };
   struct CallSlot {
@@ -88,15 +88,17 @@ class Scheduler {
     }
   };
 
+  void Push(const Entry& e);
   void Resume(uint32_t slot, std::coroutine_handle<> handle);
   void Finish(uint32_t slot);
   bool EntryLive(const Entry& e) const;
 
-  std::vector<SeqSlot> seqs_{1};   // slot 0 is "none"
+  std::vector<SeqSlot> seqs_{1};  // slot 0 is "none"
   std::vector<uint32_t> freeSeqs_;
   std::vector<CallSlot> calls_{1};
   std::vector<uint32_t> freeCalls_;
   std::priority_queue<Entry, std::vector<Entry>, Later> queue_;
+  std::vector<Entry> nextFrame_;  // due at the next frame whatever the clock does
   std::vector<Entry> batch_;
   std::vector<Entry> deferred_;
   double now_ = 0.0;

@@ -9,13 +9,13 @@ namespace hearth {
 
 struct GameClock {
   static constexpr float kFixedStep = 0.02f;
-  double time = 0.0;          // game clock, seconds
-  double realTime = 0.0;      // sum of real frame times
-  double fixedTime = 0.0;     // game time reached by fixed steps
-  float deltaTime = 0.0f;     // this frame's game time
+  double time = 0.0;       // game clock, seconds
+  double realTime = 0.0;   // sum of real frame times
+  double fixedTime = 0.0;  // game time reached by fixed steps
+  float deltaTime = 0.0f;  // this frame's game time
   float unscaledDeltaTime = 0.0f;
   float timeScale = 1.0f;
-  uint64_t frame = 0;         // 1 for the first frame
+  uint64_t frame = 0;  // 1 for the first frame
   bool inFixedStep = false;
 };
 

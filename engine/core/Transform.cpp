@@ -1,7 +1,6 @@
 #include "engine/core/Transform.h"
 
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/euler_angles.hpp>
 
@@ -41,8 +40,8 @@ const Transform* Transform::ParentTransform() const {
 }
 
 glm::mat4 Transform::GetLocalToWorld() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1.0f), localScale_);
+  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
+                    glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
   const Transform* parent = ParentTransform();
   return parent ? parent->GetLocalToWorld() * local : local;
 }
@@ -64,8 +63,8 @@ glm::quat Transform::GetRotation() const {
 
 void Transform::SetRotation(glm::quat worldRotation) {
   const Transform* parent = ParentTransform();
-  localRotation_ = glm::normalize(parent ? glm::inverse(parent->GetRotation()) * worldRotation
-                                         : worldRotation);
+  localRotation_ =
+      glm::normalize(parent ? glm::inverse(parent->GetRotation()) * worldRotation : worldRotation);
 }
 
 glm::vec3 Transform::GetLossyScale() const {

@@ -16,7 +16,9 @@ std::optional<Key> KeyFromName(std::string_view name) {
   return std::nullopt;
 }
 
-const char* KeyName(Key key) { return kKeyNames[static_cast<size_t>(key)]; }
+const char* KeyName(Key key) {
+  return kKeyNames[static_cast<size_t>(key)];
+}
 
 void InputState::Write(ButtonState& s, bool held) {
   if (held && !s.pendingHeld) s.pendingDown = true;
@@ -46,7 +48,9 @@ void InputState::SetButton(std::string_view name, bool held) {
   Write(it->second, held);
 }
 
-void InputState::SetKey(Key key, bool held) { Write(keys_[static_cast<size_t>(key)], held); }
+void InputState::SetKey(Key key, bool held) {
+  Write(keys_[static_cast<size_t>(key)], held);
+}
 
 void InputState::ReleaseAll() {
   for (auto& [name, value] : pendingAxes_) value = 0.0f;
@@ -60,7 +64,9 @@ void InputState::Latch() {
   for (auto& s : keys_) Latch(s);
 }
 
-std::vector<std::string> InputState::TakeClicks() { return std::exchange(clicks_, {}); }
+std::vector<std::string> InputState::TakeClicks() {
+  return std::exchange(clicks_, {});
+}
 
 float InputState::GetAxis(std::string_view name) const {
   auto it = axes_.find(name);
@@ -79,18 +85,42 @@ bool InputState::GetButtonUp(std::string_view name) const {
   auto it = buttons_.find(name);
   return it != buttons_.end() && it->second.up;
 }
-bool InputState::GetKey(Key key) const { return keys_[static_cast<size_t>(key)].held; }
-bool InputState::GetKeyDown(Key key) const { return keys_[static_cast<size_t>(key)].down; }
-bool InputState::GetKeyUp(Key key) const { return keys_[static_cast<size_t>(key)].up; }
+bool InputState::GetKey(Key key) const {
+  return keys_[static_cast<size_t>(key)].held;
+}
+bool InputState::GetKeyDown(Key key) const {
+  return keys_[static_cast<size_t>(key)].down;
+}
+bool InputState::GetKeyUp(Key key) const {
+  return keys_[static_cast<size_t>(key)].up;
+}
 
-float Input::GetAxis(std::string_view name) { return Engine::Get().GetInput().GetAxis(name); }
-bool Input::GetButton(std::string_view name) { return Engine::Get().GetInput().GetButton(name); }
-bool Input::GetButtonDown(std::string_view name) { return Engine::Get().GetInput().GetButtonDown(name); }
-bool Input::GetButtonUp(std::string_view name) { return Engine::Get().GetInput().GetButtonUp(name); }
-bool Input::GetKey(Key key) { return Engine::Get().GetInput().GetKey(key); }
-bool Input::GetKeyDown(Key key) { return Engine::Get().GetInput().GetKeyDown(key); }
-bool Input::GetKeyUp(Key key) { return Engine::Get().GetInput().GetKeyUp(key); }
-void Input::SetAxis(std::string_view name, float value) { Engine::Get().GetInput().SetAxis(name, value); }
-void Input::SetButton(std::string_view name, bool held) { Engine::Get().GetInput().SetButton(name, held); }
+float Input::GetAxis(std::string_view name) {
+  return Engine::Get().GetInput().GetAxis(name);
+}
+bool Input::GetButton(std::string_view name) {
+  return Engine::Get().GetInput().GetButton(name);
+}
+bool Input::GetButtonDown(std::string_view name) {
+  return Engine::Get().GetInput().GetButtonDown(name);
+}
+bool Input::GetButtonUp(std::string_view name) {
+  return Engine::Get().GetInput().GetButtonUp(name);
+}
+bool Input::GetKey(Key key) {
+  return Engine::Get().GetInput().GetKey(key);
+}
+bool Input::GetKeyDown(Key key) {
+  return Engine::Get().GetInput().GetKeyDown(key);
+}
+bool Input::GetKeyUp(Key key) {
+  return Engine::Get().GetInput().GetKeyUp(key);
+}
+void Input::SetAxis(std::string_view name, float value) {
+  Engine::Get().GetInput().SetAxis(name, value);
+}
+void Input::SetButton(std::string_view name, bool held) {
+  Engine::Get().GetInput().SetButton(name, held);
+}
 
 }  // namespace hearth

@@ -2,11 +2,10 @@
 // play keeps them as plain state (which camera is on, which material a body has).
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Component.h"
@@ -30,7 +29,13 @@ class Camera : public Component {
 // The camera that is drawn now, or nullptr.
 Camera* FindViewCamera();
 
-enum class MeshShape { MeshShape_Box, MeshShape_Sphere, MeshShape_Capsule, MeshShape_Cylinder, MeshShape_Plane };
+enum class MeshShape {
+  MeshShape_Box,
+  MeshShape_Sphere,
+  MeshShape_Capsule,
+  MeshShape_Cylinder,
+  MeshShape_Plane
+};
 
 // A primitive shape drawn at its object's transform, sized in metres before
 // the object's scale; `materials` may list more entries than the shape uses

@@ -33,15 +33,18 @@ MeshShape MeshRenderer::GetShape() const {
 }
 
 void MeshRenderer::OnLoaded() {
-  if (shape != "box" && shape != "sphere" && shape != "capsule" && shape != "cylinder" && shape != "plane")
-    Engine::Get().ReportContentError("MeshRenderer on " + GetGameObject().GetPath() + ": unknown shape '" +
-                                     shape + "' (box, sphere, capsule, cylinder or plane); drawn as a box");
+  if (shape != "box" && shape != "sphere" && shape != "capsule" && shape != "cylinder" &&
+      shape != "plane")
+    Engine::Get().ReportContentError("MeshRenderer on " + GetGameObject().GetPath() +
+                                     ": unknown shape '" + shape +
+                                     "' (box, sphere, capsule, cylinder or plane); drawn as a box");
 }
 
 Material* MeshRenderer::GetMaterial(int index) {
   if (index < 0 || index >= static_cast<int>(materials.size())) {
-    Engine::Get().ReportContentError("MeshRenderer on " + GetGameObject().GetPath() + " has no material " +
-                                     std::to_string(index) + " (it has " + std::to_string(materials.size()) + ")");
+    Engine::Get().ReportContentError("MeshRenderer on " + GetGameObject().GetPath() +
+                                     " has no material " + std::to_string(index) + " (it has " +
+                                     std::to_string(materials.size()) + ")");
     return nullptr;
   }
   return &materials[static_cast<size_t>(index)];
@@ -52,7 +55,9 @@ void MeshRenderer::SetMaterial(int index, const Material& material) {
 }
 
 void MeshRenderer::Register(TypeBuilder<MeshRenderer>& t) {
-  t.Field("shape", &MeshRenderer::shape).Field("size", &MeshRenderer::size).Field("materials", &MeshRenderer::materials);
+  t.Field("shape", &MeshRenderer::shape)
+      .Field("size", &MeshRenderer::size)
+      .Field("materials", &MeshRenderer::materials);
 }
 
 void RegisterRenderTypes() {

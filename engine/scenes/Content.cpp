@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -9,10 +10,9 @@
 #include <set>
 #include <sstream>
 
-#include <yaml-cpp/yaml.h>
-
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
+#include "engine/scenes/Yaml.h"
 #include "engine/ui/Widgets.h"
 
 namespace hearth {
@@ -50,22 +50,23 @@ const std::string* BuildList::FileOf(std::string_view name) const {
 
 namespace {
 
-// Where a YAML node came from, for messages (yaml-cpp marks are 0-based).
+// Where a YAML node came from, for messages (marks are 0-based).
+// `file` points at a name kept by the reader (or the caller) for as long as the source is used.
 struct Source {
-  std::string file;
+  const std::string* file = nullptr;
   int line = 0;
   int column = 0;
 };
 
-Source SourceOf(const std::string& file, const YAML::Node& node) {
-  YAML::Mark m = node.Mark();
-  if (m.line < 0) return {file, 0, 0};
-  return {file, m.line + 1, m.column + 1};
+Source SourceOf(const std::string& file, const yaml::Node& node) {
+  yaml::Mark m = node.GetMark();
+  if (m.line < 0) return {&file, 0, 0};
+  return {&file, m.line + 1, m.column + 1};
 }
 
 struct FieldValue {
   std::string key;
-  YAML::Node value;
+  yaml::Node value;
   Source source;
 };
 
@@ -114,15 +115,38 @@ struct ObjNode {
 };
 
 struct SceneDocument {
+  std::vector<std::shared_ptr<yaml::Document>>
+      files;                          // the parsed files the nodes below point into
+  std::deque<std::string> fileNames;  // what the sources below point at
   std::string name;
   std::string file;
   std::vector<std::unique_ptr<ObjNode>> roots;
   std::map<std::string, Material, std::less<>> materials;
 };
 
-std::string SceneNameOf(const SceneDocument& document) { return document.name; }
+std::string SceneNameOf(const SceneDocument& document) {
+  return document.name;
+}
 
 namespace {
+
+// Reads and parses one YAML file; nullptr with the problem reported.
+std::shared_ptr<yaml::Document> LoadYamlFile(const fs::path& file, const std::string& display,
+                                             ContentReport& report, bool quietIfMissing) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    if (!quietIfMissing) report.Error(display, 0, 0, "cannot open the file");
+    return nullptr;
+  }
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  std::string text = buffer.str();
+  std::string error;
+  yaml::Mark mark;
+  auto doc = yaml::Document::Parse(text, error, mark);
+  if (!doc) report.Error(display, mark.line + 1, mark.column + 1, "not valid YAML: " + error);
+  return doc;
+}
 
 // [SECTION] Reading and expanding files
 
@@ -134,23 +158,25 @@ class Reader {
     auto doc = std::make_shared<SceneDocument>();
     doc->file = Display(file);
     doc->name = file.stem().string();
-    YAML::Node top;
+    yaml::Node top;
     if (!Load(file, top)) return nullptr;
-    std::string fileName = Display(file);
+    const std::string& fileName = Intern(Display(file));
     if (!top.IsMap()) {
-      Error(SourceOf(fileName, top), "a scene file is a map with 'objects:' (and optionally 'name:', 'materials:')");
+      Error(SourceOf(fileName, top),
+            "a scene file is a map with 'objects:' (and optionally 'name:', 'materials:')");
       return nullptr;
     }
-    for (auto it = top.begin(); it != top.end(); ++it) {
-      std::string key = it->first.as<std::string>("");
+    for (const auto& kv : top.Pairs()) {
+      std::string key = kv.first.AsString();
       if (key == "name") {
-        doc->name = it->second.as<std::string>("");
+        doc->name = kv.second.AsString();
       } else if (key == "materials") {
-        ReadMaterials(fileName, it->second, *doc);
+        ReadMaterials(fileName, kv.second, *doc);
       } else if (key == "objects") {
-        ReadObjectList(fileName, it->second, nullptr, doc->roots, 0);
+        ReadObjectList(fileName, kv.second, nullptr, doc->roots, 0);
       } else {
-        Error(SourceOf(fileName, it->first), "unknown key '" + key + "' (a scene has name, materials and objects)");
+        Error(SourceOf(fileName, kv.first),
+              "unknown key '" + key + "' (a scene has name, materials and objects)");
       }
     }
     CheckSiblings(doc->roots);
@@ -158,7 +184,12 @@ class Reader {
   }
 
   ContentReport& Report() { return report_; }
-  void Error(const Source& s, std::string message) { report_.Error(s.file, s.line, s.column, std::move(message)); }
+  void Error(const Source& s, std::string message) {
+    report_.Error(s.file ? *s.file : std::string(), s.line, s.column, std::move(message));
+  }
+  // File names live here, so sources can point at them.
+  const std::string& Intern(std::string name) { return fileNames_.emplace_back(std::move(name)); }
+  std::deque<std::string> TakeFileNames() { return std::move(fileNames_); }
 
  private:
   std::string Display(const fs::path& file) const {
@@ -168,58 +199,57 @@ class Reader {
   }
 
   // `quietIfMissing`: the caller reports a missing file in its own words.
-  bool Load(const fs::path& file, YAML::Node& out, bool quietIfMissing = false) {
-    std::ifstream in(file);
-    if (!in) {
-      if (!quietIfMissing) report_.Error(Display(file), 0, 0, "cannot open the file");
-      return false;
-    }
-    try {
-      out = YAML::Load(in);
-      return true;
-    } catch (const YAML::Exception& e) {
-      report_.Error(Display(file), e.mark.line + 1, e.mark.column + 1, "not valid YAML: " + e.msg);
-      return false;
-    }
+  bool Load(const fs::path& file, yaml::Node& out, bool quietIfMissing = false) {
+    auto doc = LoadYamlFile(file, Display(file), report_, quietIfMissing);
+    if (!doc) return false;
+    out = doc->Root();
+    docs_.push_back(std::move(doc));
+    return true;
   }
 
-  void ReadMaterials(const std::string& file, const YAML::Node& node, SceneDocument& doc) {
+ public:
+  // Every file read stays alive as long as the document built from it.
+  std::vector<std::shared_ptr<yaml::Document>> TakeFiles() { return std::move(docs_); }
+
+ private:
+  void ReadMaterials(const std::string& file, const yaml::Node& node, SceneDocument& doc) {
     if (!node.IsMap()) {
       Error(SourceOf(file, node), "'materials' is a map of name to {color, picture}");
       return;
     }
-    for (auto it = node.begin(); it != node.end(); ++it) {
+    for (const auto& kv : node.Pairs()) {
       Material m;
-      m.name = it->first.as<std::string>("");
-      if (!ReadMaterialBody(file, it->second, m)) continue;
+      m.name = kv.first.AsString();
+      if (!ReadMaterialBody(file, kv.second, m)) continue;
       doc.materials[m.name] = m;
     }
   }
 
  public:
   // {color: [r, g, b, a], picture: name}
-  bool ReadMaterialBody(const std::string& file, const YAML::Node& node, Material& m) {
+  bool ReadMaterialBody(const std::string& file, const yaml::Node& node, Material& m) {
     if (!node.IsMap()) {
       Error(SourceOf(file, node), "a material is a map with color and picture");
       return false;
     }
-    for (auto it = node.begin(); it != node.end(); ++it) {
-      std::string key = it->first.as<std::string>("");
+    for (const auto& kv : node.Pairs()) {
+      std::string key = kv.first.AsString();
       if (key == "color") {
-        if (!ReadColor(file, it->second, m.color)) return false;
+        if (!ReadColor(file, kv.second, m.color)) return false;
       } else if (key == "picture") {
-        m.picture.name = it->second.as<std::string>("");
+        m.picture.name = kv.second.AsString();
       } else if (key == "name") {
-        m.name = it->second.as<std::string>("");
+        m.name = kv.second.AsString();
       } else {
-        Error(SourceOf(file, it->first), "unknown material key '" + key + "' (color, picture, name)");
+        Error(SourceOf(file, kv.first),
+              "unknown material key '" + key + "' (color, picture, name)");
         return false;
       }
     }
     return true;
   }
 
-  bool ReadColor(const std::string& file, const YAML::Node& node, glm::vec4& out) {
+  bool ReadColor(const std::string& file, const yaml::Node& node, glm::vec4& out) {
     if (node.IsScalar()) {
       std::string s = node.Scalar();
       if (s.size() == 7 || s.size() == 9) {
@@ -242,52 +272,38 @@ class Reader {
         return true;
       }
     }
-    Error(SourceOf(file, node), "expected a colour: [r, g, b], [r, g, b, a] (0 to 1) or \"#rrggbb\"");
+    Error(SourceOf(file, node),
+          "expected a colour: [r, g, b], [r, g, b, a] (0 to 1) or \"#rrggbb\"");
     return false;
   }
 
-  static bool ReadFloat(const YAML::Node& node, float& out) {
-    if (!node.IsScalar()) return false;
-    const std::string& s = node.Scalar();
-    if (s.empty()) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+  static bool ReadFloat(const yaml::Node& node, float& out) { return yaml::ToFloat(node, out); }
+  static bool ReadInt(const yaml::Node& node, int& out) { return yaml::ToInt(node, out); }
+  static bool ReadBool(const yaml::Node& node, bool& out) { return yaml::ToBool(node, out); }
+
+  static bool ParseVec(const yaml::Node& node, float* out, size_t n) {
+    if (!node.IsSequence() || node.size() != n) return false;
+    for (size_t i = 0; i < n; ++i)
+      if (!ReadFloat(node[i], out[i])) return false;
+    return true;
   }
 
-  static bool ReadInt(const YAML::Node& node, int& out) {
-    if (!node.IsScalar()) return false;
-    const std::string& s = node.Scalar();
-    if (s.empty()) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-  }
-
-  static bool ReadBool(const YAML::Node& node, bool& out) {
-    if (!node.IsScalar()) return false;
-    const std::string& s = node.Scalar();
-    if (s == "true" || s == "True" || s == "yes") return out = true, true;
-    if (s == "false" || s == "False" || s == "no") return out = false, true;
-    return false;
-  }
-
-  bool ReadVec(const std::string& file, const YAML::Node& node, float* out, size_t n, const std::string& what) {
-    if (node.IsSequence() && node.size() == n) {
-      bool ok = true;
-      for (size_t i = 0; i < n; ++i) ok = ok && ReadFloat(node[i], out[i]);
-      if (ok) return true;
-    }
-    Error(SourceOf(file, node), what + ": expected " + (n == 3 ? "[x, y, z]" : "[x, y]") + " numbers");
+  bool ReadVec(const std::string& file, const yaml::Node& node, float* out, size_t n,
+               const std::string& what) {
+    if (ParseVec(node, out, n)) return true;
+    Error(SourceOf(file, node),
+          what + ": expected " + (n == 3 ? "[x, y, z]" : "[x, y]") + " numbers");
     return false;
   }
 
  private:
-  void ReadObjectList(const std::string& file, const YAML::Node& list, ObjNode* parent,
+  void ReadObjectList(const std::string& file, const yaml::Node& list, ObjNode* parent,
                       std::vector<std::unique_ptr<ObjNode>>& out, int depth) {
     if (!list.IsSequence()) {
       if (!list.IsNull()) Error(SourceOf(file, list), "expected a list of objects");
       return;
     }
-    for (const YAML::Node& item : list) {
+    for (const yaml::Node& item : list.Items()) {
       if (item.IsMap() && item["include"] && item.size() == 1) {
         Include(file, item["include"], parent, out, depth);
         continue;
@@ -297,20 +313,21 @@ class Reader {
     }
   }
 
-  void Include(const std::string& file, const YAML::Node& name, ObjNode* parent,
+  void Include(const std::string& file, const yaml::Node& name, ObjNode* parent,
                std::vector<std::unique_ptr<ObjNode>>& out, int depth) {
     if (depth > 16) {
       Error(SourceOf(file, name), "includes and templates nest more than 16 deep (a loop?)");
       return;
     }
-    fs::path path = root_ / name.as<std::string>("");
-    YAML::Node top;
+    fs::path path = root_ / name.AsString();
+    yaml::Node top;
     if (!fs::exists(path)) {
-      Error(SourceOf(file, name), "cannot include '" + name.as<std::string>("") + "': no such file in the content folder");
+      Error(SourceOf(file, name),
+            "cannot include '" + name.AsString() + "': no such file in the content folder");
       return;
     }
     if (!Load(path, top)) return;
-    std::string inc = Display(path);
+    const std::string& inc = Intern(Display(path));
     if (!top.IsMap() || !top["objects"]) {
       Error(SourceOf(inc, top), "an included file is a map with 'objects:'");
       return;
@@ -318,29 +335,31 @@ class Reader {
     ReadObjectList(inc, top["objects"], parent, out, depth + 1);
   }
 
-  std::unique_ptr<ObjNode> ReadTemplate(const std::string& file, const YAML::Node& name, ObjNode* parent, int depth) {
+  std::unique_ptr<ObjNode> ReadTemplate(const std::string& file, const yaml::Node& name,
+                                        ObjNode* parent, int depth) {
     if (depth > 16) {
       Error(SourceOf(file, name), "includes and templates nest more than 16 deep (a loop?)");
       return nullptr;
     }
-    std::string rel = name.as<std::string>("");
+    std::string rel = name.AsString();
     fs::path path = root_ / "templates" / (rel + ".yaml");
-    YAML::Node top;
+    yaml::Node top;
     if (!fs::exists(path)) {
       Error(SourceOf(file, name), "no template '" + rel + "' (looked for " + Display(path) + ")");
       return nullptr;
     }
     if (!Load(path, top)) return nullptr;
-    return ReadObject(Display(path), top, parent, depth + 1);
+    return ReadObject(Intern(Display(path)), top, parent, depth + 1);
   }
 
-  std::unique_ptr<ObjNode> ReadObject(const std::string& file, const YAML::Node& node, ObjNode* parent, int depth) {
+  std::unique_ptr<ObjNode> ReadObject(const std::string& file, const yaml::Node& node,
+                                      ObjNode* parent, int depth) {
     if (!node.IsMap()) {
       Error(SourceOf(file, node), "an object is a map with name, components, children...");
       return nullptr;
     }
     std::unique_ptr<ObjNode> obj;
-    if (const YAML::Node t = node["template"]) {
+    if (const yaml::Node t = node["template"]) {
       obj = ReadTemplate(file, t, parent, depth);
       if (!obj) return nullptr;
     } else {
@@ -348,16 +367,16 @@ class Reader {
     }
     obj->parent = parent;
     obj->source = SourceOf(file, node);
-    std::optional<YAML::Node> overrides;
-    for (auto it = node.begin(); it != node.end(); ++it) {
-      std::string key = it->first.as<std::string>("");
-      const YAML::Node& v = it->second;
+    std::optional<yaml::Node> overrides;
+    for (const auto& kv : node.Pairs()) {
+      std::string key = kv.first.AsString();
+      const yaml::Node& v = kv.second;
       if (key == "name") {
-        obj->name = v.as<std::string>("");
+        obj->name = v.AsString();
         if (obj->name.empty() || obj->name.find('/') != std::string::npos)
           Error(SourceOf(file, v), "an object name is non-empty text without '/'");
       } else if (key == "tag") {
-        obj->tag = v.as<std::string>("");
+        obj->tag = v.AsString();
       } else if (key == "active") {
         if (!ReadBool(v, obj->active)) Error(SourceOf(file, v), "active: expected true or false");
       } else if (key == "position") {
@@ -375,9 +394,10 @@ class Reader {
       } else if (key == "set") {
         overrides = v;
       } else {
-        Error(SourceOf(file, it->first), "unknown object key '" + key +
-                                             "' (name, tag, active, position, rotation, scale, components, "
-                                             "children, template, set)");
+        Error(SourceOf(file, kv.first),
+              "unknown object key '" + key +
+                  "' (name, tag, active, position, rotation, scale, components, "
+                  "children, template, set)");
       }
     }
     if (obj->name.empty()) Error(obj->source, "the object has no name");
@@ -387,19 +407,19 @@ class Reader {
     return obj;
   }
 
-  void ReadComponents(const std::string& file, const YAML::Node& list, ObjNode& obj) {
+  void ReadComponents(const std::string& file, const yaml::Node& list, ObjNode& obj) {
     if (!list.IsSequence()) {
       Error(SourceOf(file, list), "components: expected a list of '- Type: {field: value}'");
       return;
     }
-    for (const YAML::Node& item : list) {
+    for (const yaml::Node& item : list.Items()) {
       std::string typeName;
-      YAML::Node fields;
+      yaml::Node fields;
       if (item.IsScalar()) {
         typeName = item.Scalar();
       } else if (item.IsMap() && item.size() == 1) {
-        typeName = item.begin()->first.as<std::string>("");
-        fields = item.begin()->second;
+        typeName = item.Pairs().front().first.AsString();
+        fields = item.Pairs().front().second;
       } else {
         Error(SourceOf(file, item), "a component is written '- Type: {field: value, ...}'");
         continue;
@@ -407,7 +427,8 @@ class Reader {
       // A type listed again (over a template) adds to or overrides its fields.
       CompNode* comp = obj.FindComponent(typeName);
       if (!comp) {
-        obj.components.push_back(CompNode{typeName, Registry::Get().Find(typeName), SourceOf(file, item), {}});
+        obj.components.push_back(
+            CompNode{typeName, Registry::Get().Find(typeName), SourceOf(file, item), {}});
         comp = &obj.components.back();
         if (!comp->type) Error(SourceOf(file, item), "unknown component type '" + typeName + "'");
       }
@@ -416,21 +437,22 @@ class Reader {
           Error(SourceOf(file, fields), typeName + ": expected a map of field: value");
           continue;
         }
-        for (auto it = fields.begin(); it != fields.end(); ++it)
-          comp->Set(FieldValue{it->first.as<std::string>(""), it->second, SourceOf(file, it->first)});
+        for (const auto& kv : fields.Pairs())
+          comp->Set(FieldValue{kv.first.AsString(), kv.second, SourceOf(file, kv.first)});
       }
     }
   }
 
   // set: {"Type.field": value, "Child/Path:Type.field": value}
-  void ApplyOverrides(const std::string& file, const YAML::Node& map, ObjNode& obj) {
+  void ApplyOverrides(const std::string& file, const yaml::Node& map, ObjNode& obj) {
     if (!map.IsMap()) {
-      Error(SourceOf(file, map), "set: expected a map of \"Type.field\" or \"Child/Path:Type.field\" to values");
+      Error(SourceOf(file, map),
+            "set: expected a map of \"Type.field\" or \"Child/Path:Type.field\" to values");
       return;
     }
-    for (auto it = map.begin(); it != map.end(); ++it) {
-      std::string key = it->first.as<std::string>("");
-      Source src = SourceOf(file, it->first);
+    for (const auto& kv : map.Pairs()) {
+      std::string key = kv.first.AsString();
+      Source src = SourceOf(file, kv.first);
       ObjNode* target = &obj;
       std::string rest = key;
       if (size_t colon = key.find(':'); colon != std::string::npos) {
@@ -452,7 +474,7 @@ class Reader {
         Error(src, "set: " + target->name + " has no " + type + " component");
         continue;
       }
-      comp->Set(FieldValue{rest.substr(dot + 1), it->second, src});
+      comp->Set(FieldValue{rest.substr(dot + 1), kv.second, src});
     }
   }
 
@@ -492,6 +514,8 @@ class Reader {
  private:
   fs::path root_;
   ContentReport& report_;
+  std::vector<std::shared_ptr<yaml::Document>> docs_;
+  std::deque<std::string> fileNames_;
 };
 
 // [SECTION] Checking and applying field values
@@ -511,9 +535,23 @@ bool TypeFits(const TypeInfo& have, const FieldType& want) {
   return fits;
 }
 
+// Names the field being read (object path, component, field, index) only when a message needs it.
+struct Where {
+  const ObjNode* obj = nullptr;
+  const std::string* type = nullptr;
+  const std::string* field = nullptr;
+  const Where* parent = nullptr;
+  long index = -1;
+  std::string Str() const {
+    if (parent) return parent->Str() + (field ? "." + *field : "[" + std::to_string(index) + "]");
+    return obj->Path() + ": " + *type + "." + *field;
+  }
+};
+
 class Applier {
  public:
-  Applier(Reader& reader, SceneDocument& doc, bool write) : reader_(reader), doc_(doc), write_(write) {}
+  Applier(Reader& reader, SceneDocument& doc, bool write)
+      : reader_(reader), doc_(doc), write_(write) {}
 
   void ApplyAll() {
     for (auto& root : doc_.roots) ApplyObject(*root);
@@ -534,7 +572,8 @@ class Applier {
       std::string_view rootName = rest.substr(0, slash);
       for (auto& r : doc_.roots)
         if (r->name == rootName)
-          return slash == std::string_view::npos ? r.get() : Reader::FindRelative(*r, rest.substr(slash + 1));
+          return slash == std::string_view::npos ? r.get()
+                                                 : Reader::FindRelative(*r, rest.substr(slash + 1));
       return nullptr;
     }
     return Reader::FindRelative(from, path);
@@ -548,11 +587,12 @@ class Applier {
         if (c->GetType() == comp.type) target = c.get();
     }
     for (const FieldValue& fv : comp.values) {
-      std::string where = obj.Path() + ": " + comp.typeName + "." + fv.key;
+      Where where{&obj, &comp.typeName, &fv.key};
       if (fv.key == "enabled") {
         bool on = true;
         if (!Reader::ReadBool(fv.value, on))
-          reader_.Error(SourceOf(fv.source.file, fv.value), where + ": expected true or false");
+          reader_.Error(SourceOf(*fv.source.file, fv.value),
+                        where.Str() + ": expected true or false");
         else if (target)
           target->SetEnabled(on);
         continue;
@@ -565,20 +605,23 @@ class Applier {
       if (!field) {
         std::string known;
         for (const auto& f : comp.type->fields) known += (known.empty() ? "" : ", ") + f.name;
-        reader_.Error(fv.source, obj.Path() + ": " + comp.typeName + " has no field '" + fv.key + "'" +
-                                     (known.empty() ? "" : " (fields: " + known + ")"));
+        reader_.Error(fv.source, obj.Path() + ": " + comp.typeName + " has no field '" + fv.key +
+                                     "'" + (known.empty() ? "" : " (fields: " + known + ")"));
         continue;
       }
       void* addr = target ? comp.type->FieldAddress(*target, *field) : nullptr;
-      Apply(*field->type, addr, fv.value, fv.source.file, obj, where);
+      Apply(*field->type, addr, fv.value, *fv.source.file, obj, where);
     }
   }
 
-  void Apply(const FieldType& type, void* addr, const YAML::Node& v, const std::string& file, ObjNode& obj,
-             const std::string& where) {
+  void Apply(const FieldType& type, void* addr, const yaml::Node& v, const std::string& file,
+             ObjNode& obj, const Where& where) {
     auto fail = [&](const std::string& what) {
-      std::string got = v.IsScalar() ? "'" + v.Scalar() + "'" : v.IsSequence() ? "a list" : v.IsMap() ? "a map" : "nothing";
-      reader_.Error(SourceOf(file, v), where + ": expected " + what + ", got " + got);
+      std::string got = v.IsScalar()     ? "'" + v.Scalar() + "'"
+                        : v.IsSequence() ? "a list"
+                        : v.IsMap()      ? "a map"
+                                         : "nothing";
+      reader_.Error(SourceOf(file, v), where.Str() + ": expected " + what + ", got " + got);
     };
     switch (type.kind) {
       case FieldKind::FieldKind_Int: {
@@ -614,13 +657,13 @@ class Applier {
       }
       case FieldKind::FieldKind_Vec2: {
         glm::vec2 x;
-        if (!reader_.ReadVec(file, v, &x.x, 2, where)) return;
+        if (!Reader::ParseVec(v, &x.x, 2)) return fail("[x, y] numbers");
         if (addr) *static_cast<glm::vec2*>(addr) = x;
         return;
       }
       case FieldKind::FieldKind_Vec3: {
         glm::vec3 x;
-        if (!reader_.ReadVec(file, v, &x.x, 3, where)) return;
+        if (!Reader::ParseVec(v, &x.x, 3)) return fail("[x, y, z] numbers");
         if (addr) *static_cast<glm::vec3*>(addr) = x;
         return;
       }
@@ -653,7 +696,8 @@ class Applier {
         if (!v.IsScalar()) return fail("an object path");
         ObjNode* ref = ResolvePath(obj, v.Scalar());
         if (!ref) {
-          reader_.Error(SourceOf(file, v), where + ": the path '" + v.Scalar() + "' names no object");
+          reader_.Error(SourceOf(file, v),
+                        where.Str() + ": the path '" + v.Scalar() + "' names no object");
           return;
         }
         if (type.kind == FieldKind::FieldKind_Component) {
@@ -662,8 +706,9 @@ class Applier {
             if (c.type && TypeFits(*c.type, type)) has = true;
           if (!has) {
             const TypeInfo* want = Registry::Get().Find(type.componentType);
-            reader_.Error(SourceOf(file, v), where + ": " + ref->Path() + " has no " +
-                                                 (want ? want->name : std::string("matching")) + " component");
+            reader_.Error(SourceOf(file, v), where.Str() + ": " + ref->Path() + " has no " +
+                                                 (want ? want->name : std::string("matching")) +
+                                                 " component");
             return;
           }
           if (addr) type.bindComponent(addr, ref->created);
@@ -677,19 +722,21 @@ class Applier {
         if (addr) type.arrayResize(addr, v.size());
         for (size_t i = 0; i < v.size(); ++i)
           Apply(*type.element, addr ? type.arrayAt(addr, i) : nullptr, v[i], file, obj,
-                where + "[" + std::to_string(i) + "]");
+                Where{.parent = &where, .index = static_cast<long>(i)});
         return;
       }
       case FieldKind::FieldKind_Record: {
         if (!v.IsMap()) return fail("a map of " + type.record->name + " fields");
-        for (auto it = v.begin(); it != v.end(); ++it) {
-          std::string key = it->first.as<std::string>("");
+        for (const auto& kv : v.Pairs()) {
+          std::string key = kv.first.AsString();
           const FieldInfo* f = type.record->FindField(key);
           if (!f) {
-            reader_.Error(SourceOf(file, it->first), where + ": " + type.record->name + " has no field '" + key + "'");
+            reader_.Error(SourceOf(file, kv.first),
+                          where.Str() + ": " + type.record->name + " has no field '" + key + "'");
             continue;
           }
-          Apply(*f->type, addr ? f->address(addr) : nullptr, it->second, file, obj, where + "." + key);
+          Apply(*f->type, addr ? f->address(addr) : nullptr, kv.second, file, obj,
+                Where{.field = &f->name, .parent = &where});
         }
         return;
       }
@@ -697,25 +744,28 @@ class Applier {
   }
 
   // onClick: [{target: /Path, call: Type.Operation, arg: 3}]
-  void ApplyBindings(ObjNode& obj, const FieldValue& fv, const std::string& where, Button* button) {
-    const std::string& file = fv.source.file;
+  void ApplyBindings(ObjNode& obj, const FieldValue& fv, const Where& whereField, Button* button) {
+    std::string where = whereField.Str();
+    const std::string& file = *fv.source.file;
     if (!fv.value.IsSequence()) {
       reader_.Error(SourceOf(file, fv.value), where + ": expected a list of {target, call, arg}");
       return;
     }
     if (button) button->onClick.clear();
     for (size_t i = 0; i < fv.value.size(); ++i) {
-      const YAML::Node& b = fv.value[i];
+      const yaml::Node& b = fv.value[i];
       std::string at = where + "[" + std::to_string(i) + "]";
       if (!b.IsMap() || !b["target"] || !b["call"]) {
-        reader_.Error(SourceOf(file, b), at + ": a binding is {target: /Path, call: Type.Operation, arg: N}");
+        reader_.Error(SourceOf(file, b),
+                      at + ": a binding is {target: /Path, call: Type.Operation, arg: N}");
         continue;
       }
       ClickBinding binding;
-      binding.call = b["call"].as<std::string>("");
-      ObjNode* target = ResolvePath(obj, b["target"].as<std::string>(""));
+      binding.call = b["call"].AsString();
+      ObjNode* target = ResolvePath(obj, b["target"].AsString());
       if (!target) {
-        reader_.Error(SourceOf(file, b["target"]), at + ": the path '" + b["target"].as<std::string>("") + "' names no object");
+        reader_.Error(SourceOf(file, b["target"]),
+                      at + ": the path '" + b["target"].AsString() + "' names no object");
         continue;
       }
       if (b["arg"]) {
@@ -725,17 +775,19 @@ class Applier {
         }
         binding.hasArg = true;
       }
-      for (auto it = b.begin(); it != b.end(); ++it) {
-        std::string k = it->first.as<std::string>("");
+      for (const auto& kv : b.Pairs()) {
+        std::string k = kv.first.AsString();
         if (k != "target" && k != "call" && k != "arg")
-          reader_.Error(SourceOf(file, it->first), at + ": unknown binding key '" + k + "' (target, call, arg)");
+          reader_.Error(SourceOf(file, kv.first),
+                        at + ": unknown binding key '" + k + "' (target, call, arg)");
       }
       size_t dot = binding.call.find('.');
       std::string typeName = binding.call.substr(0, dot);
       std::string opName = dot == std::string::npos ? std::string() : binding.call.substr(dot + 1);
       if (binding.call == "GameObject.SetActive") {
         binding.setActive = true;
-        if (!binding.hasArg) reader_.Error(SourceOf(file, b["call"]), at + ": GameObject.SetActive needs arg 0 or 1");
+        if (!binding.hasArg)
+          reader_.Error(SourceOf(file, b["call"]), at + ": GameObject.SetActive needs arg 0 or 1");
         if (button && target->created) {
           binding.target = Ref<GameObject>(target->created);
           button->onClick.push_back(binding);
@@ -744,21 +796,24 @@ class Applier {
       }
       const TypeInfo* type = Registry::Get().Find(typeName);
       if (!type || opName.empty()) {
-        reader_.Error(SourceOf(file, b["call"]), at + ": '" + binding.call + "' is not Type.Operation of a known type");
+        reader_.Error(SourceOf(file, b["call"]),
+                      at + ": '" + binding.call + "' is not Type.Operation of a known type");
         continue;
       }
       const OpInfo* op = type->FindOp(opName);
       if (!op) {
         std::string known;
         for (const auto& o : type->ops) known += (known.empty() ? "" : ", ") + o.name;
-        reader_.Error(SourceOf(file, b["call"]), at + ": " + typeName + " has no operation '" + opName + "'" +
-                                                     (known.empty() ? "" : " (operations: " + known + ")"));
+        reader_.Error(SourceOf(file, b["call"]),
+                      at + ": " + typeName + " has no operation '" + opName + "'" +
+                          (known.empty() ? "" : " (operations: " + known + ")"));
         continue;
       }
       if (binding.hasArg && !op->takesInt)
         reader_.Error(SourceOf(file, b["arg"]), at + ": " + binding.call + " takes no argument");
       if (!target->FindComponent(typeName)) {
-        reader_.Error(SourceOf(file, b["target"]), at + ": " + target->Path() + " has no " + typeName + " component");
+        reader_.Error(SourceOf(file, b["target"]),
+                      at + ": " + target->Path() + " has no " + typeName + " component");
         continue;
       }
       if (button && target->created) {
@@ -812,71 +867,66 @@ bool ContentLibrary::LoadBuildList(ContentReport& report) {
   buildList_ = BuildList{};
   fs::path file = root_ / "build.yaml";
   std::string name = (root_.filename() / "build.yaml").string();
-  YAML::Node top;
-  try {
-    std::ifstream in(file);
-    if (!in) {
-      report.Error(file.string(), 0, 0, "cannot open the scene list");
-      return false;
-    }
-    top = YAML::Load(in);
-  } catch (const YAML::Exception& e) {
-    report.Error(name, e.mark.line + 1, e.mark.column + 1, "not valid YAML: " + e.msg);
-    return false;
-  }
+  auto file_doc = LoadYamlFile(file, name, report, false);
+  if (!file_doc) return false;
+  yaml::Node top = file_doc->Root();
   size_t before = report.errors.size();
   if (!top.IsMap()) {
     report.Error(name, 1, 1, "the scene list is a map with 'first:' and 'scenes:'");
     return false;
   }
-  for (auto it = top.begin(); it != top.end(); ++it) {
-    std::string key = it->first.as<std::string>("");
-    Source src = SourceOf(name, it->first);
+  for (const auto& kv : top.Pairs()) {
+    std::string key = kv.first.AsString();
+    Source src = SourceOf(name, kv.first);
     if (key == "first") {
-      buildList_.first = it->second.as<std::string>("");
+      buildList_.first = kv.second.AsString();
     } else if (key == "scenes") {
-      const YAML::Node& s = it->second;
+      const yaml::Node& s = kv.second;
       if (!s.IsSequence()) {
-        report.Error(src.file, src.line, src.column, "scenes: expected a list of {name: file}");
+        report.Error(name, src.line, src.column, "scenes: expected a list of {name: file}");
         continue;
       }
-      for (const YAML::Node& e : s) {
+      for (const yaml::Node& e : s.Items()) {
         Source es = SourceOf(name, e);
         if (!e.IsMap() || e.size() != 1) {
-          report.Error(es.file, es.line, es.column, "a scene entry is 'SceneName: scenes/file.yaml'");
+          report.Error(name, es.line, es.column, "a scene entry is 'SceneName: scenes/file.yaml'");
           continue;
         }
-        std::string n = e.begin()->first.as<std::string>("");
-        std::string f = e.begin()->second.as<std::string>("");
+        std::string n = e.Pairs().front().first.AsString();
+        std::string f = e.Pairs().front().second.AsString();
         if (buildList_.FileOf(n))
-          report.Error(es.file, es.line, es.column, "the scene name '" + n + "' is listed twice");
+          report.Error(name, es.line, es.column, "the scene name '" + n + "' is listed twice");
         else if (!fs::exists(root_ / f))
-          report.Error(es.file, es.line, es.column, "scene '" + n + "': no file " + f);
+          report.Error(name, es.line, es.column, "scene '" + n + "': no file " + f);
         buildList_.scenes.emplace_back(n, f);
       }
     } else if (key == "gravity") {
-      const YAML::Node& g = it->second;
+      const yaml::Node& g = kv.second;
       float v[3];
-      if (g.IsSequence() && g.size() == 3 && Reader::ReadFloat(g[0], v[0]) && Reader::ReadFloat(g[1], v[1]) &&
-          Reader::ReadFloat(g[2], v[2]))
+      if (g.IsSequence() && g.size() == 3 && Reader::ReadFloat(g[0], v[0]) &&
+          Reader::ReadFloat(g[1], v[1]) && Reader::ReadFloat(g[2], v[2]))
         buildList_.gravity = {v[0], v[1], v[2]};
       else
-        report.Error(src.file, src.line, src.column, "gravity: expected [x, y, z]");
+        report.Error(name, src.line, src.column, "gravity: expected [x, y, z]");
     } else {
-      report.Error(src.file, src.line, src.column, "unknown key '" + key + "' (first, scenes, gravity)");
+      report.Error(name, src.line, src.column,
+                   "unknown key '" + key + "' (first, scenes, gravity)");
     }
   }
-  if (buildList_.first.empty() && !buildList_.scenes.empty()) buildList_.first = buildList_.scenes.front().first;
+  if (buildList_.first.empty() && !buildList_.scenes.empty())
+    buildList_.first = buildList_.scenes.front().first;
   if (!buildList_.first.empty() && !buildList_.FileOf(buildList_.first))
     report.Error(name, 1, 1, "first: '" + buildList_.first + "' is not in the scene list");
   hasBuildList_ = report.errors.size() == before;
   return hasBuildList_;
 }
 
-std::shared_ptr<SceneDocument> ContentLibrary::ReadScene(std::string_view name, ContentReport& report) {
+std::shared_ptr<SceneDocument> ContentLibrary::ReadScene(std::string_view name,
+                                                         ContentReport& report) {
   const std::string* file = hasBuildList_ ? buildList_.FileOf(name) : nullptr;
   if (!file) {
-    report.Error((root_ / "build.yaml").string(), 0, 0, "no scene named '" + std::string(name) + "' in the scene list");
+    report.Error((root_ / "build.yaml").string(), 0, 0,
+                 "no scene named '" + std::string(name) + "' in the scene list");
     return nullptr;
   }
   auto doc = ReadSceneFile(root_ / *file, report);
@@ -884,17 +934,21 @@ std::shared_ptr<SceneDocument> ContentLibrary::ReadScene(std::string_view name, 
   return doc;
 }
 
-std::shared_ptr<SceneDocument> ContentLibrary::ReadSceneFile(const fs::path& file, ContentReport& report) {
+std::shared_ptr<SceneDocument> ContentLibrary::ReadSceneFile(const fs::path& file,
+                                                             ContentReport& report) {
   size_t before = report.errors.size();
   Reader reader(root_, report);
   std::shared_ptr<SceneDocument> doc = reader.ReadScene(file);
   if (!doc) return nullptr;
+  doc->files = reader.TakeFiles();
+  doc->fileNames = reader.TakeFileNames();
   Applier(reader, *doc, false).ApplyAll();
   if (report.errors.size() != before) return nullptr;
   return doc;
 }
 
-bool ContentLibrary::Instantiate(Engine& engine, const SceneDocument& document, Scene& scene, ContentReport& report) {
+bool ContentLibrary::Instantiate(Engine& engine, const SceneDocument& document, Scene& scene,
+                                 ContentReport& report) {
   size_t before = report.errors.size();
   // `created` is scratch state of one instantiation; the document itself is not changed.
   SceneDocument& doc = const_cast<SceneDocument&>(document);

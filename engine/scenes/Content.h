@@ -4,14 +4,13 @@
 #pragma once
 
 #include <filesystem>
+#include <glm/vec3.hpp>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 namespace hearth {
 
@@ -37,9 +36,9 @@ struct ContentReport {
 };
 
 struct BuildList {
-  std::string first;                                   // the scene the game starts at
+  std::string first;                                        // the scene the game starts at
   std::vector<std::pair<std::string, std::string>> scenes;  // name -> file, in list order
-  glm::vec3 gravity{0.0f, -9.81f, 0.0f};               // project physics setting
+  glm::vec3 gravity{0.0f, -9.81f, 0.0f};                    // project physics setting
   const std::string* FileOf(std::string_view name) const;
 };
 
@@ -62,12 +61,14 @@ class ContentLibrary {
   // Reads the scene of that name from the list / a scene file; nullptr when
   // the file has errors (all of them in `report`).
   std::shared_ptr<SceneDocument> ReadScene(std::string_view name, ContentReport& report);
-  std::shared_ptr<SceneDocument> ReadSceneFile(const std::filesystem::path& file, ContentReport& report);
+  std::shared_ptr<SceneDocument> ReadSceneFile(const std::filesystem::path& file,
+                                               ContentReport& report);
 
   // Creates the document's objects in `scene`, sets their fields and resolves
   // references and click bindings. False when a reference or binding is
   // broken (all problems in `report`); the caller then throws the objects away.
-  bool Instantiate(Engine& engine, const SceneDocument& document, Scene& scene, ContentReport& report);
+  bool Instantiate(Engine& engine, const SceneDocument& document, Scene& scene,
+                   ContentReport& report);
 
  private:
   std::filesystem::path root_;

@@ -1,5 +1,8 @@
 #include "engine/settings/SettingsStore.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -7,9 +10,6 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "engine/core/Engine.h"
 
@@ -22,9 +22,13 @@ constexpr std::string_view kHeader = "# hearth settings 1";
 constexpr const char* kFileName = "settings.txt";
 }  // namespace
 
-SettingsStore::SettingsStore(fs::path folder) : folder_(std::move(folder)) { Load(); }
+SettingsStore::SettingsStore(fs::path folder) : folder_(std::move(folder)) {
+  Load();
+}
 
-fs::path SettingsStore::GetFilePath() const { return folder_.empty() ? fs::path{} : folder_ / kFileName; }
+fs::path SettingsStore::GetFilePath() const {
+  return folder_.empty() ? fs::path{} : folder_ / kFileName;
+}
 
 void SettingsStore::Warn(const std::string& message) const {
   if (warn_)
@@ -80,11 +84,12 @@ void SettingsStore::MoveAside(const std::string& why) {
   std::error_code ec;
   fs::rename(file, aside, ec);
   if (ec)
-    Warn("settings store " + file.string() + " is damaged (" + why + ") and could not be moved to " +
-         aside.string() + ": " + ec.message() + "; starting from an empty store");
+    Warn("settings store " + file.string() + " is damaged (" + why +
+         ") and could not be moved to " + aside.string() + ": " + ec.message() +
+         "; starting from an empty store");
   else
-    Warn("settings store " + file.string() + " is damaged (" + why + "); moved it to " + aside.string() +
-         " and starting from an empty store");
+    Warn("settings store " + file.string() + " is damaged (" + why + "); moved it to " +
+         aside.string() + " and starting from an empty store");
 }
 
 void SettingsStore::Load() {
@@ -154,7 +159,9 @@ void SettingsStore::SetInt(std::string_view key, int value) {
   dirty_ = true;
 }
 
-bool SettingsStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool SettingsStore::HasKey(std::string_view key) const {
+  return values_.find(key) != values_.end();
+}
 
 void SettingsStore::DeleteKey(std::string_view key) {
   auto it = values_.find(key);
@@ -179,7 +186,8 @@ bool SettingsStore::Flush() {
   fs::create_directories(folder_, ec);
   std::string text(kHeader);
   text += '\n';
-  for (const auto& [key, value] : values_) text += EncodeKey(key) + "=" + std::to_string(value) + "\n";
+  for (const auto& [key, value] : values_)
+    text += EncodeKey(key) + "=" + std::to_string(value) + "\n";
 
   fs::path file = GetFilePath();
   fs::path temp = file;
@@ -228,7 +236,9 @@ void Settings::SetInt(std::string_view key, int value) {
   e.GetSettings().SetInt(key, value);
   e.GetTrace().Emit("settings", {{"op", "set"}, {"key", key}, {"value", value}});
 }
-bool Settings::HasKey(std::string_view key) { return Engine::Get().GetSettings().HasKey(key); }
+bool Settings::HasKey(std::string_view key) {
+  return Engine::Get().GetSettings().HasKey(key);
+}
 void Settings::DeleteKey(std::string_view key) {
   Engine& e = Engine::Get();
   e.GetSettings().DeleteKey(key);

@@ -15,9 +15,13 @@ void RectTransform::Register(TypeBuilder<RectTransform>& t) {
       .Field("size", &RectTransform::size);
 }
 
-void Canvas::Register(TypeBuilder<Canvas>& t) { t.Field("sortingOrder", &Canvas::sortingOrder); }
+void Canvas::Register(TypeBuilder<Canvas>& t) {
+  t.Field("sortingOrder", &Canvas::sortingOrder);
+}
 
-void CanvasGroup::SetAlpha(float alpha) { alpha_ = std::clamp(alpha, 0.0f, 1.0f); }
+void CanvasGroup::SetAlpha(float alpha) {
+  alpha_ = std::clamp(alpha, 0.0f, 1.0f);
+}
 
 void CanvasGroup::Register(TypeBuilder<CanvasGroup>& t) {
   t.Field("alpha", &CanvasGroup::alpha_).Field("interactable", &CanvasGroup::interactable_);
@@ -38,7 +42,9 @@ void Text::Register(TypeBuilder<Text>& t) {
       .Field("alignment", &Text::alignment);
 }
 
-void Image::SetFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0f, 1.0f); }
+void Image::SetFillAmount(float amount) {
+  fillAmount_ = std::clamp(amount, 0.0f, 1.0f);
+}
 
 void Image::Register(TypeBuilder<Image>& t) {
   t.Field("picture", &Image::picture)
@@ -94,7 +100,9 @@ void Button::Register(TypeBuilder<Button>& t) {
   // onClick is read by the content loader itself (bindings resolve to operations).
 }
 
-void Scrollbar::SetValue(float value) { value_ = std::clamp(value, 0.0f, 1.0f); }
+void Scrollbar::SetValue(float value) {
+  value_ = std::clamp(value, 0.0f, 1.0f);
+}
 
 void Scrollbar::Register(TypeBuilder<Scrollbar>& t) {
   t.Field("value", &Scrollbar::value_)

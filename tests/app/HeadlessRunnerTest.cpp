@@ -1,10 +1,9 @@
-#include "app/HeadlessRunner.h"
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
-#include <gtest/gtest.h>
-
+#include "app/HeadlessRunner.h"
 #include "app/InputScript.h"
 #include "tests/support/TestEngine.h"
 
@@ -41,8 +40,9 @@ TEST(HeadlessRunner, TraceEventsCarryTheirFrameAndGameTime) {
       if (l.find(text) != std::string::npos) return l;
     return std::string();
   };
-  EXPECT_EQ(find("\"type\":\"activate\""),
-            "{\"frame\":3,\"time\":0.050000,\"real\":0.050000,\"type\":\"activate\",\"path\":\"/Lamp\"}");
+  EXPECT_EQ(
+      find("\"type\":\"activate\""),
+      "{\"frame\":3,\"time\":0.050000,\"real\":0.050000,\"type\":\"activate\",\"path\":\"/Lamp\"}");
   // 0.5 s of real time is reached on frame 30.
   EXPECT_NE(find("\"type\":\"deactivate\"").find("\"frame\":30,"), std::string::npos);
   EXPECT_NE(find("\"path\":\"/UI/On\",\"delivered\":true").find("\"frame\":3,"), std::string::npos);
@@ -57,9 +57,18 @@ TEST(HeadlessRunner, BadInputGivesExitTwo) {
     const char* message;
   };
   const Case cases[] = {
-      {"missing scene file", [](RunOptions& o) { o.sceneFile = "/no/such/scene.yaml"; }, "cannot open"},
-      {"unknown scene name", [](RunOptions& o) { o.sceneFile.clear(); o.scene = "Nowhere"; }, "no scene named 'Nowhere'"},
-      {"broken input script", [&](RunOptions& o) { o.input = test::WriteFile(dir.Path(), "bad.yaml", "- {frame: 1, down: Jumpp}\n"); },
+      {"missing scene file", [](RunOptions& o) { o.sceneFile = "/no/such/scene.yaml"; },
+       "cannot open"},
+      {"unknown scene name",
+       [](RunOptions& o) {
+         o.sceneFile.clear();
+         o.scene = "Nowhere";
+       },
+       "no scene named 'Nowhere'"},
+      {"broken input script",
+       [&](RunOptions& o) {
+         o.input = test::WriteFile(dir.Path(), "bad.yaml", "- {frame: 1, down: Jumpp}\n");
+       },
        "'Jumpp' is not a button"},
       {"zero frame time", [](RunOptions& o) { o.dt = 0; }, "--dt"},
   };
@@ -77,8 +86,9 @@ TEST(HeadlessRunner, BadInputGivesExitTwo) {
 
 TEST(InputScript, StepsNeedATimeAndAnAction) {
   std::vector<std::string> errors;
-  EXPECT_FALSE(InputScript::Parse("- {down: Jump}\n- {at: 1}\n- {at: 1, frame: 2, up: Jump}\n- {at: 1, call: X.Y}\n",
-                                  "s.yaml", errors));
+  EXPECT_FALSE(InputScript::Parse(
+      "- {down: Jump}\n- {at: 1}\n- {at: 1, frame: 2, up: Jump}\n- {at: 1, call: X.Y}\n", "s.yaml",
+      errors));
   ASSERT_EQ(errors.size(), 4u);
   EXPECT_EQ(errors[0], "s.yaml:1:3: a step has either 'at: seconds' or 'frame: N'");
   EXPECT_NE(errors[1].find("s.yaml:2:3: a step does something"), std::string::npos);

@@ -39,8 +39,8 @@ TempDir::TempDir() {
   std::string name = info ? std::string(info->test_suite_name()) + "_" + info->name() : "hearth";
   for (char& c : name)
     if (c == '/') c = '_';
-  path_ = std::filesystem::temp_directory_path() /
-          ("hearth-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + name);
+  path_ = std::filesystem::temp_directory_path() / ("hearth-test-" + std::to_string(::getpid()) +
+                                                    "-" + std::to_string(counter++) + "-" + name);
   std::filesystem::remove_all(path_);
   std::filesystem::create_directories(path_);
 }
@@ -50,7 +50,8 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-std::filesystem::path WriteFile(const std::filesystem::path& dir, const std::string& name, const std::string& text) {
+std::filesystem::path WriteFile(const std::filesystem::path& dir, const std::string& name,
+                                const std::string& text) {
   std::filesystem::path p = dir / name;
   std::filesystem::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << text;

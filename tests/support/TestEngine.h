@@ -2,12 +2,12 @@
 // memory, frames advanced at a fixed frame time.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
 
@@ -39,7 +39,9 @@ class TestEngine {
   void Seconds(double seconds, float dt = kFrame);
 
   // Trace lines of a type, and whether any line of that type contains `text`.
-  std::vector<std::string> Lines(const std::string& type) const { return engine_->GetTrace().LinesOfType(type); }
+  std::vector<std::string> Lines(const std::string& type) const {
+    return engine_->GetTrace().LinesOfType(type);
+  }
   bool HasLine(const std::string& type, const std::string& text) const;
 
  private:
@@ -58,6 +60,7 @@ class TempDir {
 };
 
 // Writes `text` to `dir/name` (creating folders) and returns the path.
-std::filesystem::path WriteFile(const std::filesystem::path& dir, const std::string& name, const std::string& text);
+std::filesystem::path WriteFile(const std::filesystem::path& dir, const std::string& name,
+                                const std::string& text);
 
 }  // namespace hearth::test

@@ -1,9 +1,9 @@
 // The frame rules every script relies on: start order, waits, destroy,
 // activation, delayed calls.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
@@ -75,7 +75,8 @@ TEST_F(FrameRules, StartRunsOnceBeforeTheFirstUpdateAndLateUpdateFollows) {
   Probe* p = o.AddComponent<Probe>();
   p->log = &log;  // Awake and OnEnable ran inside AddComponent, before the log was set
   engine.Frames(2);
-  std::vector<std::string> expected = {"Start@1", "Update@1", "LateUpdate@1", "Update@2", "LateUpdate@2"};
+  std::vector<std::string> expected = {"Start@1", "Update@1", "LateUpdate@1", "Update@2",
+                                       "LateUpdate@2"};
   EXPECT_EQ(log, expected);
 }
 
@@ -93,8 +94,9 @@ TEST_F(FrameRules, StartWaitsForTheFirstFrameTheComponentIsEnabledOnAnActiveObje
   o.SetActive(false);
   o.SetActive(true);
   engine.Frame();
-  std::vector<std::string> expected = {"Awake@1",    "OnEnable@2", "Start@3",    "Update@3", "LateUpdate@3",
-                                       "OnDisable@3", "OnEnable@3", "Update@4", "LateUpdate@4"};
+  std::vector<std::string> expected = {"Awake@1",    "OnEnable@2",   "Start@3",
+                                       "Update@3",   "LateUpdate@3", "OnDisable@3",
+                                       "OnEnable@3", "Update@4",     "LateUpdate@4"};
   EXPECT_EQ(log, expected);
 }
 
@@ -188,7 +190,8 @@ TEST_F(FrameRules, DestroyTakesEffectAtTheEndOfTheFrame) {
   EXPECT_FALSE(probeRef);
   EXPECT_EQ(probeRef.Get(), nullptr);
   engine.Frames(20);
-  std::vector<std::string> expected = {"seq-begin@1", "Update@2", "LateUpdate@2", "OnDisable@2", "OnDestroy@2"};
+  std::vector<std::string> expected = {"seq-begin@1", "Update@2", "LateUpdate@2", "OnDisable@2",
+                                       "OnDestroy@2"};
   EXPECT_EQ(log, expected) << "the sequence and the delayed call end with the object";
 }
 

@@ -1,9 +1,8 @@
-#include "engine/core/Transform.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
+#include "engine/core/Transform.h"
 #include "tests/support/TestEngine.h"
 
 namespace hearth {
@@ -21,10 +20,9 @@ TEST(Transform, EulerAnglesAreRollThenPitchThenHeading) {
     glm::vec3 forward;
   };
   const Case cases[] = {
-      {{0, 0, 0}, {0, 0, 1}},
-      {{0, 90, 0}, {1, 0, 0}},    // heading turns z toward x
-      {{90, 0, 0}, {0, -1, 0}},   // pitching down looks down
-      {{0, 0, 90}, {0, 0, 1}},    // roll keeps forward
+      {{0, 0, 0}, {0, 0, 1}},    {{0, 90, 0}, {1, 0, 0}},  // heading turns z toward x
+      {{90, 0, 0}, {0, -1, 0}},                            // pitching down looks down
+      {{0, 0, 90}, {0, 0, 1}},                             // roll keeps forward
       {{90, 90, 0}, {0, -1, 0}},
   };
   for (const Case& c : cases) {

@@ -1,9 +1,9 @@
 // Reading scene files: every field kind, templates, includes, bindings, and
 // every error reported at once with its line and column.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
@@ -21,7 +21,9 @@ using test::WriteFile;
 struct Shelf {
   std::vector<Ref<GameObject>> Items;
   int Count = 0;
-  static void RegisterRecord(RecordBuilder<Shelf>& r) { r.Field("Items", &Shelf::Items).Field("Count", &Shelf::Count); }
+  static void RegisterRecord(RecordBuilder<Shelf>& r) {
+    r.Field("Items", &Shelf::Items).Field("Count", &Shelf::Count);
+  }
   static const char* RecordName() { return "Shelf"; }
 };
 
@@ -66,7 +68,9 @@ class Content : public ::testing::Test {
  protected:
   void SetUp() override {
     Registry::Get().Register<Pantry>("Pantry");
-    WriteFile(dir.Path(), "build.yaml", "first: Kitchen\nscenes:\n  - Kitchen: scenes/kitchen.yaml\n  - Cellar: scenes/kitchen.yaml\n");
+    WriteFile(dir.Path(), "build.yaml",
+              "first: Kitchen\nscenes:\n  - Kitchen: scenes/kitchen.yaml\n  - Cellar: "
+              "scenes/kitchen.yaml\n");
   }
   TempDir dir;
 };
@@ -124,7 +128,8 @@ TEST_F(Content, EveryFieldKindLoads) {
   WriteFile(dir.Path(), "scenes/kitchen.yaml", kGoodScene);
   WriteFile(dir.Path(), "scenes/extra.yaml", "objects:\n  - name: Extra\n");
   WriteFile(dir.Path(), "templates/props/cupboard.yaml",
-            "name: CupboardTemplate\ncomponents:\n  - Pantry: {Level: 1}\nchildren:\n  - name: Knob\n    components:\n"
+            "name: CupboardTemplate\ncomponents:\n  - Pantry: {Level: 1}\nchildren:\n  - name: "
+            "Knob\n    components:\n"
             "      - Pantry: {Level: 2, Door: ..}\n");
   TestEngine engine({.content = dir.Path(), .systems = false});
   ASSERT_TRUE(engine->LoadSceneNow("Kitchen"));
@@ -187,21 +192,22 @@ TEST_F(Content, SeveralNamesShareOneFile) {
 }
 
 TEST_F(Content, EveryErrorIsReportedWithItsLineAndColumn) {
-  WriteFile(dir.Path(), "scenes/kitchen.yaml",
-            "objects:\n"                                         // 1
-            "  - name: A\n"                                      // 2
-            "    components:\n"                                  // 3
-            "      - Fridge: {}\n"                               // 4  unknown component
-            "      - Pantry:\n"                                  // 5
-            "          Levle: 3\n"                               // 6  unknown field
-            "          Speed: fast\n"                            // 7  wrong kind
-            "          Door: /Nowhere\n"                         // 8  path names nothing
-            "          Caption: /B\n"                            // 9  no Text on /B
-            "  - name: B\n"                                      // 10
-            "  - name: B\n"                                      // 11 duplicate sibling
-            "  - name: C\n"                                      // 12
-            "    components:\n"                                  // 13
-            "      - Button: {onClick: [{target: /A, call: Pantry.Open}]}\n");  // 14 unknown operation
+  WriteFile(
+      dir.Path(), "scenes/kitchen.yaml",
+      "objects:\n"                                                        // 1
+      "  - name: A\n"                                                     // 2
+      "    components:\n"                                                 // 3
+      "      - Fridge: {}\n"                                              // 4  unknown component
+      "      - Pantry:\n"                                                 // 5
+      "          Levle: 3\n"                                              // 6  unknown field
+      "          Speed: fast\n"                                           // 7  wrong kind
+      "          Door: /Nowhere\n"                                        // 8  path names nothing
+      "          Caption: /B\n"                                           // 9  no Text on /B
+      "  - name: B\n"                                                     // 10
+      "  - name: B\n"                                                     // 11 duplicate sibling
+      "  - name: C\n"                                                     // 12
+      "    components:\n"                                                 // 13
+      "      - Button: {onClick: [{target: /A, call: Pantry.Open}]}\n");  // 14 unknown operation
   TestEngine engine({.content = dir.Path(), .systems = false});
   ContentReport report;
   auto doc = engine->GetContent().ReadScene("Kitchen", report);
@@ -230,7 +236,8 @@ TEST_F(Content, EveryErrorIsReportedWithItsLineAndColumn) {
       if (got.line == e.line && got.Format().find(e.text) != std::string::npos) {
         found = true;
         EXPECT_GT(got.column, 0);
-        EXPECT_NE(got.Format().find("kitchen.yaml:" + std::to_string(e.line) + ":"), std::string::npos);
+        EXPECT_NE(got.Format().find("kitchen.yaml:" + std::to_string(e.line) + ":"),
+                  std::string::npos);
       }
     EXPECT_TRUE(found) << "line " << e.line << ": " << e.text;
   }
@@ -241,7 +248,8 @@ TEST_F(Content, EveryErrorIsReportedWithItsLineAndColumn) {
 }
 
 TEST_F(Content, BrokenYamlAndMissingTemplateAreReported) {
-  WriteFile(dir.Path(), "scenes/kitchen.yaml", "objects:\n  - name: A\n    template: props/none\n  - name: [\n");
+  WriteFile(dir.Path(), "scenes/kitchen.yaml",
+            "objects:\n  - name: A\n    template: props/none\n  - name: [\n");
   TestEngine engine({.content = dir.Path(), .systems = false});
   ContentReport report;
   EXPECT_EQ(engine->GetContent().ReadScene("Kitchen", report), nullptr);
@@ -251,13 +259,15 @@ TEST_F(Content, BrokenYamlAndMissingTemplateAreReported) {
   ContentReport second;
   EXPECT_EQ(engine->GetContent().ReadScene("Kitchen", second), nullptr);
   ASSERT_EQ(second.errors.size(), 1u);
-  EXPECT_NE(second.errors[0].Format().find("kitchen.yaml:3:15: no template 'props/none'"), std::string::npos)
+  EXPECT_NE(second.errors[0].Format().find("kitchen.yaml:3:15: no template 'props/none'"),
+            std::string::npos)
       << second.errors[0].Format();
 }
 
 TEST_F(Content, LoadedObjectsWakeInTreeOrderAndInactiveOnesWaitForActivation) {
   WriteFile(dir.Path(), "scenes/kitchen.yaml",
-            "objects:\n  - name: On\n    components: [Text]\n  - name: Off\n    active: false\n    components: [Text]\n");
+            "objects:\n  - name: On\n    components: [Text]\n  - name: Off\n    active: false\n    "
+            "components: [Text]\n");
   TestEngine engine({.content = dir.Path(), .systems = false});
   ASSERT_TRUE(engine->LoadSceneNow("Kitchen"));
   EXPECT_TRUE(engine.Lines("activate").empty()) << "loading is not traced object by object";

@@ -1,10 +1,9 @@
-#include "engine/settings/SettingsStore.h"
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
-#include <gtest/gtest.h>
-
+#include "engine/settings/SettingsStore.h"
 #include "tests/support/TestEngine.h"
 
 namespace hearth {
@@ -58,7 +57,8 @@ TEST(SettingsStore, DamagedFilesAreMovedAsideAndPlayStartsEmpty) {
     WriteFile(dir.Path(), "settings.txt", c.text);
     std::vector<std::string> warnings;
     SettingsStore store{fs::path()};
-    store = SettingsStore(dir.Path());  // warns to stderr; load again with a sink to read the message
+    store =
+        SettingsStore(dir.Path());  // warns to stderr; load again with a sink to read the message
     WriteFile(dir.Path(), "settings.txt", c.text);
     store.SetWarningSink([&](const std::string& m) { warnings.push_back(m); });
     store.Load();
@@ -68,7 +68,8 @@ TEST(SettingsStore, DamagedFilesAreMovedAsideAndPlayStartsEmpty) {
     EXPECT_NE(warnings[0].find(file.string()), std::string::npos) << warnings[0];
     EXPECT_NE(warnings[0].find(".damaged-"), std::string::npos) << warnings[0];
     EXPECT_FALSE(fs::exists(file)) << c.name;
-    EXPECT_EQ(ReadAll(dir.Path() / "settings.txt.damaged-2"), c.text) << c.name << ": the damaged file is kept";
+    EXPECT_EQ(ReadAll(dir.Path() / "settings.txt.damaged-2"), c.text)
+        << c.name << ": the damaged file is kept";
     store.SetInt("Level", 1);
     EXPECT_TRUE(store.Flush());
     EXPECT_EQ(SettingsStore(dir.Path()).GetInt("Level"), 1) << c.name;

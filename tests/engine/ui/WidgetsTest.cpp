@@ -1,8 +1,7 @@
-#include "engine/ui/Widgets.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "engine/ui/Widgets.h"
 #include "tests/support/TestEngine.h"
 
 namespace hearth {
