@@ -5,8 +5,11 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 
 #include "desktop/Window.h"
 #include "engine/core/Engine.h"
@@ -18,6 +21,19 @@ namespace {
 double MsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
       .count();
+}
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// Mesa's software rasterisers draw with the CPU: a smaller shadow map there
+// keeps the frame rate up where every texel costs.
+bool IsSoftwareRenderer() {
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
 }
 
 }  // namespace
@@ -49,10 +65,13 @@ bool FrameDrawer::Init(Window& window, const LightDef& light, std::string& error
     return false;
   }
   backendsUp_ = true;
-  return scene_.Init(light, error);
+  LightDef def = light;
+  if (IsSoftwareRenderer()) def.shadowMapSize = std::min(def.shadowMapSize, 1024);
+  return scene_.Init(def, error);
 }
 
 void FrameDrawer::BeginFrame() {
+  frameCpuStart_ = ThreadCpuMs();
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   // Everything is drawn in drawable pixels, high-DPI screens included.
@@ -84,6 +103,7 @@ void FrameDrawer::EndFrame() {
   glViewport(0, 0, window_->GetWidth(), window_->GetHeight());
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   timings_.submitMs = MsSince(start);
+  timings_.cpuMs = ThreadCpuMs() - frameCpuStart_;
 }
 
 }  // namespace hearth::desktop

@@ -31,6 +31,9 @@ struct DrawTimings {
   double worldMs = 0;   // 3D view: collecting, shadow pass, draw calls
   double uiMs = 0;      // UI walk and draw lists
   double submitMs = 0;  // handing the draw lists to GL
+  // CPU time of this thread from BeginFrame to EndFrame: our renderer and UI
+  // with the driver's work on this thread, without waiting for the picture.
+  double cpuMs = 0;
 };
 
 class FrameDrawer {
@@ -61,6 +64,7 @@ class FrameDrawer {
   ImGuiContext* imgui_ = nullptr;
   bool backendsUp_ = false;
   DrawTimings timings_;
+  double frameCpuStart_ = 0;
   ViewStats view_;
   UiStats ui_;
 };

@@ -1,9 +1,10 @@
 #include "desktop/SceneRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <tuple>
 
 #include "desktop/Primitives.h"
 #include "engine/core/Engine.h"
@@ -16,18 +17,20 @@ constexpr const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+layout(location = 3) in mat4 aModel;  // per instance, locations 3 to 6
+layout(location = 7) in vec4 aColor;  // per instance
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vLightSpace;
 out vec3 vWorld;
+out vec4 vColor;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec4 world = aModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  vNormal = transpose(inverse(mat3(aModel))) * aNormal;
+  vColor = aColor;
   vUv = vec2(aUv.x, 1.0 - aUv.y);  // picture rows are stored top first
   vLightSpace = uLightViewProj * world;
   gl_Position = uViewProj * world;
@@ -39,7 +42,7 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vLightSpace;
 in vec3 vWorld;
-uniform vec4 uColor;
+in vec4 vColor;
 uniform sampler2D uPicture;
 uniform sampler2DShadow uShadowMap;
 uniform int uShadows;
@@ -68,7 +71,7 @@ float Lit(vec3 n) {
 
 void main() {
   vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
-  vec4 base = uColor * texture(uPicture, vUv);
+  vec4 base = vColor * texture(uPicture, vUv);
   float diffuse = max(dot(n, -uLightDir), 0.0);
   vec3 ambient = mix(uGround, uSky, 0.5 + 0.5 * n.y);
   vec3 colour = base.rgb * (ambient + uLightColor * diffuse * Lit(n));
@@ -80,14 +83,17 @@ void main() {
 
 constexpr const char* kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
+layout(location = 3) in mat4 aModel;
 uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * uModel * vec4(aPosition, 1.0); }
+void main() { gl_Position = uLightViewProj * aModel * vec4(aPosition, 1.0); }
 )";
 
 constexpr const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
+
+constexpr GLuint kModelAttribute = 3;  // to 6
+constexpr GLuint kColorAttribute = 7;
 
 // The ratio key of a capsule mesh: height over width in steps of 0.1.
 int CapsuleKey(float ratio) {
@@ -102,6 +108,7 @@ SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
   }
+  if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
 }
@@ -111,6 +118,7 @@ bool SceneRenderer::Init(const LightDef& light, std::string& error) {
   light_.direction = glm::normalize(light_.direction);
   if (!lit_.Build(kLitVertex, kLitFragment, error)) return false;
   if (!depth_.Build(kDepthVertex, kDepthFragment, error)) return false;
+  glGenBuffers(1, &instanceVbo_);
   if (light_.shadowMapSize > 0) {
     glGenTextures(1, &shadowTexture_);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
@@ -168,6 +176,11 @@ const SceneRenderer::GpuMesh& SceneRenderer::GetMesh(MeshShape shape, float heig
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  // Per-instance model matrix (four columns) and colour, pointed at per batch.
+  for (GLuint a = kModelAttribute; a <= kColorAttribute; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
   glBindVertexArray(0);
   return meshes_.emplace(key, m).first->second;
 }
@@ -195,9 +208,52 @@ void SceneRenderer::CollectItems(Engine& engine, const glm::vec3& eye) {
   };
   collect(engine.GetActiveScene());
   collect(engine.GetPersistentScene());
-  // Far to near, so blended surfaces cover what lies behind them.
+  // Opaque surfaces by mesh and picture, so each pair is one instanced draw;
+  // blended ones far to near, so they cover what lies behind them.
+  std::stable_sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
+    return std::tie(a.mesh, a.texture->id) < std::tie(b.mesh, b.texture->id);
+  });
   std::sort(transparent_.begin(), transparent_.end(),
             [](const Item& a, const Item& b) { return a.distance > b.distance; });
+
+  instances_.clear();
+  opaqueBatches_.clear();
+  transparentBatches_.clear();
+  auto batch = [this](const std::vector<Item>& items, std::vector<Batch>& out) {
+    for (const Item& item : items) {
+      const auto first = static_cast<GLsizei>(instances_.size());
+      instances_.push_back({item.model, item.color});
+      if (!out.empty() && out.back().mesh == item.mesh && out.back().texture == item.texture)
+        ++out.back().count;
+      else
+        out.push_back({item.mesh, item.texture, first, 1});
+    }
+  };
+  batch(opaque_, opaqueBatches_);
+  batch(transparent_, transparentBatches_);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
+               instances_.data(), GL_STREAM_DRAW);
+}
+
+void SceneRenderer::DrawBatches(const std::vector<Batch>& batches, bool bindPictures) {
+  const auto stride = static_cast<GLsizei>(sizeof(Instance));
+  for (const Batch& b : batches) {
+    glBindVertexArray(b.mesh->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const size_t base = static_cast<size_t>(b.first) * sizeof(Instance);
+    for (GLuint column = 0; column < 4; ++column)
+      glVertexAttribPointer(
+          kModelAttribute + column, 4, GL_FLOAT, GL_FALSE, stride,
+          reinterpret_cast<void*>(base + offsetof(Instance, model) + column * sizeof(glm::vec4)));
+    glVertexAttribPointer(kColorAttribute, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(Instance, color)));
+    if (bindPictures) {
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, b.texture->id);
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, b.mesh->count, GL_UNSIGNED_INT, nullptr, b.count);
+  }
 }
 
 void SceneRenderer::DrawShadowPass(const glm::mat4& lightViewProj) {
@@ -208,25 +264,9 @@ void SceneRenderer::DrawShadowPass(const glm::mat4& lightViewProj) {
   glPolygonOffset(1.5f, 3.0f);
   depth_.Use();
   depth_.Set("uLightViewProj", lightViewProj);
-  for (const Item& item : opaque_) {
-    depth_.Set("uModel", item.model);
-    glBindVertexArray(item.mesh->vao);
-    glDrawElements(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr);
-  }
+  DrawBatches(opaqueBatches_, false);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
-void SceneRenderer::DrawItems(const std::vector<Item>& items) {
-  for (const Item& item : items) {
-    lit_.Set("uModel", item.model);
-    lit_.Set("uNormalMatrix", glm::inverseTranspose(glm::mat3(item.model)));
-    lit_.Set("uColor", item.color);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, item.texture->id);
-    glBindVertexArray(item.mesh->vao);
-    glDrawElements(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr);
-  }
 }
 
 ViewStats SceneRenderer::Draw(Engine& engine, int width, int height) {
@@ -252,8 +292,12 @@ ViewStats SceneRenderer::Draw(Engine& engine, int width, int height) {
       glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)), aspect,
       std::max(camera->nearPlane, 0.001f), std::max(camera->farPlane, camera->nearPlane + 0.01f));
 
+  const auto start = std::chrono::steady_clock::now();
   CollectItems(engine, eye);
+  stats.collectMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   stats.drawn = static_cast<int>(opaque_.size() + transparent_.size());
+  stats.batches = static_cast<int>(opaqueBatches_.size() + transparentBatches_.size());
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -293,12 +337,12 @@ ViewStats SceneRenderer::Draw(Engine& engine, int width, int height) {
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
 
-  DrawItems(opaque_);
+  DrawBatches(opaqueBatches_, true);
   if (!transparent_.empty()) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawItems(transparent_);
+    DrawBatches(transparentBatches_, true);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }

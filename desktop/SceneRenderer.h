@@ -36,7 +36,9 @@ struct LightDef {
 };
 
 struct ViewStats {
-  int drawn = 0;  // mesh renderers drawn this frame
+  int drawn = 0;         // mesh renderers drawn this frame
+  int batches = 0;       // instanced draws they took
+  double collectMs = 0;  // gathering, sorting and uploading them (wall time)
   bool hasCamera = false;
 };
 
@@ -64,10 +66,22 @@ class SceneRenderer {
     const Texture* texture;
     float distance;
   };
+  struct Instance {
+    glm::mat4 model;
+    glm::vec4 color;
+  };
+  // Instances first .. first + count - 1 of one mesh with one picture.
+  struct Batch {
+    const GpuMesh* mesh;
+    const Texture* texture;
+    GLsizei first;
+    GLsizei count;
+  };
   const GpuMesh& GetMesh(MeshShape shape, float heightRatio);
+  // Gathers the frame's renderers into batches and uploads their instances.
   void CollectItems(Engine& engine, const glm::vec3& eye);
   void DrawShadowPass(const glm::mat4& lightViewProj);
-  void DrawItems(const std::vector<Item>& items);
+  void DrawBatches(const std::vector<Batch>& batches, bool bindPictures);
 
   Pictures& pictures_;
   LightDef light_;
@@ -76,6 +90,9 @@ class SceneRenderer {
   std::map<std::pair<int, int>, GpuMesh> meshes_;
   GLuint shadowFbo_ = 0, shadowTexture_ = 0;
   std::vector<Item> opaque_, transparent_;
+  std::vector<Instance> instances_;
+  std::vector<Batch> opaqueBatches_, transparentBatches_;
+  GLuint instanceVbo_ = 0;
 };
 
 }  // namespace hearth::desktop
