@@ -10,6 +10,7 @@
 #include "engine/EngineTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/scenes/Content.h"
+#include "engine/services/AdNetworks.h"
 #include "scripts/ScriptTypes.h"
 
 namespace hearth {
@@ -63,6 +64,11 @@ int RunHeadless(const RunOptions& options, std::ostream& err) {
   config.trace = traceOut;
   Engine engine(config);
   InstallEngineSystems(engine);
+  AdSettings& ads = engine.GetAds().GetSettings();
+  ads.fillA = options.adsFill.find('A') != std::string::npos;
+  ads.fillB = options.adsFill.find('B') != std::string::npos;
+  ads.fillC = options.adsFill.find('C') != std::string::npos;
+  ads.loadSeconds = options.adsLoad;
   if (!options.content.empty() && !engine.GetContent().HasBuildList() &&
       options.sceneFile.empty()) {
     ContentReport report;

@@ -23,6 +23,8 @@ struct RunOptions {
   std::optional<int64_t> frames;
   double dt = 1.0 / 60.0;
   uint64_t seed = 0;
+  std::string adsFill = "ABC";  // the ad networks that have ads to show
+  double adsLoad = 1.0;         // seconds an ad takes to load
 };
 
 enum RunExit { RunExit_Ok = 0, RunExit_Failed = 1, RunExit_BadInput = 2 };

@@ -72,6 +72,14 @@ int main(int argc, char** argv) {
   run->add_option("--dt", ro.dt, "frame time in seconds (default 1/60)")
       ->check(CLI::Range(1e-6, 1.0));
   run->add_option("--seed", ro.seed, "random seed");
+  run->add_option("--ads-fill", ro.adsFill,
+                  "ad networks that have ads, any of A, B, C (default ABC; '' for none)")
+      ->check([](const std::string& v) {
+        return v.find_first_not_of("ABC") == std::string::npos ? std::string()
+                                                               : std::string("use letters A, B, C");
+      });
+  run->add_option("--ads-load", ro.adsLoad, "seconds an ad takes to load (default 1)")
+      ->check(CLI::NonNegativeNumber);
 
   auto* check = app.add_subcommand("check", "validate every scene of the content folder");
   check->add_option("--content", content, "content folder (holds build.yaml)");

@@ -6,6 +6,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/scenes/Content.h"
+#include "engine/services/AdNetworks.h"
 #include "engine/services/Application.h"
 #include "engine/ui/Widgets.h"
 
@@ -48,6 +49,7 @@ Engine::Engine(EngineConfig config)
       settings_(config_.dataDir),
       random_(config_.seed),
       content_(std::make_unique<ContentLibrary>(config_.contentRoot)),
+      ads_(std::make_unique<AdService>(*this)),
       active_(std::make_unique<Scene>("Untitled")),
       persistent_(std::make_unique<Scene>("Persistent")) {
   assert(gCurrent == nullptr && "one engine at a time");
@@ -569,8 +571,9 @@ void Engine::RunFrame(float realDeltaSeconds) {
   trace_.SetStamp(clock_.frame, clock_.time, clock_.realTime);
   scheduler_.SetNow(clock_.time, clock_.frame);
 
-  // 1. Input: the front end fills the state, then it is latched for the whole
+  // 1. Input: ad network events raised since the last frame arrive first; the front end fills the state, then it is latched for the whole
   //    frame; UI clicks are delivered here so their effects are seen by Update.
+  ads_->Advance(clock_.realTime);
   if (hooks_.fillInput) hooks_.fillInput(input_);
   input_.Latch();
   for (const std::string& path : input_.TakeClicks()) DeliverClick(path);

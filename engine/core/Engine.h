@@ -37,6 +37,7 @@
 namespace hearth {
 
 class ContentLibrary;
+class AdService;
 struct SceneDocument;
 struct ContentReport;
 
@@ -149,6 +150,8 @@ class Engine {
   Trace& GetTrace() { return trace_; }
   RandomSource& GetRandom() { return random_; }
   Scheduler& GetScheduler() { return scheduler_; }
+  // The simulated ad networks (engine/services/AdNetworks.h); they live as long as the engine.
+  AdService& GetAds() { return *ads_; }
   AudioOutput* GetAudioOutput() const { return audio_; }
   void SetAudioOutput(AudioOutput* audio) { audio_ = audio; }
   void Log(std::string_view message);
@@ -249,6 +252,7 @@ class Engine {
   Scheduler scheduler_;
   AudioOutput* audio_ = nullptr;
   std::unique_ptr<ContentLibrary> content_;
+  std::unique_ptr<AdService> ads_;
 
   std::vector<ObjectSlot> objects_;
   std::vector<uint32_t> freeObjects_;
