@@ -46,7 +46,7 @@ void DrawStripes(ImDrawList* list, const UiRect& r, unsigned int a, unsigned int
 
 }  // namespace
 
-UiRect PlaceBanner(const ShownBanner& banner, glm::vec2 screen, float scale) {
+UiRect PlaceBanner(const BannerOnScreen& banner, glm::vec2 screen, float scale) {
   const glm::vec2 size = glm::min(banner.size * scale, screen);
   glm::vec2 at{(screen.x - size.x) * 0.5f, 0.0f};
   switch (banner.place) {
@@ -115,7 +115,7 @@ void AdOverlay::ExpireNotices(double now) {
 void AdOverlay::Draw(ImDrawList* list, const UiFonts& fonts, glm::vec2 screen, double now) {
   const float scale = GetCanvasScale(screen.x, screen.y);
   if (source_) {
-    for (const ShownBanner& banner : source_->GetShownBanners()) {
+    for (const BannerOnScreen& banner : source_->GetShownBanners()) {
       const UiRect r = PlaceBanner(banner, screen, scale);
       DrawStripes(list, r, PackColor({0.98f, 0.93f, 0.55f, 1}), PackColor({0.95f, 0.85f, 0.35f, 1}),
                   14.0f * scale);

@@ -1,8 +1,8 @@
 // The simulated ad networks made visible, and the notices of opened links.
 //
 // The desktop asks the engine's ad networks what is on show through
-// AdOverlaySource (the engine side implements it; see MakeAdOverlaySource)
-// and draws:
+// AdOverlaySource (MakeAdOverlaySource reads the engine's AdService; tests
+// give their own) and draws:
 // - each shown banner as a drawn placeholder ad in its place (the top banner
 //   across the top, the level-complete banner at the bottom...);
 // - a shown full-screen ad as an overlay over the whole window with a close
@@ -42,7 +42,7 @@ enum class AdPlace {
   AdPlace_Centre,
 };
 
-struct ShownBanner {
+struct BannerOnScreen {
   std::string network;  // "A", "B", "C"
   std::string label;    // e.g. the banner's name or unit ("bannerView", "LevelManagerBannerView")
   AdPlace place = AdPlace::AdPlace_Top;
@@ -59,19 +59,20 @@ class AdOverlaySource {
  public:
   virtual ~AdOverlaySource() = default;
   // The banners shown now (hidden and destroyed ones are not listed).
-  virtual std::vector<ShownBanner> GetShownBanners() const = 0;
+  virtual std::vector<BannerOnScreen> GetShownBanners() const = 0;
   // The full-screen ad shown now, if any.
   virtual std::optional<ShownFullScreenAd> GetFullScreenAd() const = 0;
   // The player closed the full-screen ad.
   virtual void CloseFullScreenAd() = 0;
 };
 
-// The engine's ad networks as an overlay source, or nullptr while the engine
-// has none (no banners, no full-screen ads shown).
+// The engine's ad networks (engine/services/AdNetworks.h) as an overlay
+// source. The player closes full-screen ads here, so they no longer close by
+// themselves.
 std::unique_ptr<AdOverlaySource> MakeAdOverlaySource(Engine& engine);
 
 // The rectangle of a banner at `place` in a window of `screen` size.
-UiRect PlaceBanner(const ShownBanner& banner, glm::vec2 screen, float scale);
+UiRect PlaceBanner(const BannerOnScreen& banner, glm::vec2 screen, float scale);
 // The full-screen ad's close button.
 UiRect GetCloseButtonRect(glm::vec2 screen, float scale);
 

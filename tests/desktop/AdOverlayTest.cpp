@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engine/services/AdNetworks.h"
+#include "tests/desktop/DesktopTestSupport.h"
+#include "tests/support/TestEngine.h"
+
 #include "desktop/AdOverlay.h"
 
 namespace hearth::desktop {
@@ -7,13 +11,13 @@ namespace {
 
 class FakeAds : public AdOverlaySource {
  public:
-  std::vector<ShownBanner> GetShownBanners() const override { return banners; }
+  std::vector<BannerOnScreen> GetShownBanners() const override { return banners; }
   std::optional<ShownFullScreenAd> GetFullScreenAd() const override { return fullScreen; }
   void CloseFullScreenAd() override {
     fullScreen.reset();
     ++closed;
   }
-  std::vector<ShownBanner> banners;
+  std::vector<BannerOnScreen> banners;
   std::optional<ShownFullScreenAd> fullScreen;
   int closed = 0;
 };
@@ -80,6 +84,40 @@ TEST(AdOverlay, LinkNoticesShowForAFewSecondsAndOnlyTheLatestFour) {
   for (int i = 0; i < 6; ++i) overlay.AddNotice("n" + std::to_string(i), 5.0);
   EXPECT_EQ(overlay.GetNotices().size(), 4u);
   EXPECT_EQ(overlay.GetNotices().back().first, "n5");
+}
+
+TEST(AdOverlay, ShowsWhatTheEngineAdNetworksShowAndClosesTheirFullScreenAd) {
+  test::TestEngine engine(WithoutSystems());
+  std::unique_ptr<AdOverlaySource> source = MakeAdOverlaySource(*engine);
+  AdOverlay overlay(source.get());
+  engine->GetAds().GetSettings().loadSeconds = 0.1;
+  AdNetworkA::Initialize("app");
+  BannerView top("bannerView", AdSize::AdSize_AdaptiveFullWidth, 0, 50,
+                 AdBannerPosition::AdBannerPosition_Top);
+  BannerView done("LevelManagerBannerView", AdSize::AdSize_Rectangle, 300, 250,
+                  AdBannerPosition::AdBannerPosition_Bottom);
+  top.LoadAd();
+  done.LoadAd();
+  engine.Frames(10);
+  const std::vector<BannerOnScreen> banners = source->GetShownBanners();
+  ASSERT_EQ(banners.size(), 2u);
+  EXPECT_EQ(banners[0].label, "bannerView");
+  EXPECT_EQ(banners[0].place, AdPlace::AdPlace_Top);
+  EXPECT_EQ(PlaceBanner(banners[0], kScreen, 1).Size().x, 1280) << "full width";
+  EXPECT_GT(PlaceBanner(banners[0], kScreen, 1).Size().y, 0);
+  EXPECT_EQ(banners[1].place, AdPlace::AdPlace_Bottom);
+  EXPECT_EQ(PlaceBanner(banners[1], kScreen, 1).Size(), glm::vec2(300, 250));
+
+  // On the desktop a full-screen ad stays until the player closes it.
+  AdNetworkB::Cache(AdNetworkB::kDefault);
+  engine.Frame();
+  AdNetworkB::Show(AdNetworkB::kDefault);
+  engine.Frames(120);
+  ASSERT_TRUE(overlay.IsBlockingPlay());
+  EXPECT_EQ(source->GetFullScreenAd()->network, "B");
+  overlay.PointerDown(GetCloseButtonRect(kScreen, 1).Centre(), kScreen);
+  EXPECT_FALSE(engine->GetAds().GetScreen().fullScreenShowing);
+  EXPECT_FALSE(overlay.IsBlockingPlay());
 }
 
 }  // namespace
