@@ -268,7 +268,7 @@ void DesktopApp::FillInput(InputState& input) {
   }
   const float scale = GetCanvasScale(static_cast<float>(window_.GetWidth()),
                                      static_cast<float>(window_.GetHeight()));
-  devices_.WriteAxes(input, pointers_.TakeLookDelta() / scale, std::nullopt);
+  devices_.WriteAxes(input, pointers_.TakeLookDelta() / scale, pointers_.GetHeldJoystickValue());
 }
 
 void DesktopApp::DrawOverlays(double frameMs) {

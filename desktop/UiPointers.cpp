@@ -109,8 +109,11 @@ bool UiPointers::IsPressed(Handle button) const {
 std::optional<JoystickDrive> UiPointers::GetJoystick(Handle joystick) const {
   for (const auto& [id, held] : held_) {
     if (held.kind != Held::Kind_Joystick || held.hit.joystick != joystick) continue;
-    const UiHit* current = FindCurrent(held.hit);
-    const UiRect& rect = current ? current->rect : held.hit.rect;
+    // The joystick object's own area, even when the pointer went down on a part of it.
+    const UiHit* area = nullptr;
+    for (const UiHit& hit : hits_)
+      if (hit.object == joystick) area = &hit;
+    const UiRect& rect = area ? area->rect : held.hit.rect;
     JoystickDrive drive;
     drive.centre = rect.Centre();
     drive.radius = std::max(1.0f, std::min(rect.Size().x, rect.Size().y) * 0.5f);
@@ -121,6 +124,17 @@ std::optional<JoystickDrive> UiPointers::GetJoystick(Handle joystick) const {
     drive.value = d;
     return drive;
   }
+  return std::nullopt;
+}
+
+}  // namespace hearth::desktop
+
+namespace hearth::desktop {
+
+std::optional<glm::vec2> UiPointers::GetHeldJoystickValue() const {
+  for (const auto& [id, held] : held_)
+    if (held.kind == Held::Kind_Joystick)
+      if (auto drive = GetJoystick(held.hit.joystick)) return drive->value;
   return std::nullopt;
 }
 

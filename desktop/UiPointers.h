@@ -72,6 +72,8 @@ class UiPointers {
   bool IsPressed(Handle button) const;
   // The joystick's deflection while a pointer holds it.
   std::optional<JoystickDrive> GetJoystick(Handle joystick) const;
+  // The deflection of whichever joystick a pointer holds (the movement axes).
+  std::optional<glm::vec2> GetHeldJoystickValue() const;
 
   // The topmost blocking hit at `at`, or nullptr.
   const UiHit* HitTest(glm::vec2 at) const;

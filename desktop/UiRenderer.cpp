@@ -192,6 +192,22 @@ void UiRenderer::DrawScrollbarHandle(Walk& walk, const Scrollbar& bar, const UiR
                      1.5f * walk.scale);
 }
 
+void UiRenderer::DrawJoystick(Walk& walk, const GameObject& joystick, const UiRect& rect,
+                              float alpha, bool hasImage) {
+  const glm::vec2 centre = rect.Centre();
+  const float radius = std::max(1.0f, std::min(rect.Size().x, rect.Size().y) * 0.5f);
+  if (!hasImage) {
+    walk.list->AddCircleFilled(V(centre), radius, PackColor({0.1f, 0.1f, 0.12f, 0.35f}, alpha), 48);
+    walk.list->AddCircle(V(centre), radius, PackColor({1, 1, 1, 0.6f}, alpha), 48,
+                         2.0f * walk.scale);
+  }
+  glm::vec2 knob = centre;
+  if (auto drive = walk.pointers->GetJoystick(joystick.GetHandle()))
+    knob += glm::vec2(drive->value.x, -drive->value.y) * drive->radius;
+  walk.list->AddCircleFilled(V(knob), radius * 0.42f,
+                             PackColor({0.95f, 0.95f, 0.97f, 0.85f}, alpha), 32);
+}
+
 void UiRenderer::DrawObject(Walk& walk, GameObject& object, const UiRect& parent, Context context,
                             bool fillParent) {
   if (!object.IsActiveInHierarchy()) return;
@@ -228,6 +244,7 @@ void UiRenderer::DrawObject(Walk& walk, GameObject& object, const UiRect& parent
     hit.button = context.button;
     hit.buttonPath = context.buttonPath;
     hit.scrollbar = context.scrollbar;
+    hit.joystick = context.joystick;
     hit.vertical = context.vertical;
     hit.handleSize = context.handleSize;
     // A graphic faded out completely lets the pointer through (fade overlays stay active).
@@ -246,6 +263,11 @@ void UiRenderer::DrawObject(Walk& walk, GameObject& object, const UiRect& parent
     DrawImage(walk, *image, rect, tint);
     addHit(tint.a > 0.01f || button);
     ++walk.stats.widgets;
+  }
+  if (object.GetName() == "Joystick") {
+    context.joystick = object.GetHandle();
+    DrawJoystick(walk, object, rect, context.alpha, object.GetComponent<Image>() != nullptr);
+    addHit(true);
   }
   if (bar && bar->IsEnabled()) {
     if (!context.hasHandleRect) DrawScrollbarHandle(walk, *bar, context.handleRect, context.alpha);

@@ -3,6 +3,10 @@
 // its widgets (UiLayout.h), multiplies the canvas-group alphas on the way down
 // and draws images, texts, buttons and scrollbars with Dear ImGui's draw
 // lists. Each drawn widget is kept as a hit area for the pointers.
+//
+// The touch controls' movement joystick is the UI object named "Joystick":
+// its rectangle is the area a pointer drags to move ("Horizontal" and
+// "Vertical"), drawn as a ring with a knob that follows the pointer.
 #pragma once
 
 #include <glm/vec4.hpp>
@@ -74,6 +78,7 @@ class UiRenderer {
     Handle button;
     std::string buttonPath;
     Handle scrollbar;
+    Handle joystick;
     bool vertical = false;
     float handleSize = 0.2f;
     UiRect handleRect;  // where the scrollbar's "Handle" child goes
@@ -83,6 +88,8 @@ class UiRenderer {
                   bool fillParent = false);
   void DrawImage(Walk& walk, const Image& image, const UiRect& rect, const glm::vec4& tint);
   void DrawScrollbarHandle(Walk& walk, const Scrollbar& bar, const UiRect& handle, float alpha);
+  void DrawJoystick(Walk& walk, const GameObject& joystick, const UiRect& rect, float alpha,
+                    bool hasImage);
 
   Pictures& pictures_;
   const UiFonts& fonts_;

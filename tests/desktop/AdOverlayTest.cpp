@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "desktop/AdOverlay.h"
 #include "engine/services/AdNetworks.h"
 #include "tests/desktop/DesktopTestSupport.h"
 #include "tests/support/TestEngine.h"
-
-#include "desktop/AdOverlay.h"
 
 namespace hearth::desktop {
 namespace {

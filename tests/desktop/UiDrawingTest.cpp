@@ -153,6 +153,27 @@ TEST_F(UiDrawing, ADragOverNoWidgetLooksAroundAndTwoFingersAreApart) {
   EXPECT_EQ(clicks_, 1);
 }
 
+TEST_F(UiDrawing, TheJoystickFollowsAPointerDraggedFromItsArea) {
+  // 200 x 200 at the bottom left: centre (140, 580), full deflection 100 pixels away.
+  GameObject& stick = engine_->CreateObject("Joystick", canvas_);
+  RectTransform* rect = stick.AddComponent<RectTransform>();
+  rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
+  rect->position = {40, 40};
+  rect->size = {200, 200};
+  Widget("Knob", stick, {80, 80});
+  Draw();
+  InputState& input = engine_->GetInput();
+  EXPECT_FALSE(pointers_.GetHeldJoystickValue());
+  pointers_.PointerDown(3, {140, 580}, input);  // on the knob, a part of the joystick
+  pointers_.PointerMove(3, {190, 580}, input);
+  EXPECT_EQ(*pointers_.GetHeldJoystickValue(), glm::vec2(0.5f, 0));
+  pointers_.PointerMove(3, {140, 380}, input);  // far above: full forward, no more
+  EXPECT_EQ(*pointers_.GetHeldJoystickValue(), glm::vec2(0, 1));
+  EXPECT_EQ(pointers_.TakeLookDelta(), glm::vec2(0.0f));
+  pointers_.PointerUp(3, {140, 380}, input);
+  EXPECT_FALSE(pointers_.GetHeldJoystickValue()) << "let go: back to the centre";
+}
+
 TEST_F(UiDrawing, TheLayoutScalesWithTheWindow) {
   MakeButton(*canvas_);
   Draw(2560, 1440);
