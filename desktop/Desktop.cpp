@@ -73,7 +73,7 @@ class DesktopApp {
   glm::vec2 ToDrawable(float x, float y) const;
   void PointerDown(long long id, glm::vec2 at);
   void FillInput(InputState& input);
-  void DrawOverlays(double frameMs);
+  void DrawOverlays();
   bool WriteScreenshot();
 
   DesktopOptions options_;
@@ -271,7 +271,7 @@ void DesktopApp::FillInput(InputState& input) {
   devices_.WriteAxes(input, pointers_.TakeLookDelta() / scale, pointers_.GetHeldJoystickValue());
 }
 
-void DesktopApp::DrawOverlays(double frameMs) {
+void DesktopApp::DrawOverlays() {
   const glm::vec2 screen{static_cast<float>(window_.GetWidth()),
                          static_cast<float>(window_.GetHeight())};
   ImDrawList* list = drawer_.GetOverlayList();
@@ -291,7 +291,6 @@ void DesktopApp::DrawOverlays(double frameMs) {
   UiRect text = box;
   text.min.x += 8;
   DrawTextBlock(list, drawer_.GetFonts(), text, line, 16 * scale, {0.6f, 1.0f, 0.6f, 1}, "left");
-  (void)frameMs;
 }
 
 bool DesktopApp::WriteScreenshot() {
@@ -337,7 +336,7 @@ int DesktopApp::Run() {
       engine_->RunFrame(dt);
       played += dt;
     }
-    DrawOverlays(elapsed * 1000.0);
+    DrawOverlays();
     drawer_.EndFrame();
     if (screenshot && played + 1e-6 >= options_.seconds) return WriteScreenshot() ? 0 : 1;
     window_.Swap();

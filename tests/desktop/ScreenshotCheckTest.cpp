@@ -18,11 +18,12 @@ struct Rgb {
 
 class Screenshot : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const std::string path = std::string(HEARTH_SHOT_DIR) + "/desktop_panel.png";
+  void SetUp() override { Load("desktop_panel.png"); }
+  void Load(const char* name) {
+    const std::string path = std::string(HEARTH_SHOT_DIR) + "/" + name;
     int channels = 0;
     pixels_.reset(stbi_load(path.c_str(), &width_, &height_, &channels, 3));
-    ASSERT_TRUE(pixels_) << "no screenshot at " << path << " (run desktop.screenshot.capture)";
+    ASSERT_TRUE(pixels_) << "no screenshot at " << path << " (run desktop.screenshot.capture*)";
   }
   Rgb At(int x, int y) const {
     const unsigned char* p = pixels_.get() + (static_cast<size_t>(y) * width_ + x) * 3;
@@ -90,6 +91,16 @@ TEST_F(Screenshot, SwitchedOffButtonFadedGroupAndMissingPictureLookDifferent) {
       if (c.r > 200 && c.g < 110 && c.b > 160) ++pink;
     }
   EXPECT_GT(pink, 300);
+}
+
+TEST_F(Screenshot, AClickFromTheInputScriptReachesTheButton) {
+  // The Play button's binding hides the panel: the view shows through where it was.
+  const Rgb panel{38, 140, 77};
+  ASSERT_LT(Distance(At(240, 200), panel), 40);
+  Load("desktop_panel_clicked.png");
+  ASSERT_TRUE(pixels_);
+  EXPECT_GT(Distance(At(240, 200), panel), 60);
+  EXPECT_LT(Distance(At(380, 655), {51, 115, 217}), 40) << "the rest stays";
 }
 
 }  // namespace
