@@ -30,6 +30,8 @@ namespace {
 // A real frame never counts as more than this much time, so a stall (a
 // dragged window, a slow load) does not make the game jump ahead.
 constexpr float kMaxFrameSeconds = 1.0f / 3.0f;
+// Without vsync a frame still takes at least this long, so the game does not spin a core.
+constexpr double kMinFrameSeconds = 1.0 / 144.0;
 // Screenshot runs step at a fixed rate, so the picture does not depend on the machine's speed.
 constexpr float kScreenshotFrameSeconds = 1.0f / 60.0f;
 
@@ -99,7 +101,6 @@ double SecondsSince(std::chrono::steady_clock::time_point t) {
 }
 
 bool DesktopApp::Start() {
-  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "hearth: cannot start SDL: %s\n", SDL_GetError());
     return false;
@@ -341,6 +342,12 @@ int DesktopApp::Run() {
     if (screenshot && played + 1e-6 >= options_.seconds) return WriteScreenshot() ? 0 : 1;
     window_.Swap();
     if (SDL_GetWindowFlags(window_.GetSdlWindow()) & SDL_WINDOW_MINIMIZED) SDL_Delay(20);
+    if (!window_.HasVsync() && !screenshot) {
+      const double spent =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
+      if (spent < kMinFrameSeconds)
+        SDL_Delay(static_cast<Uint32>((kMinFrameSeconds - spent) * 1000.0));
+    }
   }
   return 0;
 }

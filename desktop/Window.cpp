@@ -33,6 +33,7 @@ bool Window::Open(const WindowDef& def, std::string& error) {
     return false;
   }
   fullscreen_ = def.fullscreen;
+  SDL_SetWindowMinimumSize(window_, 320, 180);
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) {
     error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
@@ -68,10 +69,11 @@ void Window::ToggleFullscreen() {
 void Window::SetVsync(bool on) {
   if (!on) {
     SDL_GL_SetSwapInterval(0);
+    vsync_ = false;
     return;
   }
   // Adaptive vsync lets a late frame through at once instead of waiting a whole refresh.
-  if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+  vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
 }
 
 void Window::Swap() {

@@ -41,6 +41,8 @@ class Window {
   void ToggleFullscreen();
   bool IsFullscreen() const { return fullscreen_; }
   void SetVsync(bool on);
+  // True when swaps wait for the display (the driver took the swap interval).
+  bool HasVsync() const { return vsync_; }
   void Swap();
 
   // The back buffer as tightly packed RGBA rows, top row first.
@@ -50,6 +52,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool fullscreen_ = false;
+  bool vsync_ = false;
 };
 
 // Writes RGBA rows (top row first) as a PNG; false when the file cannot be written.
