@@ -126,6 +126,23 @@ void AdOverlay::Draw(ImDrawList* list, const UiFonts& fonts, glm::vec2 screen, d
       DrawTextBlock(list, fonts, r, "Network " + banner.network + " banner · " + banner.label,
                     std::min(18.0f * scale, r.Size().y * 0.4f), {0.25f, 0.2f, 0.05f, 1}, "center");
     }
+  }
+
+  // Notices under the top banner's place, oldest first; a full-screen ad covers them.
+  ExpireNotices(now);
+  float y = 110.0f * scale;
+  for (const auto& [text, shownAt] : notices_) {
+    const double age = now - shownAt;
+    const float alpha = static_cast<float>(std::clamp((kNoticeSeconds - age) / 0.5, 0.0, 1.0));
+    const glm::vec2 size{std::min(screen.x - 20.0f, 760.0f * scale), 44.0f * scale};
+    const UiRect r{{(screen.x - size.x) * 0.5f, y}, {(screen.x + size.x) * 0.5f, y + size.y}};
+    list->AddRectFilled(V(r.min), V(r.max), PackColor({0.1f, 0.1f, 0.12f, 0.88f}, alpha),
+                        10.0f * scale);
+    DrawTextBlock(list, fonts, r, text, 18.0f * scale, {1, 1, 1, 1.0f * alpha}, "center");
+    y += size.y + 8.0f * scale;
+  }
+
+  if (source_) {
     if (auto ad = source_->GetFullScreenAd()) {
       list->AddRectFilled(ImVec2(0, 0), V(screen), PackColor({0, 0, 0, 0.78f}));
       const UiRect card = GetCardRect(screen);
@@ -159,19 +176,6 @@ void AdOverlay::Draw(ImDrawList* list, const UiFonts& fonts, glm::vec2 screen, d
       DrawTextBlock(list, fonts, closeWide, "Close ad", 24.0f * scale, {0.15f, 0.2f, 0.3f, 1},
                     "center");
     }
-  }
-
-  ExpireNotices(now);
-  float y = screen.y - 90.0f * scale;
-  for (auto it = notices_.rbegin(); it != notices_.rend(); ++it) {
-    const double age = now - it->second;
-    const float alpha = static_cast<float>(std::clamp((kNoticeSeconds - age) / 0.5, 0.0, 1.0));
-    const glm::vec2 size{std::min(screen.x - 20.0f, 760.0f * scale), 44.0f * scale};
-    const UiRect r{{(screen.x - size.x) * 0.5f, y - size.y}, {(screen.x + size.x) * 0.5f, y}};
-    list->AddRectFilled(V(r.min), V(r.max), PackColor({0.1f, 0.1f, 0.12f, 0.88f}, alpha),
-                        10.0f * scale);
-    DrawTextBlock(list, fonts, r, it->first, 18.0f * scale, {1, 1, 1, 1.0f * alpha}, "center");
-    y -= size.y + 8.0f * scale;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <imgui.h>
 #include <stb_image_write.h>
 
+#include "desktop/AdOverlay.h"
 #include "desktop/FrameDrawer.h"
 #include "desktop/Window.h"
 #include "engine/ui/Widgets.h"
@@ -199,6 +200,54 @@ TEST_F(UiDrawing, HiddenUiDrawsNothingAndCatchesNothing) {
     Draw();
     EXPECT_EQ(pointers_.GetHits().size(), c.hits) << c.what;
   }
+}
+
+class ShownAds : public AdOverlaySource {
+ public:
+  std::vector<BannerOnScreen> GetShownBanners() const override {
+    return {{"A", "bannerView", AdPlace::AdPlace_Top, {1e5f, 90}},
+            {"A", "LevelManagerBannerView", AdPlace::AdPlace_Bottom, {300, 250}}};
+  }
+  std::optional<ShownFullScreenAd> GetFullScreenAd() const override {
+    if (!fullScreen) return std::nullopt;
+    return ShownFullScreenAd{"B", "Default"};
+  }
+  void CloseFullScreenAd() override { fullScreen = false; }
+  bool fullScreen = true;
+};
+
+TEST_F(UiDrawing, AdsAndLinkNoticesAreDrawnOverTheGame) {
+  Widget("Panel", *canvas_, {1280, 720});  // the game's UI, blue all over
+  ShownAds ads;
+  AdOverlay overlay(&ads);
+  overlay.AddNotice("Link opened: market://details?id=com.example.game", 0.0);
+  auto drawFrame = [&] {
+    drawer_->BeginFrame();
+    drawer_->DrawWorld(*engine_, pointers_);
+    overlay.Draw(drawer_->GetOverlayList(), drawer_->GetFonts(), {1280, 720}, 1.0);
+    drawer_->EndFrame();
+    int w = 0, h = 0;
+    std::vector<uint8_t> pixels = window_.ReadPixels(w, h);
+    EXPECT_EQ(w, 1280);
+    return pixels;
+  };
+  auto at = [](const std::vector<uint8_t>& px, int x, int y) {
+    const uint8_t* p = &px[(static_cast<size_t>(y) * 1280 + x) * 4];
+    return glm::ivec3(p[0], p[1], p[2]);
+  };
+  std::vector<uint8_t> shown = drawFrame();
+  WritePng(std::string(HEARTH_SHOT_DIR) + "/desktop_fullscreen_ad.png", shown, 1280, 720);
+  // The full-screen ad covers the middle and dims the edges.
+  EXPECT_GT(at(shown, 640, 300).z, 150);
+  EXPECT_LT(at(shown, 20, 360).z, 100) << "the game under the dimmed edge";
+  ads.fullScreen = false;
+  std::vector<uint8_t> banners = drawFrame();
+  WritePng(std::string(HEARTH_SHOT_DIR) + "/desktop_banners.png", banners, 1280, 720);
+  // The top banner spans the window in yellow; the game's blue shows in the middle.
+  for (int x : {10, 640, 1270}) EXPECT_GT(at(banners, x, 40).r, 200) << x;
+  EXPECT_GT(at(banners, 640, 200).z, 180);
+  EXPECT_GT(at(banners, 640, 600).r, 200) << "the level-complete banner at the bottom";
+  EXPECT_LT(at(banners, 300, 132).z, 60) << "the link notice under the top banner";
 }
 
 TEST_F(UiDrawing, PicturesLoadFromTheFolderAndMissingOnesGetAPlaceholder) {
