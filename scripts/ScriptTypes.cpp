@@ -1,20 +1,72 @@
 #include "scripts/ScriptTypes.h"
 
 #include "engine/core/Registry.h"
+#include "scripts/ads/AdUnits.h"
+#include "scripts/ads/AdvertisementManager.h"
+#include "scripts/dialogue/T_Text.h"
+#include "scripts/dialogue/Tutorial.h"
+#include "scripts/family/NavMeshTest.h"
+#include "scripts/family/OtherDestinations.h"
+#include "scripts/family/OtherPositions.h"
 #include "scripts/frontend/CLManager.h"
+#include "scripts/frontend/CharacterControls.h"
 #include "scripts/frontend/LoadingCanvas.h"
 #include "scripts/frontend/LoadingScript.h"
 #include "scripts/frontend/ModeSelector.h"
+#include "scripts/level/CutSceneCamera.h"
+#include "scripts/level/CutScenes.h"
+#include "scripts/level/EyeCutScene.h"
+#include "scripts/level/GameManager.h"
+#include "scripts/level/Quest.h"
+#include "scripts/level/SidePlayers.h"
+#include "scripts/player/MoveMouse.h"
+#include "scripts/player/PlayerAnimationC.h"
+#include "scripts/player/PlayerControl.h"
+#include "scripts/player/PlayerInputControllerC.h"
+#include "scripts/player/PlayerMove.h"
+#include "scripts/player/PlayerRotate.h"
+#include "scripts/player/RPGCamera.h"
+#include "scripts/player/Sprint.h"
+#include "scripts/tasks/CarPlayer.h"
 
 namespace hearth {
 
 void RegisterScriptTypes() {
   Registry& r = Registry::Get();
+  // Level control.
+  r.Register<GameManager>("GameManager");
+  r.Register<Quest>("Quest");
+  r.Register<SidePlayers>("SidePlayers");
+  r.Register<EyeCutScene>("EyeCutScene");
+  r.Register<CutScenes>("CutScenes");
+  r.Register<CutSceneCamera>("CutSceneCamera");
   // The front end.
+  r.Register<CharacterControls>("CharacterControls");
   r.Register<CLManager>("CLManager");
   r.Register<LoadingScript>("LoadingScript");
   r.Register<LoadingCanvas>("LoadingCanvas");
   r.Register<ModeSelector>("ModeSelector");
+  // The player character.
+  r.Register<PlayerMove>("PlayerMove");
+  r.Register<PlayerInputControllerC>("PlayerInputControllerC");
+  r.Register<PlayerControl>("PlayerControl");
+  r.Register<PlayerRotate>("PlayerRotate");
+  r.Register<Sprint>("Sprint");
+  r.Register<MoveMouse>("MoveMouse");
+  r.Register<PlayerAnimationC>("PlayerAnimationC");
+  r.Register<RPGCamera>("RPGCamera");
+  // The other family members.
+  r.Register<NavMeshTest>("NavMeshTest");
+  r.Register<OtherPositions>("OtherPositions");
+  r.Register<OtherDestinations>("OtherDestinations");
+  // Dialogue and narration.
+  r.Register<Tutorial>("Tutorial");
+  r.Register<T_Text>("T_Text");
+  // Level tasks.
+  r.Register<CarPlayer>("CarPlayer");
+  // Advertising.
+  r.Register<AdvertisementManager>("AdvertisementManager");
+  r.Register<AdUnits>("AdUnits");
 }
 
 }  // namespace hearth

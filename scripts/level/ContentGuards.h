@@ -1,0 +1,72 @@
+// Guards for what the scene content must provide: an entry of a list, an
+// assigned reference, a component on an object. Each reports the fault
+// (Debug::ContentError, which names the running script and object) and hands
+// back nullptr, so the caller skips the step and play goes on.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/services/Application.h"
+
+namespace hearth {
+
+// Entry `index` of `list`, or nullptr when the list has none.
+template <class T>
+T* EntryAt(std::vector<T>& list, int index, std::string_view what) {
+  if (index >= 0 && index < static_cast<int>(list.size())) return &list[static_cast<size_t>(index)];
+  Debug::ContentError(std::string(what) + " has no entry " + std::to_string(index) + " (it has " +
+                      std::to_string(list.size()) + ")");
+  return nullptr;
+}
+
+// The target of `ref`, or nullptr when it is not assigned (or gone).
+template <class T>
+T* Assigned(const Ref<T>& ref, std::string_view what) {
+  if (T* target = ref.Get()) return target;
+  Debug::ContentError(std::string(what) + " is not assigned");
+  return nullptr;
+}
+
+// The object at entry `index` of a list of object references, or nullptr.
+inline GameObject* ObjectAt(std::vector<Ref<GameObject>>& list, int index, std::string_view what) {
+  Ref<GameObject>* entry = EntryAt(list, index, what);
+  return entry ? Assigned(*entry, std::string(what) + "[" + std::to_string(index) + "]") : nullptr;
+}
+
+// The component T of `object`, or nullptr when it has none.
+template <class T>
+T* ComponentOn(GameObject* object, std::string_view typeName) {
+  if (!object) return nullptr;
+  if (T* c = object->GetComponent<T>()) return c;
+  Debug::ContentError(object->GetPath() + " has no " + std::string(typeName));
+  return nullptr;
+}
+
+// Switches the object of `ref` on or off if it is assigned.
+template <class T>
+void SetActiveIfAssigned(const Ref<T>& ref, bool active, std::string_view what) {
+  if (T* target = Assigned(ref, what)) {
+    if constexpr (std::is_same_v<T, GameObject>)
+      target->SetActive(active);
+    else
+      target->GetGameObject().SetActive(active);
+  }
+}
+
+// Switches every entry of `objects` on or off; an empty entry is reported and skipped.
+inline void SetAllActive(const std::vector<Ref<GameObject>>& objects, bool active,
+                         std::string_view what) {
+  for (size_t i = 0; i < objects.size(); ++i) {
+    if (GameObject* object = objects[i].Get())
+      object->SetActive(active);
+    else
+      Debug::ContentError(std::string(what) + "[" + std::to_string(i) + "] is not assigned");
+  }
+}
+
+}  // namespace hearth

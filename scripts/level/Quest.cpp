@@ -1,0 +1,9 @@
+#include "scripts/level/Quest.h"
+
+namespace hearth {
+
+void Quest::Register(TypeBuilder<Quest>& t) {
+  t.Field("LevelStatements", &Quest::LevelStatements);
+}
+
+}  // namespace hearth
