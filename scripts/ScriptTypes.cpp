@@ -12,6 +12,7 @@
 #include "scripts/frontend/CharacterControls.h"
 #include "scripts/frontend/LoadingCanvas.h"
 #include "scripts/frontend/LoadingScript.h"
+#include "scripts/frontend/MainMenu.h"
 #include "scripts/frontend/ModeSelector.h"
 #include "scripts/level/CutSceneCamera.h"
 #include "scripts/level/CutScenes.h"
@@ -46,6 +47,7 @@ void RegisterScriptTypes() {
   r.Register<LoadingScript>("LoadingScript");
   r.Register<LoadingCanvas>("LoadingCanvas");
   r.Register<ModeSelector>("ModeSelector");
+  r.Register<MainMenu>("MainMenu");
   // The player character.
   r.Register<PlayerMove>("PlayerMove");
   r.Register<PlayerInputControllerC>("PlayerInputControllerC");

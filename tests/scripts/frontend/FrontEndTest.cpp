@@ -4,9 +4,11 @@
 #include "engine/animation/Animation.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Widgets.h"
+#include "scripts/ads/AdvertisementManager.h"
 #include "scripts/frontend/CLManager.h"
 #include "scripts/frontend/LoadingCanvas.h"
 #include "scripts/frontend/LoadingScript.h"
+#include "scripts/frontend/MainMenu.h"
 #include "tests/support/TestEngine.h"
 
 namespace hearth {
@@ -189,6 +191,63 @@ TEST(LoadingCover, FillsAtPointTwelveASecondThenGivesWayToTheMainCanvas) {
   EXPECT_FALSE(cover.IsActiveSelf());
   EXPECT_TRUE(main.IsActiveSelf());
   EXPECT_LT(bar->GetFillAmount(), 0.01f) << "the bar starts again";
+}
+
+class Menu : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AdvertisementManager::instance = nullptr;
+    ASSERT_TRUE(engine->LoadSceneNow("MainMenu"));
+    engine.Frame();
+  }
+  void TearDown() override { AdvertisementManager::instance = nullptr; }
+  MainMenu& Script() { return *engine->Find("/MainMenu")->GetComponent<MainMenu>(); }
+  size_t ExitOpenings() {
+    size_t n = 0;
+    for (const auto& l : engine.Lines("activate"))
+      if (l.find("\"path\":\"/ExitCanvas\"") != std::string::npos) ++n;
+    return n;
+  }
+  test::TempDir data;
+  TestEngine engine{{.content = fs::path(HEARTH_SOURCE_DIR) / "content", .dataDir = data.Path()}};
+};
+
+TEST_F(Menu, HoldingTheBackKeyOpensTheExitPanelOnceAndNoExitLetsItOpenAgain) {
+  engine->GetInput().SetKey(Key::Key_Escape, true);
+  engine.Frames(10);
+  EXPECT_EQ(ExitOpenings(), 1u);
+  EXPECT_FALSE(engine->Find("/MainCanvas")->GetComponent<CanvasGroup>()->IsInteractable());
+  engine->GetInput().SetKey(Key::Key_Escape, false);
+  engine->GetInput().QueueClick("/ExitCanvas/Panel/No");
+  engine.Frame();
+  EXPECT_TRUE(engine->Find("/MainCanvas")->GetComponent<CanvasGroup>()->IsInteractable());
+  engine->GetInput().SetKey(Key::Key_Escape, true);
+  engine.Frame();
+  EXPECT_EQ(ExitOpenings(), 2u);
+  engine->GetInput().QueueClick("/ExitCanvas/Panel/Yes");
+  engine.Frame();
+  EXPECT_TRUE(engine->IsQuitRequested());
+}
+
+TEST_F(Menu, ResetThenPlayShowsLevelSelectionWithOnlyLevelZeroOpen) {
+  engine->GetSettings().SetInt("SavedLevel", 7);
+  engine->GetSettings().SetInt("C_Num", 1);
+  engine->GetInput().QueueClick("/MainCanvas/Buttons/Reset");
+  engine.Frame();
+  EXPECT_TRUE(engine->GetSettings().GetEntries().empty());
+  engine->GetInput().QueueClick("/MainCanvas/Buttons/Play");
+  engine.Frames(2);
+  ASSERT_EQ(engine->GetActiveScene().GetName(), "LevelSelector");
+  EXPECT_TRUE(engine->Find("/Canvas/Levels/Level0")->GetComponent<Button>()->interactable);
+  EXPECT_FALSE(engine->Find("/Canvas/Levels/Level1")->GetComponent<Button>()->interactable);
+  EXPECT_NE(engine->Find("/AdvertisementManager"), nullptr) << "the ad manager stays across scenes";
+}
+
+TEST_F(Menu, RateUsOpensTheStorePageAsALinkOnly) {
+  engine->GetInput().QueueClick("/MainCanvas/Buttons/RateUs");
+  engine.Frame();
+  ASSERT_EQ(engine.Lines("link").size(), 1u);
+  EXPECT_NE(engine.Lines("link")[0].find("market://details?id="), std::string::npos);
 }
 
 }  // namespace
