@@ -334,6 +334,10 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 WorldId PhysicsWorld::Add(const ObjectDef& def) {
   assert(!def.shapes.empty() || def.kind == WorldObjectKind::WorldObjectKind_Body);
+  assert(def.kind != WorldObjectKind::WorldObjectKind_Mover ||
+         def.shapes.front().kind == ShapeKind::ShapeKind_Capsule);
+  assert(def.friction >= 0.0f && def.drag >= 0.0f && def.angularDrag >= 0.0f);
+  assert(def.kind != WorldObjectKind::WorldObjectKind_Body || def.mass > 0.0f);
   auto e = std::make_unique<Entry>();
   e->id = impl_->nextId++;
   e->kind = def.kind;
