@@ -1,15 +1,385 @@
 #include "desktop/Desktop.h"
 
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_impl_sdl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <memory>
+
+#include "app/HeadlessRunner.h"
+#include "app/InputScript.h"
+#include "desktop/AdOverlay.h"
+#include "desktop/DeviceInput.h"
+#include "desktop/FrameDrawer.h"
+#include "desktop/SoundOutput.h"
+#include "desktop/Window.h"
+#include "engine/EngineTypes.h"
+#include "engine/core/Engine.h"
+#include "engine/scenes/Content.h"
 
 namespace hearth::desktop {
 
-bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+namespace {
 
-int RunDesktop(const DesktopOptions&) {
-  std::cerr << "hearth: the desktop window is not built yet; use 'hearth run --headless'\n";
-  return 1;
+// A real frame never counts as more than this much time, so a stall (a
+// dragged window, a slow load) does not make the game jump ahead.
+constexpr float kMaxFrameSeconds = 1.0f / 3.0f;
+// Without vsync a frame still takes at least this long, so the game does not spin a core.
+constexpr double kMinFrameSeconds = 1.0 / 144.0;
+// Screenshot runs step at a fixed rate, so the picture does not depend on the machine's speed.
+constexpr float kScreenshotFrameSeconds = 1.0f / 60.0f;
+
+void PrintNoDisplay() {
+  std::fprintf(stderr,
+               "hearth: there is no display to open the game's window on (DISPLAY and "
+               "WAYLAND_DISPLAY are unset or cannot be reached).\n"
+               "To play without a window, run the headless game:\n"
+               "  hearth run --headless --scene MainMenu --seconds 10 --trace trace.jsonl\n"
+               "or give it a virtual display:\n"
+               "  xvfb-run -a -s \"-screen 0 1280x720x24\" hearth\n");
+}
+
+class FrameRate {
+ public:
+  void Add(double frameMs) {
+    average_ = count_ == 0 ? frameMs : average_ * 0.95 + frameMs * 0.05;
+    ++count_;
+  }
+  double GetAverageMs() const { return average_; }
+
+ private:
+  double average_ = 0;
+  long count_ = 0;
+};
+
+class DesktopApp {
+ public:
+  explicit DesktopApp(const DesktopOptions& options)
+      : options_(options), drawer_(options.contentRoot), sound_(options.contentRoot / "sounds") {}
+  ~DesktopApp() {
+    if (engine_) engine_->SetAudioOutput(nullptr);
+  }
+  int Run();
+
+ private:
+  bool Start();
+  bool LoadFirstScene();
+  void HandleEvents();
+  void HandleKey(const SDL_Event& event);
+  glm::vec2 ToDrawable(float x, float y) const;
+  void PointerDown(long long id, glm::vec2 at);
+  void FillInput(InputState& input);
+  void DrawOverlays();
+  bool WriteScreenshot();
+
+  DesktopOptions options_;
+  Window window_;
+  FrameDrawer drawer_;
+  SoundOutput sound_;
+  DeviceInput devices_;
+  UiPointers pointers_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<AdOverlaySource> adSource_;
+  AdOverlay ads_{nullptr};
+  std::optional<InputScript> script_;
+  std::function<void(InputState&)> scriptInput_;
+  FrameRate frameRate_;
+  std::chrono::steady_clock::time_point startTime_ = std::chrono::steady_clock::now();
+  bool running_ = true;
+  bool showFrameRate_ = false;
+  bool pausedByAd_ = false;
+};
+
+double SecondsSince(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+bool DesktopApp::Start() {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "hearth: cannot start SDL: %s\n", SDL_GetError());
+    return false;
+  }
+  WindowDef def;
+  def.width = options_.width;
+  def.height = options_.height;
+  def.fullscreen = options_.fullscreen;
+  def.vsync = !options_.screenshot;
+  std::string error;
+  if (!window_.Open(def, error) || !drawer_.Init(window_, LightDef{}, error)) {
+    std::fprintf(stderr, "hearth: %s\n", error.c_str());
+    return false;
+  }
+  sound_.Open();
+
+  if (options_.inputScript) {
+    std::vector<std::string> errors;
+    script_ = InputScript::Load(*options_.inputScript, errors);
+    if (!script_) {
+      for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+      return false;
+    }
+  }
+
+  RegisterAllTypes();
+  EngineConfig config;
+  config.contentRoot = options_.contentRoot;
+  config.dataDir = options_.dataDir;
+  engine_ = std::make_unique<Engine>(config);
+  InstallEngineSystems(*engine_);
+  if (script_)
+    engine_->GetHooks().fillInput = [this](InputState& input) { script_->Apply(*engine_, input); };
+  if (options_.setUp) options_.setUp(*engine_);
+  engine_->SetAudioOutput(&sound_);
+
+  FrontEndHooks& hooks = engine_->GetHooks();
+  // An input script drives the game; the devices stay quiet then.
+  scriptInput_ = std::move(hooks.fillInput);
+  hooks.fillInput = [this](InputState& input) { FillInput(input); };
+  hooks.draw = [this] { drawer_.DrawWorld(*engine_, pointers_); };
+  hooks.linkOpened = [this](std::string_view url) {
+    ads_.AddNotice("Link opened: " + std::string(url) + "  (shown here only)",
+                   SecondsSince(startTime_));
+  };
+  adSource_ = MakeAdOverlaySource(*engine_);
+  ads_.SetSource(adSource_.get());
+  return LoadFirstScene();
+}
+
+bool DesktopApp::LoadFirstScene() {
+  const std::string& wanted = options_.scene;
+  bool ok = false;
+  if (wanted.ends_with(".yaml") || wanted.find('/') != std::string::npos) {
+    ok = engine_->LoadSceneFileNow(wanted);
+  } else {
+    std::string name = wanted;
+    if (name.empty()) {
+      ContentLibrary& content = engine_->GetContent();
+      if (!content.HasBuildList()) {
+        ContentReport report;
+        if (!content.LoadBuildList(report)) report.Print(std::cerr);
+      }
+      name = content.GetBuildList().first;
+    }
+    if (name.empty()) {
+      std::fprintf(stderr, "hearth: no scene to start: %s/build.yaml names no first scene\n",
+                   options_.contentRoot.c_str());
+      return false;
+    }
+    ok = engine_->LoadSceneNow(name);
+  }
+  if (!ok) std::fprintf(stderr, "hearth: the scene '%s' cannot be started\n", wanted.c_str());
+  return ok;
+}
+
+glm::vec2 DesktopApp::ToDrawable(float x, float y) const {
+  int w = 1, h = 1;
+  SDL_GetWindowSize(window_.GetSdlWindow(), &w, &h);
+  return {x * window_.GetWidth() / std::max(w, 1), y * window_.GetHeight() / std::max(h, 1)};
+}
+
+void DesktopApp::PointerDown(long long id, glm::vec2 at) {
+  const glm::vec2 screen{static_cast<float>(window_.GetWidth()),
+                         static_cast<float>(window_.GetHeight())};
+  if (ads_.PointerDown(at, screen)) return;
+  pointers_.PointerDown(id, at, engine_->GetInput());
+}
+
+void DesktopApp::HandleKey(const SDL_Event& event) {
+  const SDL_Keycode key = event.key.keysym.sym;
+  const bool down = event.type == SDL_KEYDOWN && !event.key.repeat;
+  if (down && key == SDLK_F3) {
+    showFrameRate_ = !showFrameRate_;
+    return;
+  }
+  if (down && (key == SDLK_F11 || (key == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT)))) {
+    window_.ToggleFullscreen();
+    return;
+  }
+  if (ads_.IsBlockingPlay()) {
+    if (down && key == SDLK_ESCAPE) ads_.BackPressed();
+    return;  // the game hears nothing while an ad covers it
+  }
+  if (!scriptInput_) devices_.HandleEvent(event, engine_->GetInput());
+}
+
+void DesktopApp::HandleEvents() {
+  InputState& input = engine_->GetInput();
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    ImGui_ImplSDL2_ProcessEvent(&event);
+    switch (event.type) {
+      case SDL_QUIT:
+        running_ = false;
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          // Keys let go while the window is away would otherwise stay held.
+          input.ReleaseAll();
+          pointers_.CancelAll();
+        }
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        HandleKey(event);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        // Touches come as finger events; SDL's mouse copies of them are skipped.
+        if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
+          PointerDown(kMousePointer, ToDrawable(event.button.x, event.button.y));
+        break;
+      case SDL_MOUSEMOTION:
+        if (event.motion.which != SDL_TOUCH_MOUSEID)
+          pointers_.PointerMove(kMousePointer, ToDrawable(event.motion.x, event.motion.y), input);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
+          pointers_.PointerUp(kMousePointer, ToDrawable(event.button.x, event.button.y), input);
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        const glm::vec2 at{event.tfinger.x * window_.GetWidth(),
+                           event.tfinger.y * window_.GetHeight()};
+        const auto id = static_cast<long long>(event.tfinger.fingerId);
+        if (event.type == SDL_FINGERDOWN)
+          PointerDown(id, at);
+        else if (event.type == SDL_FINGERMOTION)
+          pointers_.PointerMove(id, at, input);
+        else
+          pointers_.PointerUp(id, at, input);
+        break;
+      }
+      default:
+        if (!scriptInput_) devices_.HandleEvent(event, input);
+        break;
+    }
+  }
+}
+
+void DesktopApp::FillInput(InputState& input) {
+  if (scriptInput_) {
+    scriptInput_(input);
+    return;
+  }
+  const float scale = GetCanvasScale(static_cast<float>(window_.GetWidth()),
+                                     static_cast<float>(window_.GetHeight()));
+  devices_.WriteAxes(input, pointers_.TakeLookDelta() / scale, pointers_.GetHeldJoystickValue());
+}
+
+void DesktopApp::DrawOverlays() {
+  const glm::vec2 screen{static_cast<float>(window_.GetWidth()),
+                         static_cast<float>(window_.GetHeight())};
+  ImDrawList* list = drawer_.GetOverlayList();
+  ads_.Draw(list, drawer_.GetFonts(), screen, SecondsSince(startTime_));
+  if (!showFrameRate_) return;
+  const DrawTimings& t = drawer_.GetTimings();
+  const double average = frameRate_.GetAverageMs();
+  char line[160];
+  std::snprintf(line, sizeof line,
+                "%.0f fps  %.1f ms   3D %.2f ms  UI %.2f ms  GL %.2f ms   %d meshes %d widgets",
+                average > 0 ? 1000.0 / average : 0.0, average, t.worldMs, t.uiMs, t.submitMs,
+                drawer_.GetViewStats().drawn, drawer_.GetUiStats().widgets);
+  const float scale = GetCanvasScale(screen.x, screen.y);
+  const UiRect box{{8, 8}, {8 + 620 * scale, 8 + 28 * scale}};
+  list->AddRectFilled(ImVec2(box.min.x, box.min.y), ImVec2(box.max.x, box.max.y),
+                      PackColor({0, 0, 0, 0.6f}), 4.0f);
+  UiRect text = box;
+  text.min.x += 8;
+  DrawTextBlock(list, drawer_.GetFonts(), text, line, 16 * scale, {0.6f, 1.0f, 0.6f, 1}, "left");
+}
+
+bool DesktopApp::WriteScreenshot() {
+  int w = 0, h = 0;
+  const std::vector<uint8_t> pixels = window_.ReadPixels(w, h);
+  if (!WritePng(options_.screenshot->string(), pixels, w, h)) {
+    std::fprintf(stderr, "hearth: cannot write the screenshot %s\n", options_.screenshot->c_str());
+    return false;
+  }
+  std::fprintf(stderr, "hearth: screenshot %dx%d written to %s\n", w, h,
+               options_.screenshot->c_str());
+  return true;
+}
+
+int DesktopApp::Run() {
+  if (!Start()) return 1;
+  const bool screenshot = options_.screenshot.has_value();
+  double played = 0.0;
+  auto last = std::chrono::steady_clock::now();
+  bool first = true;
+  while (running_ && !engine_->IsQuitRequested()) {
+    HandleEvents();
+    const auto now = std::chrono::steady_clock::now();
+    const double elapsed =
+        first ? kScreenshotFrameSeconds : std::chrono::duration<double>(now - last).count();
+    first = false;
+    last = now;
+    frameRate_.Add(elapsed * 1000.0);
+    const float dt = screenshot ? kScreenshotFrameSeconds
+                                : std::min(static_cast<float>(elapsed), kMaxFrameSeconds);
+
+    drawer_.BeginFrame();
+    const bool adShowing = ads_.IsBlockingPlay();
+    if (adShowing && !pausedByAd_) {
+      pointers_.CancelAll();
+      engine_->GetInput().ReleaseAll();
+    }
+    pausedByAd_ = adShowing;
+    if (adShowing) {
+      // The game waits under the ad: no frame runs, the last picture stays.
+      drawer_.DrawWorld(*engine_, pointers_);
+    } else {
+      engine_->RunFrame(dt);
+      played += dt;
+    }
+    DrawOverlays();
+    drawer_.EndFrame();
+    if (screenshot && played + 1e-6 >= options_.seconds) return WriteScreenshot() ? 0 : 1;
+    window_.Swap();
+    if (SDL_GetWindowFlags(window_.GetSdlWindow()) & SDL_WINDOW_MINIMIZED) SDL_Delay(20);
+    if (!window_.HasVsync() && !screenshot) {
+      const double spent =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
+      if (spent < kMinFrameSeconds)
+        SDL_Delay(static_cast<Uint32>((kMinFrameSeconds - spent) * 1000.0));
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool HasDisplay() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!(x11 && *x11) && !(wayland && *wayland)) return false;
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  // SDL falls back to its offscreen driver when no server answers: that is no display.
+  const bool real =
+      driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return real;
+}
+
+int RunDesktop(const DesktopOptions& options) {
+  if (!HasDisplay()) {
+    PrintNoDisplay();
+    return 1;
+  }
+  int code = 1;
+  {
+    DesktopApp app(options);
+    code = app.Run();
+  }
+  SDL_Quit();
+  return code;
 }
 
 }  // namespace hearth::desktop

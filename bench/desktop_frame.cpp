@@ -1,0 +1,174 @@
+// The desktop's drawn frame at 1280 x 720: a furnished room of about 180
+// primitives with shadows, under a UI of some 40 widgets (a panel, buttons with
+// labels, a slider, pictures, text). Needs a display: run it as
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/desktop_frame
+// (Mesa's software renderer there). Counters: world_ms (3D: collecting,
+// shadow pass, draw calls), ui_ms (UI walk and draw lists), submit_ms (UI
+// draw lists to GL), all wall time; draw_cpu_ms is the main thread's CPU
+// time for drawing the frame (our renderer and UI, and the driver's work on
+// that thread), without waiting for the picture. The CPU column adds waiting
+// for the rasteriser (glFinish) and the swap; real time is the whole frame.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <string>
+
+#include "app/HeadlessRunner.h"
+#include "desktop/FrameDrawer.h"
+#include "desktop/Window.h"
+#include "engine/EngineTypes.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Render.h"
+#include "engine/ui/Widgets.h"
+
+namespace hearth::desktop {
+namespace {
+
+MeshRenderer& Mesh(Engine& e, const char* name, const char* shape, glm::vec3 at, glm::vec3 size,
+                   glm::vec4 color) {
+  GameObject& o = e.CreateObject(name);
+  o.GetTransform().SetPosition(at);
+  MeshRenderer* r = o.AddComponent<MeshRenderer>();
+  r->shape = shape;
+  r->size = size;
+  r->materials.push_back(Material{"", color, {}});
+  return *r;
+}
+
+void BuildRoom(Engine& e) {
+  GameObject& cam = e.CreateObject("Camera");
+  cam.GetTransform().SetPosition({0, 7, -14});
+  cam.GetTransform().SetEulerAngles({25, 0, 0});
+  cam.AddComponent<Camera>();
+  Mesh(e, "Ground", "plane", {0, 0, 0}, {60, 1, 60}, {0.45f, 0.6f, 0.4f, 1});
+  // Walls, and a grid of tables with chairs and plates.
+  for (int i = 0; i < 4; ++i) {
+    const float s = i < 2 ? 1.0f : -1.0f;
+    const bool alongX = i % 2 == 0;
+    Mesh(e, "Wall", "box", alongX ? glm::vec3(0, 1.5f, 12 * s) : glm::vec3(12 * s, 1.5f, 0),
+         alongX ? glm::vec3(24, 3, 0.2f) : glm::vec3(0.2f, 3, 24), {0.86f, 0.83f, 0.76f, 1});
+  }
+  for (int x = -4; x <= 4; ++x)
+    for (int z = -2; z <= 2; ++z) {
+      const glm::vec3 p{x * 2.5f, 0, z * 4.0f};
+      Mesh(e, "Table", "box", p + glm::vec3(0, 0.75f, 0), {1.2f, 0.1f, 0.8f},
+           {0.6f, 0.4f, 0.25f, 1});
+      Mesh(e, "Leg", "cylinder", p + glm::vec3(0, 0.35f, 0), {0.15f, 0.7f, 0.15f},
+           {0.3f, 0.2f, 0.1f, 1});
+      Mesh(e, "Chair", "box", p + glm::vec3(0, 0.45f, -0.7f), {0.5f, 0.9f, 0.5f},
+           {0.7f, 0.3f, 0.2f, 1});
+      Mesh(e, "Plate", "cylinder", p + glm::vec3(0, 0.82f, 0), {0.3f, 0.02f, 0.3f}, {1, 1, 1, 1});
+    }
+  for (int i = 0; i < 4; ++i)
+    Mesh(e, "Person", "capsule", {i * 1.5f - 2.25f, 0.9f, -6}, {0.5f, 1.8f, 0.5f},
+         {0.3f, 0.5f, 0.8f, 1});
+  for (int i = 0; i < 10; ++i)
+    Mesh(e, "Ball", "sphere", {i - 4.5f, 0.3f, -9}, {0.6f, 0.6f, 0.6f}, {0.9f, 0.9f, 0.2f, 1});
+  Mesh(e, "Window", "box", {0, 1.5f, 11.8f}, {6, 1.5f, 0.05f}, {0.6f, 0.8f, 1, 0.4f});
+}
+
+GameObject& Widget(Engine& e, GameObject& parent, glm::vec2 anchor, glm::vec2 at, glm::vec2 size,
+                   glm::vec4 color) {
+  GameObject& o = e.CreateObject("W", &parent);
+  RectTransform* r = o.AddComponent<RectTransform>();
+  r->anchorMin = r->anchorMax = anchor;
+  r->position = at;
+  r->size = size;
+  o.AddComponent<Image>()->color = color;
+  return o;
+}
+
+void BuildUi(Engine& e) {
+  GameObject& canvas = e.CreateObject("UI");
+  canvas.AddComponent<Canvas>();
+  GameObject& panel =
+      Widget(e, canvas, {0.5f, 0.5f}, {0, 0}, {700, 460}, {0.1f, 0.1f, 0.15f, 0.85f});
+  panel.AddComponent<CanvasGroup>()->SetAlpha(0.9f);
+  for (int i = 0; i < 8; ++i) {
+    GameObject& b = Widget(e, panel, {0.5f, 0.5f}, {(i % 2) * 320.0f - 160, 150 - (i / 2) * 90.0f},
+                           {280, 70}, {0.2f, 0.45f, 0.85f, 1});
+    Button* button = b.AddComponent<Button>();
+    button->interactable = i != 3;
+    GameObject& label = e.CreateObject("Label", &b);
+    label.AddComponent<Text>()->SetText("Level " + std::to_string(i + 1));
+  }
+  GameObject& bar = Widget(e, canvas, {0.5f, 0}, {0, 60}, {500, 40}, {0.1f, 0.1f, 0.1f, 0.8f});
+  bar.AddComponent<Scrollbar>()->SetValue(0.4f);
+  for (int i = 0; i < 6; ++i)
+    Widget(e, canvas, {0, 1}, {80 + i * 110.0f, -60}, {90, 90}, {1, 1, 1, 1})
+        .GetComponent<Image>()
+        ->SetFillAmount(i / 5.0f);
+  GameObject& caption = e.CreateObject("Caption", &canvas);
+  RectTransform* r = caption.AddComponent<RectTransform>();
+  r->anchorMin = {0, 0};
+  r->anchorMax = {1, 0};
+  r->position = {0, 140};
+  r->size = {-200, 120};
+  Text* t = caption.AddComponent<Text>();
+  t->fontSize = 26;
+  t->SetText(
+      "Good morning! The children are late for school again. Take them to the car, drive to "
+      "school and be back before the shop closes.");
+}
+
+void BM_DesktopFrame(benchmark::State& state) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    state.SkipWithError("no display: run under xvfb-run");
+    return;
+  }
+  RegisterAllTypes();
+  {
+    Window window;
+    WindowDef def;
+    def.vsync = false;
+    std::string error;
+    if (!window.Open(def, error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    FrameDrawer drawer(std::string(HEARTH_SOURCE_DIR) + "/content");
+    LightDef light;
+    light.shadowMapSize = static_cast<int>(state.range(0));
+    if (!drawer.Init(window, light, error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    Engine engine;
+    BuildRoom(engine);
+    BuildUi(engine);
+    UiPointers pointers;
+    double world = 0, ui = 0, submit = 0, cpu = 0, collect = 0;
+    for (auto _ : state) {
+      drawer.BeginFrame();
+      drawer.DrawWorld(engine, pointers);
+      drawer.EndFrame();
+      glFinish();
+      window.Swap();
+      world += drawer.GetTimings().worldMs;
+      ui += drawer.GetTimings().uiMs;
+      submit += drawer.GetTimings().submitMs;
+      cpu += drawer.GetTimings().cpuMs;
+      collect += drawer.GetViewStats().collectMs;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["world_ms"] = world / n;
+    state.counters["ui_ms"] = ui / n;
+    state.counters["submit_ms"] = submit / n;
+    state.counters["draw_cpu_ms"] = cpu / n;
+    state.counters["collect_ms"] = collect / n;
+    state.counters["batches"] = drawer.GetViewStats().batches;
+    state.counters["meshes"] = drawer.GetViewStats().drawn;
+    state.counters["widgets"] = drawer.GetUiStats().widgets;
+  }
+  SDL_Quit();
+}
+// The argument is the shadow map's size in texels (0: no shadows); on Mesa's
+// software renderer the drawer caps it at 1024.
+BENCHMARK(BM_DesktopFrame)->Arg(1024)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+}  // namespace
+}  // namespace hearth::desktop
+
+BENCHMARK_MAIN();

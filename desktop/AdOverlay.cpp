@@ -1,0 +1,182 @@
+#include "desktop/AdOverlay.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/common.hpp>
+
+#include "desktop/UiRenderer.h"
+
+namespace hearth::desktop {
+
+namespace {
+
+constexpr double kNoticeSeconds = 4.0;
+constexpr size_t kMaxNotices = 4;
+
+ImVec2 V(glm::vec2 p) {
+  return ImVec2(p.x, p.y);
+}
+
+UiRect GetCardRect(glm::vec2 screen) {
+  const glm::vec2 size = screen * glm::vec2(0.78f, 0.78f);
+  UiRect card;
+  card.min = (screen - size) * 0.5f;
+  card.max = card.min + size;
+  return card;
+}
+
+// The wide "Close ad" button under the ad's text.
+UiRect GetWideCloseRect(const UiRect& card, float scale) {
+  const glm::vec2 wide{220.0f * scale, 52.0f * scale};
+  return {{card.Centre().x - wide.x * 0.5f, card.max.y - wide.y - 28.0f * scale},
+          {card.Centre().x + wide.x * 0.5f, card.max.y - 28.0f * scale}};
+}
+
+void DrawStripes(ImDrawList* list, const UiRect& r, unsigned int a, unsigned int b, float width) {
+  list->AddRectFilled(V(r.min), V(r.max), a);
+  list->PushClipRect(V(r.min), V(r.max), true);
+  for (float x = r.min.x - r.Size().y; x < r.max.x; x += width * 2)
+    list->AddQuadFilled(ImVec2(x, r.max.y), ImVec2(x + width, r.max.y),
+                        ImVec2(x + width + r.Size().y, r.min.y), ImVec2(x + r.Size().y, r.min.y),
+                        b);
+  list->PopClipRect();
+}
+
+}  // namespace
+
+UiRect PlaceBanner(const BannerOnScreen& banner, glm::vec2 screen, float scale) {
+  const glm::vec2 size = glm::min(banner.size * scale, screen);
+  glm::vec2 at{(screen.x - size.x) * 0.5f, 0.0f};
+  switch (banner.place) {
+    case AdPlace::AdPlace_Top:
+      break;
+    case AdPlace::AdPlace_Bottom:
+      at.y = screen.y - size.y;
+      break;
+    case AdPlace::AdPlace_TopLeft:
+      at.x = 0;
+      break;
+    case AdPlace::AdPlace_TopRight:
+      at.x = screen.x - size.x;
+      break;
+    case AdPlace::AdPlace_BottomLeft:
+      at = {0, screen.y - size.y};
+      break;
+    case AdPlace::AdPlace_BottomRight:
+      at = screen - size;
+      break;
+    case AdPlace::AdPlace_Centre:
+      at = (screen - size) * 0.5f;
+      break;
+  }
+  return {at, at + size};
+}
+
+UiRect GetCloseButtonRect(glm::vec2 screen, float scale) {
+  const UiRect card = GetCardRect(screen);
+  const float side = 44.0f * scale;
+  const glm::vec2 margin{10.0f * scale};
+  return {{card.max.x - side - margin.x, card.min.y + margin.y},
+          {card.max.x - margin.x, card.min.y + margin.y + side}};
+}
+
+bool AdOverlay::IsBlockingPlay() const {
+  return source_ && source_->GetFullScreenAd().has_value();
+}
+
+bool AdOverlay::PointerDown(glm::vec2 at, glm::vec2 screen) {
+  if (!IsBlockingPlay()) return false;
+  const float scale = GetCanvasScale(screen.x, screen.y);
+  const UiRect card = GetCardRect(screen);
+  // The round close button, or the wide one under the text.
+  const UiRect closeWide = GetWideCloseRect(card, scale);
+  if (GetCloseButtonRect(screen, scale).Contains(at) || closeWide.Contains(at))
+    source_->CloseFullScreenAd();
+  return true;  // everything under a full-screen ad waits
+}
+
+bool AdOverlay::BackPressed() {
+  if (!IsBlockingPlay()) return false;
+  source_->CloseFullScreenAd();
+  return true;
+}
+
+void AdOverlay::AddNotice(std::string text, double now) {
+  notices_.emplace_back(std::move(text), now);
+  while (notices_.size() > kMaxNotices) notices_.pop_front();
+}
+
+void AdOverlay::ExpireNotices(double now) {
+  while (!notices_.empty() && now - notices_.front().second > kNoticeSeconds) notices_.pop_front();
+}
+
+void AdOverlay::Draw(ImDrawList* list, const UiFonts& fonts, glm::vec2 screen, double now) {
+  const float scale = GetCanvasScale(screen.x, screen.y);
+  if (source_) {
+    for (const BannerOnScreen& banner : source_->GetShownBanners()) {
+      const UiRect r = PlaceBanner(banner, screen, scale);
+      DrawStripes(list, r, PackColor({0.98f, 0.93f, 0.55f, 1}), PackColor({0.95f, 0.85f, 0.35f, 1}),
+                  14.0f * scale);
+      list->AddRect(V(r.min), V(r.max), PackColor({0.45f, 0.35f, 0.05f, 1}), 0, 0, 2.0f * scale);
+      const UiRect tag{r.min + 4.0f * scale, r.min + glm::vec2(34.0f, 20.0f) * scale};
+      list->AddRectFilled(V(tag.min), V(tag.max), PackColor({0.2f, 0.5f, 0.9f, 1}), 3.0f * scale);
+      DrawTextBlock(list, fonts, tag, "Ad", 13.0f * scale, {1, 1, 1, 1}, "center");
+      DrawTextBlock(list, fonts, r, "Network " + banner.network + " banner · " + banner.label,
+                    std::min(18.0f * scale, r.Size().y * 0.4f), {0.25f, 0.2f, 0.05f, 1}, "center");
+    }
+  }
+
+  // Notices under the top banner's place, oldest first; a full-screen ad covers them.
+  ExpireNotices(now);
+  float y = 110.0f * scale;
+  for (const auto& [text, shownAt] : notices_) {
+    const double age = now - shownAt;
+    const float alpha = static_cast<float>(std::clamp((kNoticeSeconds - age) / 0.5, 0.0, 1.0));
+    const glm::vec2 size{std::min(screen.x - 20.0f, 760.0f * scale), 44.0f * scale};
+    const UiRect r{{(screen.x - size.x) * 0.5f, y}, {(screen.x + size.x) * 0.5f, y + size.y}};
+    list->AddRectFilled(V(r.min), V(r.max), PackColor({0.1f, 0.1f, 0.12f, 0.88f}, alpha),
+                        10.0f * scale);
+    DrawTextBlock(list, fonts, r, text, 18.0f * scale, {1, 1, 1, 1.0f * alpha}, "center");
+    y += size.y + 8.0f * scale;
+  }
+
+  if (source_) {
+    if (auto ad = source_->GetFullScreenAd()) {
+      list->AddRectFilled(ImVec2(0, 0), V(screen), PackColor({0, 0, 0, 0.78f}));
+      const UiRect card = GetCardRect(screen);
+      DrawStripes(list, card, PackColor({0.22f, 0.45f, 0.75f, 1}),
+                  PackColor({0.25f, 0.5f, 0.82f, 1}), 40.0f * scale);
+      list->AddRect(V(card.min), V(card.max), PackColor({1, 1, 1, 0.9f}), 0, 0, 3.0f * scale);
+      UiRect title = card;
+      title.max.y = card.min.y + card.Size().y * 0.45f;
+      DrawTextBlock(list, fonts, title, "Advertisement", 56.0f * scale, {1, 1, 1, 1}, "center");
+      UiRect line = card;
+      line.min.y = title.max.y;
+      line.max.y = line.min.y + 40.0f * scale;
+      DrawTextBlock(list, fonts, line,
+                    "Network " + ad->network + (ad->label.empty() ? "" : " · " + ad->label),
+                    26.0f * scale, {0.9f, 0.95f, 1, 1}, "center");
+      line.min.y = line.max.y;
+      line.max.y += 36.0f * scale;
+      DrawTextBlock(list, fonts, line,
+                    "A simulated full-screen ad: the game waits until you close it.", 18.0f * scale,
+                    {0.85f, 0.9f, 1, 0.9f}, "center");
+      const UiRect close = GetCloseButtonRect(screen, scale);
+      list->AddCircleFilled(V(close.Centre()), close.Size().x * 0.5f, PackColor({1, 1, 1, 0.95f}));
+      const float k = close.Size().x * 0.2f;
+      const glm::vec2 c = close.Centre();
+      const unsigned int ink = PackColor({0.15f, 0.2f, 0.3f, 1});
+      list->AddLine(V(c - k), V(c + k), ink, 3.0f * scale);
+      list->AddLine(V(c + glm::vec2(-k, k)), V(c + glm::vec2(k, -k)), ink, 3.0f * scale);
+      const UiRect closeWide = GetWideCloseRect(card, scale);
+      list->AddRectFilled(V(closeWide.min), V(closeWide.max), PackColor({1, 1, 1, 0.95f}),
+                          8.0f * scale);
+      DrawTextBlock(list, fonts, closeWide, "Close ad", 24.0f * scale, {0.15f, 0.2f, 0.3f, 1},
+                    "center");
+    }
+  }
+}
+
+}  // namespace hearth::desktop

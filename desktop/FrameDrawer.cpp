@@ -1,0 +1,109 @@
+#include "desktop/FrameDrawer.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "desktop/Window.h"
+#include "engine/core/Engine.h"
+
+namespace hearth::desktop {
+
+namespace {
+
+double MsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// Mesa's software rasterisers draw with the CPU: a smaller shadow map there
+// keeps the frame rate up where every texel costs.
+bool IsSoftwareRenderer() {
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
+}
+
+}  // namespace
+
+FrameDrawer::FrameDrawer(const std::filesystem::path& contentRoot)
+    : pictures_(contentRoot / "pictures"), scene_(pictures_), ui_renderer_(pictures_, fonts_) {}
+
+FrameDrawer::~FrameDrawer() {
+  if (backendsUp_) {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+  }
+  if (imgui_) ImGui::DestroyContext(imgui_);
+}
+
+bool FrameDrawer::Init(Window& window, const LightDef& light, std::string& error) {
+  window_ = &window;
+  IMGUI_CHECKVERSION();
+  imgui_ = ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // nothing written outside the data folder
+  io.LogFilename = nullptr;
+  if (!fonts_.Load(HEARTH_DEFAULT_FONT))
+    std::fprintf(stderr, "hearth: font %s not found; using the built-in one\n",
+                 HEARTH_DEFAULT_FONT);
+  if (!ImGui_ImplSDL2_InitForOpenGL(window.GetSdlWindow(), window.GetGlContext()) ||
+      !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    error = "cannot start the UI drawing (Dear ImGui back ends)";
+    return false;
+  }
+  backendsUp_ = true;
+  LightDef def = light;
+  if (IsSoftwareRenderer()) def.shadowMapSize = std::min(def.shadowMapSize, 1024);
+  return scene_.Init(def, error);
+}
+
+void FrameDrawer::BeginFrame() {
+  frameCpuStart_ = ThreadCpuMs();
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  // Everything is drawn in drawable pixels, high-DPI screens included.
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize =
+      ImVec2(static_cast<float>(window_->GetWidth()), static_cast<float>(window_->GetHeight()));
+  io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+  ImGui::NewFrame();
+}
+
+void FrameDrawer::DrawWorld(Engine& engine, UiPointers& pointers) {
+  const int width = window_->GetWidth(), height = window_->GetHeight();
+  auto start = std::chrono::steady_clock::now();
+  view_ = scene_.Draw(engine, width, height);
+  timings_.worldMs = MsSince(start);
+  start = std::chrono::steady_clock::now();
+  ui_ = ui_renderer_.Draw(engine, ImGui::GetBackgroundDrawList(), static_cast<float>(width),
+                          static_cast<float>(height), pointers);
+  timings_.uiMs = MsSince(start);
+}
+
+ImDrawList* FrameDrawer::GetOverlayList() const {
+  return ImGui::GetForegroundDrawList();
+}
+
+void FrameDrawer::EndFrame() {
+  const auto start = std::chrono::steady_clock::now();
+  ImGui::Render();
+  glViewport(0, 0, window_->GetWidth(), window_->GetHeight());
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  timings_.submitMs = MsSince(start);
+  timings_.cpuMs = ThreadCpuMs() - frameCpuStart_;
+}
+
+}  // namespace hearth::desktop

@@ -1,0 +1,98 @@
+// The 3D view: every enabled MeshRenderer on an active object, seen through
+// the view camera (FindViewCamera), lit by one directional light with a soft
+// sky-and-ground ambient and a shadow map.
+//
+// Contract: Init once with a current GL context; Draw inside the frame's draw
+// step, when the engine's scenes are stable.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desktop/GlProgram.h"
+#include "desktop/Pictures.h"
+#include "engine/render/Render.h"
+
+namespace hearth {
+class Engine;
+}
+
+namespace hearth::desktop {
+
+struct LightDef {
+  glm::vec3 direction{-0.35f, -0.8f, 0.45f};  // the way the light travels
+  glm::vec3 color{0.85f, 0.82f, 0.75f};
+  glm::vec3 skyAmbient{0.50f, 0.55f, 0.62f};
+  glm::vec3 groundAmbient{0.30f, 0.27f, 0.24f};
+  int shadowMapSize = 2048;   // texels; 0 switches shadows off
+  float shadowRange = 30.0f;  // metres around the view that cast and take shadows
+};
+
+struct ViewStats {
+  int drawn = 0;         // mesh renderers drawn this frame
+  int batches = 0;       // instanced draws they took
+  double collectMs = 0;  // gathering, sorting and uploading them (wall time)
+  bool hasCamera = false;
+};
+
+class SceneRenderer {
+ public:
+  explicit SceneRenderer(Pictures& pictures) : pictures_(pictures) {}
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  bool Init(const LightDef& light, std::string& error);
+  // Clears to the camera's background and draws the scenes of `engine` into
+  // the current framebuffer of `width` x `height` pixels.
+  ViewStats Draw(Engine& engine, int width, int height);
+
+ private:
+  struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+  };
+  struct Item {
+    const GpuMesh* mesh;
+    glm::mat4 model;
+    glm::vec4 color;
+    const Texture* texture;
+    float distance;
+  };
+  struct Instance {
+    glm::mat4 model;
+    glm::vec4 color;
+  };
+  // Instances first .. first + count - 1 of one mesh with one picture.
+  struct Batch {
+    const GpuMesh* mesh;
+    const Texture* texture;
+    GLsizei first;
+    GLsizei count;
+  };
+  const GpuMesh& GetMesh(MeshShape shape, float heightRatio);
+  // Gathers the frame's renderers into batches and uploads their instances.
+  void CollectItems(Engine& engine, const glm::vec3& eye);
+  void DrawShadowPass(const glm::mat4& lightViewProj);
+  void DrawBatches(const std::vector<Batch>& batches, bool bindPictures);
+
+  Pictures& pictures_;
+  LightDef light_;
+  GlProgram lit_;
+  GlProgram depth_;
+  std::map<std::pair<int, int>, GpuMesh> meshes_;
+  GLuint shadowFbo_ = 0, shadowTexture_ = 0;
+  std::vector<Item> opaque_, transparent_;
+  std::vector<Instance> instances_;
+  std::vector<Batch> opaqueBatches_, transparentBatches_;
+  GLuint instanceVbo_ = 0;
+};
+
+}  // namespace hearth::desktop

@@ -1,0 +1,39 @@
+// Placing UI widgets on the window: canvases are laid out from a 1280 x 720
+// reference and scaled to fit any window, keeping the layout's proportions
+// between width and height (the scale is the geometric mean of the two
+// ratios, so a wide window neither crops nor shrinks the panels much).
+//
+// Rectangles here are in window pixels with y growing downwards, the way the
+// window and the pointer count; RectTransform values are in reference pixels
+// with y growing upwards.
+#pragma once
+
+#include <glm/vec2.hpp>
+
+namespace hearth {
+class RectTransform;
+}
+
+namespace hearth::desktop {
+
+inline constexpr float kReferenceWidth = 1280.0f;
+inline constexpr float kReferenceHeight = 720.0f;
+
+struct UiRect {
+  glm::vec2 min{0.0f};  // top left
+  glm::vec2 max{0.0f};  // bottom right
+  glm::vec2 Size() const { return max - min; }
+  glm::vec2 Centre() const { return (min + max) * 0.5f; }
+  bool Contains(glm::vec2 p) const {
+    return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+  }
+};
+
+// Window pixels per reference pixel for a window of `width` x `height`.
+float GetCanvasScale(float width, float height);
+
+// The rectangle of a widget with `rect` inside `parent`; no RectTransform
+// fills the parent. `scale` is GetCanvasScale of the window.
+UiRect PlaceRect(const UiRect& parent, const RectTransform* rect, float scale);
+
+}  // namespace hearth::desktop

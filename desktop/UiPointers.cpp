@@ -1,0 +1,141 @@
+#include "desktop/UiPointers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Widgets.h"
+
+namespace hearth::desktop {
+
+float ScrollbarValueAt(const UiRect& rect, bool vertical, float handleSize, glm::vec2 at) {
+  const float length = vertical ? rect.Size().y : rect.Size().x;
+  const float handle = std::clamp(handleSize, 0.0f, 1.0f) * length;
+  const float travel = length - handle;
+  if (travel <= 0.0f) return 0.0f;
+  // Vertical bars count from the bottom.
+  const float along = vertical ? rect.max.y - at.y : at.x - rect.min.x;
+  return std::clamp((along - handle * 0.5f) / travel, 0.0f, 1.0f);
+}
+
+const UiHit* UiPointers::HitTest(glm::vec2 at) const {
+  for (auto it = hits_.rbegin(); it != hits_.rend(); ++it)
+    if (it->blocks && it->rect.Contains(at)) return &*it;
+  return nullptr;
+}
+
+const UiHit* UiPointers::FindCurrent(const UiHit& hit) const {
+  // The widget may have moved or gone since the pointer went down.
+  for (auto it = hits_.rbegin(); it != hits_.rend(); ++it)
+    if (it->object == hit.object) return &*it;
+  return nullptr;
+}
+
+bool UiPointers::PointerDown(long long id, glm::vec2 at, InputState& input) {
+  Held held;
+  held.last = at;
+  const UiHit* hit = HitTest(at);
+  if (hit) {
+    held.hit = *hit;
+    if (hit->scrollbar.index) {
+      held.kind = Held::Kind_Scrollbar;
+      DragScrollbar(held, at);
+    } else if (hit->joystick.index) {
+      held.kind = Held::Kind_Joystick;
+    } else if (hit->button.index) {
+      held.kind = Held::Kind_Button;
+    } else {
+      // A plain panel swallows the pointer, as a panel over the game would.
+      held.kind = Held::Kind_Button;
+      held.hit.button = {};
+    }
+  }
+  held_[id] = held;
+  return hit != nullptr;
+}
+
+void UiPointers::DragScrollbar(const Held& held, glm::vec2 at) {
+  const UiHit* current = FindCurrent(held.hit);
+  const UiHit& hit = current ? *current : held.hit;
+  Scrollbar* bar = Ref<Scrollbar>::FromHandle(hit.scrollbar).Get();
+  if (!bar) return;
+  bar->SetValue(ScrollbarValueAt(hit.rect, hit.vertical, bar->handleSize, at));
+}
+
+void UiPointers::PointerMove(long long id, glm::vec2 at, InputState& input) {
+  auto it = held_.find(id);
+  if (it == held_.end()) return;
+  Held& held = it->second;
+  if (held.kind == Held::Kind_Look) look_ += at - held.last;
+  if (held.kind == Held::Kind_Scrollbar) DragScrollbar(held, at);
+  held.last = at;
+}
+
+void UiPointers::PointerUp(long long id, glm::vec2 at, InputState& input) {
+  auto it = held_.find(id);
+  if (it == held_.end()) return;
+  Held held = it->second;
+  held_.erase(it);
+  if (held.kind == Held::Kind_Look) look_ += at - held.last;
+  if (held.kind != Held::Kind_Button || !held.hit.button.index) return;
+  const UiHit* current = FindCurrent(held.hit);
+  if (current && current->rect.Contains(at)) input.QueueClick(held.hit.buttonPath);
+}
+
+void UiPointers::CancelAll() {
+  held_.clear();
+  look_ = glm::vec2(0.0f);
+}
+
+glm::vec2 UiPointers::TakeLookDelta() {
+  return std::exchange(look_, glm::vec2(0.0f));
+}
+
+bool UiPointers::IsLooking() const {
+  return std::any_of(held_.begin(), held_.end(),
+                     [](const auto& h) { return h.second.kind == Held::Kind_Look; });
+}
+
+bool UiPointers::IsPressed(Handle button) const {
+  for (const auto& [id, held] : held_)
+    if (held.kind == Held::Kind_Button && held.hit.button == button && button.index) {
+      const UiHit* current = FindCurrent(held.hit);
+      return current && current->rect.Contains(held.last);
+    }
+  return false;
+}
+
+std::optional<JoystickDrive> UiPointers::GetJoystick(Handle joystick) const {
+  for (const auto& [id, held] : held_) {
+    if (held.kind != Held::Kind_Joystick || held.hit.joystick != joystick) continue;
+    // The joystick object's own area, even when the pointer went down on a part of it.
+    const UiHit* area = nullptr;
+    for (const UiHit& hit : hits_)
+      if (hit.object == joystick) area = &hit;
+    const UiRect& rect = area ? area->rect : held.hit.rect;
+    JoystickDrive drive;
+    drive.centre = rect.Centre();
+    drive.radius = std::max(1.0f, std::min(rect.Size().x, rect.Size().y) * 0.5f);
+    glm::vec2 d = (held.last - drive.centre) / drive.radius;
+    d.y = -d.y;
+    const float len = std::sqrt(d.x * d.x + d.y * d.y);
+    if (len > 1.0f) d /= len;
+    drive.value = d;
+    return drive;
+  }
+  return std::nullopt;
+}
+
+}  // namespace hearth::desktop
+
+namespace hearth::desktop {
+
+std::optional<glm::vec2> UiPointers::GetHeldJoystickValue() const {
+  for (const auto& [id, held] : held_)
+    if (held.kind == Held::Kind_Joystick)
+      if (auto drive = GetJoystick(held.hit.joystick)) return drive->value;
+  return std::nullopt;
+}
+
+}  // namespace hearth::desktop

@@ -1,0 +1,322 @@
+#include "desktop/UiRenderer.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <glm/common.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Widgets.h"
+
+namespace hearth::desktop {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+// Unity-like button looks: pressed and switched-off buttons are tinted.
+constexpr glm::vec4 kPressedTint{0.78f, 0.78f, 0.78f, 1.0f};
+constexpr glm::vec4 kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+
+ImVec2 V(glm::vec2 p) {
+  return ImVec2(p.x, p.y);
+}
+
+bool HasDescendantNamed(const GameObject& object, std::string_view name) {
+  for (const GameObject* child : object.GetChildren())
+    if (child->GetName() == name || HasDescendantNamed(*child, name)) return true;
+  return false;
+}
+
+bool Contains(std::string_view text, std::string_view word) {
+  auto it = std::search(text.begin(), text.end(), word.begin(), word.end(),
+                        [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+  return it != text.end();
+}
+
+}  // namespace
+
+unsigned int PackColor(const glm::vec4& color, float alpha) {
+  const glm::vec4 c = glm::clamp(color * glm::vec4(1, 1, 1, alpha), 0.0f, 1.0f);
+  return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
+}
+
+bool UiFonts::Load(const std::string& file) {
+  ImGuiIO& io = ImGui::GetIO();
+  // Latin-1, Latin Extended-A, general punctuation (curly quotes, dashes) and currency.
+  static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2000,
+                                    0x206F, 0x20A0, 0x20CF, 0};
+  ImFontConfig config;
+  config.OversampleH = 2;
+  config.OversampleV = 1;
+  for (float size : {15.0f, 30.0f, 60.0f}) {
+    ImFont* font = io.Fonts->AddFontFromFileTTF(file.c_str(), size, &config, kRanges);
+    if (!font) return false;
+    fonts_.emplace_back(size, font);
+  }
+  return true;
+}
+
+ImFont* UiFonts::Pick(float pixels) const {
+  if (fonts_.empty()) return ImGui::GetFont();
+  for (const auto& [size, font] : fonts_)
+    if (size >= pixels * 0.9f) return font;
+  return fonts_.back().second;
+}
+
+void DrawTextBlock(ImDrawList* list, const UiFonts& fonts, const UiRect& rect,
+                   std::string_view text, float pixels, const glm::vec4& color,
+                   std::string_view alignment) {
+  if (text.empty() || pixels <= 0.5f || color.a <= 0.0f) return;
+  ImFont* font = fonts.Pick(pixels);
+  const float wrap = rect.Size().x;
+  const float scale = pixels / font->FontSize;
+  struct Line {
+    const char* begin;
+    const char* end;
+  };
+  std::vector<Line> lines;
+  const char* s = text.data();
+  const char* end = text.data() + text.size();
+  while (s <= end) {
+    const char* paragraphEnd = std::find(s, end, '\n');
+    const char* p = s;
+    do {
+      const char* cut =
+          wrap > 1.0f ? font->CalcWordWrapPositionA(scale, p, paragraphEnd, wrap) : paragraphEnd;
+      if (cut == p && p < paragraphEnd) ++cut;  // one glyph wider than the box still shows
+      lines.push_back({p, cut});
+      p = cut;
+      while (p < paragraphEnd && *p == ' ') ++p;
+    } while (p < paragraphEnd);
+    s = paragraphEnd + 1;
+  }
+  const float lineHeight = pixels * 1.15f;
+  float y = rect.Centre().y - lineHeight * static_cast<float>(lines.size()) * 0.5f +
+            (lineHeight - pixels) * 0.5f;
+  const ImU32 col = PackColor(color);
+  for (const Line& line : lines) {
+    const float width = font->CalcTextSizeA(pixels, FLT_MAX, 0.0f, line.begin, line.end).x;
+    float x = rect.Centre().x - width * 0.5f;
+    if (Contains(alignment, "left")) x = rect.min.x;
+    if (Contains(alignment, "right")) x = rect.max.x - width;
+    list->AddText(font, pixels, ImVec2(std::floor(x), std::floor(y)), col, line.begin, line.end);
+    y += lineHeight;
+  }
+}
+
+UiRect GetScrollbarHandleRect(const UiRect& rect, bool vertical, float handleSize, float value) {
+  UiRect handle = rect;
+  const float length = vertical ? rect.Size().y : rect.Size().x;
+  const float size = std::clamp(handleSize, 0.0f, 1.0f) * length;
+  const float start = std::clamp(value, 0.0f, 1.0f) * (length - size);
+  if (vertical) {
+    handle.max.y = rect.max.y - start;
+    handle.min.y = handle.max.y - size;
+  } else {
+    handle.min.x = rect.min.x + start;
+    handle.max.x = handle.min.x + size;
+  }
+  return handle;
+}
+
+void UiRenderer::DrawImage(Walk& walk, const Image& image, const UiRect& rect,
+                           const glm::vec4& tint) {
+  const float fill = image.GetFillAmount();
+  if (fill <= 0.0f || tint.a <= 0.0f) return;
+  const Texture& texture = pictures_.Get(image.picture);
+  ImDrawList* list = walk.list;
+  const auto id = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture.id));
+  // A missing picture shows as a crossed check with its name, whatever its tint.
+  const glm::vec4 color = texture.placeholder ? glm::vec4(1, 1, 1, tint.a) : tint;
+  const ImU32 col = PackColor(color);
+
+  if (fill >= 1.0f || image.fillMethod == "horizontal" || image.fillMethod == "vertical") {
+    UiRect r = rect;
+    glm::vec2 uvMin{0.0f, 0.0f}, uvTop{1.0f, 1.0f};
+    if (fill < 1.0f && image.fillMethod == "vertical") {
+      r.min.y = r.max.y - rect.Size().y * fill;
+      uvMin.y = 1.0f - fill;
+    } else if (fill < 1.0f) {
+      r.max.x = r.min.x + rect.Size().x * fill;
+      uvTop.x = fill;
+    }
+    list->AddImage(id, V(r.min), V(r.max), V(uvMin), V(uvTop), col);
+  } else {
+    // Radial: a fan from the centre, clockwise from the top.
+    const int steps = std::max(2, static_cast<int>(std::ceil(64 * fill)));
+    const glm::vec2 c = rect.Centre(), half = rect.Size() * 0.5f;
+    auto point = [&](float t) {
+      const float a = 2 * kPi * fill * t;
+      glm::vec2 dir{std::sin(a), -std::cos(a)};
+      // Out to the rectangle's edge, so a full fill is the whole picture.
+      const float reach = 1.0f / std::max(std::abs(dir.x), std::abs(dir.y));
+      return c + dir * reach * half;
+    };
+    auto uv = [&](glm::vec2 p) { return V((p - rect.min) / rect.Size()); };
+    list->PushTextureID(id);
+    list->PrimReserve(steps * 3, steps + 2);
+    const ImDrawIdx base = static_cast<ImDrawIdx>(list->_VtxCurrentIdx);
+    list->PrimWriteVtx(V(c), uv(c), col);
+    for (int i = 0; i <= steps; ++i) {
+      const glm::vec2 p = point(static_cast<float>(i) / steps);
+      list->PrimWriteVtx(V(p), uv(p), col);
+    }
+    for (int i = 0; i < steps; ++i)
+      list->PrimWriteIdx(base), list->PrimWriteIdx(static_cast<ImDrawIdx>(base + 1 + i)),
+          list->PrimWriteIdx(static_cast<ImDrawIdx>(base + 2 + i));
+    list->PopTextureID();
+  }
+  if (texture.placeholder && rect.Size().x > 40 && rect.Size().y > 16) {
+    list->AddRect(V(rect.min), V(rect.max), PackColor({0.25f, 0.05f, 0.25f, 1}, tint.a), 0, 0,
+                  2.0f);
+    const float pixels = std::clamp(rect.Size().y * 0.25f, 10.0f, 16.0f * walk.scale);
+    UiRect label = rect;
+    const glm::vec2 textSize{rect.Size().x, pixels * 1.6f};
+    label.min = rect.Centre() - textSize * 0.5f;
+    label.max = rect.Centre() + textSize * 0.5f;
+    list->AddRectFilled(V(label.min), V(label.max), PackColor({1, 1, 1, 0.85f}, tint.a));
+    DrawTextBlock(list, fonts_, label, image.picture.name, pixels, {0.2f, 0.0f, 0.2f, tint.a},
+                  "center");
+  }
+}
+
+void UiRenderer::DrawScrollbarHandle(Walk& walk, const Scrollbar& bar, const UiRect& handle,
+                                     float alpha) {
+  const float inset = 2.0f * walk.scale;
+  const glm::vec2 a = handle.min + inset, b = handle.max - inset;
+  const float round = std::min(b.x - a.x, b.y - a.y) * 0.5f;
+  walk.list->AddRectFilled(V(a), V(b), PackColor({0.97f, 0.97f, 0.97f, 0.95f}, alpha), round);
+  walk.list->AddRect(V(a), V(b), PackColor({0.2f, 0.2f, 0.25f, 0.9f}, alpha), round, 0,
+                     1.5f * walk.scale);
+}
+
+void UiRenderer::DrawJoystick(Walk& walk, const GameObject& joystick, const UiRect& rect,
+                              float alpha, bool hasImage) {
+  const glm::vec2 centre = rect.Centre();
+  const float radius = std::max(1.0f, std::min(rect.Size().x, rect.Size().y) * 0.5f);
+  if (!hasImage) {
+    walk.list->AddCircleFilled(V(centre), radius, PackColor({0.1f, 0.1f, 0.12f, 0.35f}, alpha), 48);
+    walk.list->AddCircle(V(centre), radius, PackColor({1, 1, 1, 0.6f}, alpha), 48,
+                         2.0f * walk.scale);
+  }
+  glm::vec2 knob = centre;
+  if (auto drive = walk.pointers->GetJoystick(joystick.GetHandle()))
+    knob += glm::vec2(drive->value.x, -drive->value.y) * drive->radius;
+  walk.list->AddCircleFilled(V(knob), radius * 0.42f,
+                             PackColor({0.95f, 0.95f, 0.97f, 0.85f}, alpha), 32);
+}
+
+void UiRenderer::DrawObject(Walk& walk, GameObject& object, const UiRect& parent, Context context,
+                            bool fillParent) {
+  if (!object.IsActiveInHierarchy()) return;
+  if (const Canvas* nested = object.GetComponent<Canvas>(); nested && !nested->IsEnabled()) return;
+
+  UiRect rect =
+      fillParent ? parent : PlaceRect(parent, object.GetComponent<RectTransform>(), walk.scale);
+  if (context.hasHandleRect && object.GetName() == "Handle") {
+    rect = context.handleRect;
+    context.hasHandleRect = false;
+  }
+  for (const CanvasGroup* group : object.GetComponents<CanvasGroup>())
+    context.alpha *= group->GetAlpha();
+
+  const Button* button = object.GetComponent<Button>();
+  if (button && button->IsEnabled()) {
+    context.button = button->GetHandle();
+    context.buttonPath = object.GetPath();
+  }
+  const Scrollbar* bar = object.GetComponent<Scrollbar>();
+  if (bar && bar->IsEnabled()) {
+    context.scrollbar = bar->GetHandle();
+    context.vertical = bar->direction == "bottom_to_top" || bar->direction == "top_to_bottom";
+    context.handleSize = bar->handleSize;
+    context.handleRect =
+        GetScrollbarHandleRect(rect, context.vertical, bar->handleSize, bar->GetValue());
+    context.hasHandleRect = HasDescendantNamed(object, "Handle");
+  }
+
+  auto addHit = [&](bool visible) {
+    UiHit hit;
+    hit.rect = rect;
+    hit.object = object.GetHandle();
+    hit.button = context.button;
+    hit.buttonPath = context.buttonPath;
+    hit.scrollbar = context.scrollbar;
+    hit.joystick = context.joystick;
+    hit.vertical = context.vertical;
+    hit.handleSize = context.handleSize;
+    // A graphic faded out completely lets the pointer through (fade overlays stay active).
+    hit.blocks = visible && context.alpha > 0.01f;
+    walk.hits.push_back(std::move(hit));
+  };
+
+  if (const Image* image = object.GetComponent<Image>(); image && image->IsEnabled()) {
+    glm::vec4 tint = image->color * glm::vec4(1, 1, 1, context.alpha);
+    if (button && button->IsEnabled()) {
+      if (!button->RespondsToClicks())
+        tint *= kDisabledTint;
+      else if (walk.pointers->IsPressed(button->GetHandle()))
+        tint *= kPressedTint;
+    }
+    DrawImage(walk, *image, rect, tint);
+    addHit(tint.a > 0.01f || button);
+    ++walk.stats.widgets;
+  }
+  if (object.GetName() == "Joystick") {
+    context.joystick = object.GetHandle();
+    DrawJoystick(walk, object, rect, context.alpha, object.GetComponent<Image>() != nullptr);
+    addHit(true);
+  }
+  if (bar && bar->IsEnabled()) {
+    if (!context.hasHandleRect) DrawScrollbarHandle(walk, *bar, context.handleRect, context.alpha);
+    addHit(true);
+  }
+  if (const Text* text = object.GetComponent<Text>(); text && text->IsEnabled()) {
+    DrawTextBlock(walk.list, fonts_, rect, text->GetText(),
+                  static_cast<float>(text->fontSize) * walk.scale,
+                  text->color * glm::vec4(1, 1, 1, context.alpha), text->alignment);
+    addHit(!text->GetText().empty() && text->color.a > 0.01f);
+    ++walk.stats.widgets;
+  }
+  // Copy: the list is the object's own and drawing changes nothing, but keep
+  // the walk safe if a child is destroyed by a callback in the same frame.
+  for (GameObject* child : std::vector<GameObject*>(object.GetChildren()))
+    DrawObject(walk, *child, rect, context);
+}
+
+UiStats UiRenderer::Draw(Engine& engine, ImDrawList* list, float width, float height,
+                         UiPointers& pointers) {
+  Walk walk{list, GetCanvasScale(width, height), &pointers, {}, {}};
+  const UiRect screen{{0.0f, 0.0f}, {width, height}};
+
+  struct Root {
+    GameObject* object;
+    int order;
+  };
+  std::vector<Root> roots;
+  auto collect = [&](Scene& scene) {
+    scene.ForEachObject([&](GameObject& o) {
+      const Canvas* canvas = o.GetComponent<Canvas>();
+      if (!canvas || !canvas->IsEnabled() || !o.IsActiveInHierarchy()) return;
+      for (const GameObject* p = o.GetParent(); p; p = p->GetParent())
+        if (p->GetComponent<Canvas>()) return;  // drawn with the canvas above it
+      roots.push_back({&o, canvas->sortingOrder});
+    });
+  };
+  collect(engine.GetActiveScene());
+  collect(engine.GetPersistentScene());
+  std::stable_sort(roots.begin(), roots.end(),
+                   [](const Root& a, const Root& b) { return a.order < b.order; });
+
+  for (const Root& root : roots) {
+    // A canvas covers the whole window; its own rectangle is not used.
+    DrawObject(walk, *root.object, screen, Context{}, true);
+    ++walk.stats.canvases;
+  }
+  pointers.SetHits(std::move(walk.hits));
+  return walk.stats;
+}
+
+}  // namespace hearth::desktop

@@ -1,0 +1,101 @@
+// Draws the UI over the 3D view: every enabled canvas on an active object, in
+// order of sortingOrder (ties: scene order), each as a tree walk that lays out
+// its widgets (UiLayout.h), multiplies the canvas-group alphas on the way down
+// and draws images, texts, buttons and scrollbars with Dear ImGui's draw
+// lists. Each drawn widget is kept as a hit area for the pointers.
+//
+// The touch controls' movement joystick is the UI object named "Joystick":
+// its rectangle is the area a pointer drags to move ("Horizontal" and
+// "Vertical"), drawn as a ring with a knob that follows the pointer.
+#pragma once
+
+#include <glm/vec4.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "desktop/Pictures.h"
+#include "desktop/UiLayout.h"
+#include "desktop/UiPointers.h"
+
+struct ImDrawList;
+struct ImFont;
+
+namespace hearth {
+class Engine;
+class GameObject;
+class Image;
+class Scrollbar;
+class Text;
+}  // namespace hearth
+
+namespace hearth::desktop {
+
+// The DejaVu font at a few sizes, so text is never scaled up much.
+class UiFonts {
+ public:
+  // Adds the font to ImGui's atlas (before the renderer builds it); false
+  // when the file is missing, and ImGui's own font is used.
+  bool Load(const std::string& file);
+  ImFont* Pick(float pixels) const;
+
+ private:
+  std::vector<std::pair<float, ImFont*>> fonts_;
+};
+
+// Text laid out in a rectangle: wrapped lines, aligned left, centre or right,
+// the block centred vertically.
+void DrawTextBlock(ImDrawList* list, const UiFonts& fonts, const UiRect& rect,
+                   std::string_view text, float pixels, const glm::vec4& color,
+                   std::string_view alignment);
+
+// A colour with `alpha` multiplied in, as ImGui's packed 32-bit colour.
+unsigned int PackColor(const glm::vec4& color, float alpha = 1.0f);
+
+struct UiStats {
+  int canvases = 0;
+  int widgets = 0;
+};
+
+class UiRenderer {
+ public:
+  UiRenderer(Pictures& pictures, const UiFonts& fonts) : pictures_(pictures), fonts_(fonts) {}
+
+  // Draws into `list` for a window of `width` x `height` pixels and hands the
+  // drawn widgets to `pointers` as this frame's hit areas.
+  UiStats Draw(Engine& engine, ImDrawList* list, float width, float height, UiPointers& pointers);
+
+ private:
+  struct Walk {
+    ImDrawList* list;
+    float scale;
+    UiPointers* pointers;
+    std::vector<UiHit> hits;
+    UiStats stats;
+  };
+  struct Context {
+    float alpha = 1.0f;
+    Handle button;
+    std::string buttonPath;
+    Handle scrollbar;
+    Handle joystick;
+    bool vertical = false;
+    float handleSize = 0.2f;
+    UiRect handleRect;  // where the scrollbar's "Handle" child goes
+    bool hasHandleRect = false;
+  };
+  void DrawObject(Walk& walk, GameObject& object, const UiRect& parent, Context context,
+                  bool fillParent = false);
+  void DrawImage(Walk& walk, const Image& image, const UiRect& rect, const glm::vec4& tint);
+  void DrawScrollbarHandle(Walk& walk, const Scrollbar& bar, const UiRect& handle, float alpha);
+  void DrawJoystick(Walk& walk, const GameObject& joystick, const UiRect& rect, float alpha,
+                    bool hasImage);
+
+  Pictures& pictures_;
+  const UiFonts& fonts_;
+};
+
+// The handle's rectangle of a scrollbar in `rect`.
+UiRect GetScrollbarHandleRect(const UiRect& rect, bool vertical, float handleSize, float value);
+
+}  // namespace hearth::desktop

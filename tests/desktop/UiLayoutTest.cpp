@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "desktop/UiLayout.h"
+#include "engine/ui/Widgets.h"
+#include "tests/desktop/DesktopTestSupport.h"
+#include "tests/support/TestEngine.h"
+
+namespace hearth::desktop {
+namespace {
+
+TEST(UiLayout, CanvasScaleFollowsTheWindowFromThe1280x720Reference) {
+  struct Case {
+    float w, h, scale;
+  };
+  for (Case c : {Case{1280, 720, 1.0f}, Case{2560, 1440, 2.0f}, Case{1600, 900, 1.25f},
+                 Case{640, 360, 0.5f}, Case{1280, 1440, std::sqrt(2.0f)}, Case{0, 720, 1.0f}})
+    EXPECT_NEAR(GetCanvasScale(c.w, c.h), c.scale, 1e-4f) << c.w << "x" << c.h;
+}
+
+TEST(UiLayout, RectTransformsPlaceWidgetsFromTheirAnchorsAndPivot) {
+  test::TestEngine engine(WithoutSystems());
+  RectTransform* rect = engine->CreateObject("W").AddComponent<RectTransform>();
+  const UiRect window{{0, 0}, {1280, 720}};
+  struct Case {
+    const char* what;
+    glm::vec2 anchorMin, anchorMax, pivot, position, size;
+    float scale;
+    UiRect expected;  // window pixels, y down
+  };
+  const Case cases[] = {
+      {"centred",
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0, 0},
+       {100, 50},
+       1,
+       {{590, 335}, {690, 385}}},
+      {"moved up and right (y grows upwards)",
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {100, 100},
+       {100, 50},
+       1,
+       {{690, 235}, {790, 285}}},
+      {"top-left corner, pivot top-left",
+       {0, 1},
+       {0, 1},
+       {0, 1},
+       {40, -40},
+       {400, 200},
+       1,
+       {{40, 40}, {440, 240}}},
+      {"bottom-right corner, pivot bottom-right",
+       {1, 0},
+       {1, 0},
+       {1, 0},
+       {-10, 10},
+       {50, 20},
+       1,
+       {{1220, 690}, {1270, 710}}},
+      {"stretched, inset 20 on every side",
+       {0, 0},
+       {1, 1},
+       {0.5f, 0.5f},
+       {0, 0},
+       {-40, -40},
+       1,
+       {{20, 20}, {1260, 700}}},
+      {"stretched across the top, 50 tall",
+       {0, 1},
+       {1, 1},
+       {0.5f, 1},
+       {0, -10},
+       {-20, 50},
+       1,
+       {{10, 10}, {1270, 60}}},
+      {"offsets and sizes scale with the window",
+       {0, 1},
+       {0, 1},
+       {0, 1},
+       {40, -40},
+       {400, 200},
+       2,
+       {{80, 80}, {880, 480}}},
+  };
+  for (const Case& c : cases) {
+    rect->anchorMin = c.anchorMin;
+    rect->anchorMax = c.anchorMax;
+    rect->pivot = c.pivot;
+    rect->position = c.position;
+    rect->size = c.size;
+    const UiRect parent{window.min, window.max * c.scale};
+    const UiRect got = PlaceRect(parent, rect, c.scale);
+    EXPECT_NEAR(got.min.x, c.expected.min.x, 1e-3f) << c.what;
+    EXPECT_NEAR(got.min.y, c.expected.min.y, 1e-3f) << c.what;
+    EXPECT_NEAR(got.max.x, c.expected.max.x, 1e-3f) << c.what;
+    EXPECT_NEAR(got.max.y, c.expected.max.y, 1e-3f) << c.what;
+  }
+}
+
+TEST(UiLayout, NestedRectsAreRelativeToTheirParentAndNoRectFillsIt) {
+  test::TestEngine engine(WithoutSystems());
+  RectTransform* rect = engine->CreateObject("W").AddComponent<RectTransform>();
+  const UiRect parent{{100, 200}, {300, 300}};
+  const UiRect same = PlaceRect(parent, nullptr, 1.0f);
+  EXPECT_EQ(same.min, parent.min);
+  EXPECT_EQ(same.max, parent.max);
+  rect->anchorMin = {0, 0};
+  rect->anchorMax = {0, 0};
+  rect->pivot = {0, 0};
+  rect->size = {20, 10};
+  const UiRect child = PlaceRect(parent, rect, 1.0f);
+  // The parent's bottom-left corner, in y-down window pixels.
+  EXPECT_EQ(child.min, glm::vec2(100, 290));
+  EXPECT_EQ(child.max, glm::vec2(120, 300));
+}
+
+}  // namespace
+}  // namespace hearth::desktop
