@@ -2,6 +2,7 @@
 // rigid bodies and line tests. Frames of 0.02 s run exactly one physics step.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -494,6 +495,30 @@ TEST_F(PhysicsFixture, GravityIsAWorldSetting) {
   auto* body = ball.AddComponent<Rigidbody>();
   Step(10);
   EXPECT_NEAR(body->GetVelocity().y, -20 * 10 * kStep, 1e-3f);
+}
+
+TEST_F(PhysicsFixture, PositionsThatAreNotNumbersAreReportedNotSimulated) {
+  GameObject& wall = Box("Wall", {0, 1, 5}, {4, 2, 1});
+  GameObject& player = engine->CreateObject("Player");
+  auto* cc = player.AddComponent<CharacterController>();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(cc->Move({nan, 0, 0}), CollisionFlags_None);
+  wall.GetTransform().SetPosition({nan, 1, 5});
+  Step(3);
+  EXPECT_FALSE(Physics::Linecast({0, 1, 0}, {nan, 1, 10}));
+  EXPECT_EQ(engine->GetContentErrorCount(), 2) << "once for the move, once for the wall";
+  wall.GetTransform().SetPosition({0, 1, 5});
+  Step(1);
+  EXPECT_TRUE(Physics::Linecast({0, 1, 0}, {0, 1, 10}));
+}
+
+TEST(PhysicsGravity, ComesFromTheProjectSettings) {
+  test::TempDir dir;
+  test::WriteFile(dir.Path(), "build.yaml",
+                  "first: Moon\ngravity: [0, -1.62, 0]\nscenes:\n  - Moon: scenes/moon.yaml\n");
+  test::WriteFile(dir.Path(), "scenes/moon.yaml", "objects: []\n");
+  test::TestEngine engine({.content = dir.Path()});
+  EXPECT_EQ(Physics::GetGravity(), glm::vec3(0, -1.62f, 0));
 }
 
 }  // namespace
