@@ -6,6 +6,7 @@
 #include <cmath>
 #include <glm/common.hpp>
 
+#include "desktop/DrawHelpers.h"
 #include "desktop/UiRenderer.h"
 
 namespace hearth::desktop {
@@ -14,10 +15,6 @@ namespace {
 
 constexpr double kNoticeSeconds = 4.0;
 constexpr size_t kMaxNotices = 4;
-
-ImVec2 V(glm::vec2 p) {
-  return ImVec2(p.x, p.y);
-}
 
 UiRect GetCardRect(glm::vec2 screen) {
   const glm::vec2 size = screen * glm::vec2(0.78f, 0.78f);
@@ -101,6 +98,17 @@ bool AdOverlay::BackPressed() {
   if (!IsBlockingPlay()) return false;
   source_->CloseFullScreenAd();
   return true;
+}
+
+float AdOverlay::GetTopInset(glm::vec2 screen) const {
+  if (!source_) return 0.0f;
+  const float scale = GetCanvasScale(screen.x, screen.y);
+  float inset = 0.0f;
+  for (const BannerOnScreen& banner : source_->GetShownBanners()) {
+    const UiRect r = PlaceBanner(banner, screen, scale);
+    if (r.min.y <= 0.5f) inset = std::max(inset, r.max.y);
+  }
+  return inset;
 }
 
 void AdOverlay::AddNotice(std::string text, double now) {

@@ -7,7 +7,12 @@
 #include <cmath>
 #include <glm/common.hpp>
 
+#include "desktop/Dashboard.h"
+#include "desktop/DrawHelpers.h"
+#include "desktop/MinimapView.h"
 #include "engine/core/Engine.h"
+#include "engine/services/Minimap.h"
+#include "engine/services/Vehicle.h"
 #include "engine/ui/Widgets.h"
 
 namespace hearth::desktop {
@@ -18,10 +23,6 @@ constexpr float kPi = 3.14159265358979f;
 // Unity-like button looks: pressed and switched-off buttons are tinted.
 constexpr glm::vec4 kPressedTint{0.78f, 0.78f, 0.78f, 1.0f};
 constexpr glm::vec4 kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
-
-ImVec2 V(glm::vec2 p) {
-  return ImVec2(p.x, p.y);
-}
 
 bool HasDescendantNamed(const GameObject& object, std::string_view name) {
   for (const GameObject* child : object.GetChildren())
@@ -284,6 +285,33 @@ void UiRenderer::DrawObject(Walk& walk, GameObject& object, const UiRect& parent
   // the walk safe if a child is destroyed by a callback in the same frame.
   for (GameObject* child : std::vector<GameObject*>(object.GetChildren()))
     DrawObject(walk, *child, rect, context);
+  if (!walk.dashboards.empty() && object.GetComponent<Canvas>())
+    DrawCarControls(walk, object, rect, context.alpha);
+}
+
+void UiRenderer::DrawCarControls(Walk& walk, const GameObject& canvas, const UiRect& rect,
+                                 float alpha) {
+  auto it = std::find_if(walk.dashboards.begin(), walk.dashboards.end(),
+                         [&](const auto& d) { return d.first == canvas.GetHandle(); });
+  if (it == walk.dashboards.end()) return;
+  const VehicleController& car = *it->second;
+  const DashboardLayout layout = PlaceDashboard(rect, walk.scale);
+  DrawDashboard(walk.list, fonts_, layout, car, walk.scale, alpha);
+  const std::pair<DashPart, UiRect> parts[] = {
+      {DashPart::DashPart_Steering, layout.GetWheelRect()},
+      {DashPart::DashPart_Brake, layout.brake},
+      {DashPart::DashPart_Throttle, layout.throttle},
+      {DashPart::DashPart_Reverse, layout.reverse},
+  };
+  for (const auto& [part, area] : parts) {
+    UiHit hit;
+    hit.rect = area;
+    hit.object = canvas.GetHandle();
+    hit.vehicle = car.GetHandle();
+    hit.dashPart = part;
+    hit.blocks = alpha > 0.01f;
+    walk.hits.push_back(std::move(hit));
+  }
 }
 
 UiStats UiRenderer::Draw(Engine& engine, ImDrawList* list, float width, float height,
@@ -307,8 +335,22 @@ UiStats UiRenderer::Draw(Engine& engine, ImDrawList* list, float width, float he
   };
   collect(engine.GetActiveScene());
   collect(engine.GetPersistentScene());
+  for (Scene* scene : {&engine.GetActiveScene(), &engine.GetPersistentScene()})
+    for (VehicleController* car : scene->FindComponents<VehicleController>())
+      if (const Canvas* dashboard = car->dashboard.Get())
+        walk.dashboards.emplace_back(dashboard->GetGameObject().GetHandle(), car);
   std::stable_sort(roots.begin(), roots.end(),
                    [](const Root& a, const Root& b) { return a.order < b.order; });
+
+  // The minimap under every canvas: panels and fades cover it.
+  for (Scene* scene : {&engine.GetActiveScene(), &engine.GetPersistentScene()}) {
+    const std::vector<Minimap*> maps = scene->FindComponents<Minimap>();
+    auto shown = std::find_if(maps.begin(), maps.end(), [](Minimap* m) { return m->IsEnabled(); });
+    if (shown == maps.end()) continue;
+    DrawMinimap(list, fonts_, pictures_, engine, **shown,
+                PlaceMinimap({width, height}, walk.scale, topInset_), walk.scale);
+    break;
+  }
 
   for (const Root& root : roots) {
     // A canvas covers the whole window; its own rectangle is not used.
