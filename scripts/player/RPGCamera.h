@@ -1,0 +1,43 @@
+// RPGCamera: the main camera behind and above the controlled member. The look
+// axes orbit it, the member turns to its heading while being moved, and it
+// pulls in front of scenery tagged "Env" that would hide the member.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
+#include "engine/physics/Physics.h"
+
+namespace hearth {
+
+class RPGCamera : public Component {
+ public:
+  Ref<GameObject> target;
+  float targetHeight = 1.2f;
+  float targetSide = -0.15f;
+  float distance = 4.0f;
+  float maxDistance = 6.0f;
+  float minDistance = 1.0f;
+  float xSpeed = 250.0f;  // degrees per unit of "Mouse X", scaled by 0.02 per frame (the doors set
+                          // it to 0 and back)
+  float ySpeed = 120.0f;
+  float yMinLimit = -10.0f;
+  float yMaxLimit = 70.0f;
+  float zoomRate = 80.0f;
+  float rotationDampening = 3.0f;
+
+  static void Register(TypeBuilder<RPGCamera>& t);
+  void Awake() override;
+  void LateUpdate() override;
+
+  static float ClampAngle(float angle, float min, float max);
+  float GetHeading() const { return x; }
+  float GetPitch() const { return y; }
+
+ private:
+  float x = 20.0f;
+  float y = 0.0f;
+  RaycastHit hit;
+  bool reported_ = false;
+};
+
+}  // namespace hearth

@@ -1,0 +1,29 @@
+#include "tests/support/FamilyHouse.h"
+
+#include "scripts/level/GameManager.h"
+#include "scripts/player/PlayerControl.h"
+
+namespace hearth::test {
+
+void FamilyHouse::SetUp() {
+  GameManager::Run = false;
+  PlayerControl::stopControls = false;
+  ASSERT_TRUE(
+      engine->LoadSceneFileNow(std::filesystem::path(HEARTH_FIXTURES) / "family_house.yaml"));
+}
+
+void FamilyHouse::TearDown() {
+  GameManager::Run = false;
+  PlayerControl::stopControls = false;
+}
+
+GameObject& FamilyHouse::Obj(const std::string& path) {
+  GameObject* o = engine->Find(path);
+  if (!o) {
+    ADD_FAILURE() << "no object " << path;
+    return detail::ObjectStandIn();
+  }
+  return *o;
+}
+
+}  // namespace hearth::test

@@ -1,0 +1,32 @@
+// The family house fixture (tests/fixtures/family_house.yaml) loaded in a
+// headless engine, with the statics the player scripts share reset.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "tests/support/TestEngine.h"
+
+namespace hearth::test {
+
+class FamilyHouse : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  GameObject& Obj(const std::string& path);
+  template <class T>
+  T& Comp(const std::string& path) {
+    T* c = Obj(path).GetComponent<T>();
+    if (!c) ADD_FAILURE() << path << " has no such component";
+    return *c;
+  }
+  // Frames until the member stands on the floor.
+  void Settle(int frames = 30) { engine.Frames(frames); }
+  void SetAxis(const char* name, float v) { engine->GetInput().SetAxis(name, v); }
+
+  TestEngine engine{{.content = std::filesystem::path(HEARTH_SOURCE_DIR) / "content"}};
+};
+
+}  // namespace hearth::test
