@@ -82,15 +82,21 @@ void BM_PhysicsStep200Triggers20Bodies(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStep200Triggers20Bodies)->Unit(benchmark::kMicrosecond);
 
-// A line test across the square, as the camera makes every frame.
-void BM_Linecast(benchmark::State& state) {
-  Square square;
-  square.physics->FixedStep(0.02f);
+// 256 segments across the square, from head height down to waist height.
+std::vector<std::pair<glm::vec3, glm::vec3>> Segments() {
   std::mt19937 rng(3);
   std::uniform_real_distribution<float> across(-45.0f, 45.0f);
   std::vector<std::pair<glm::vec3, glm::vec3>> segments;
   for (int i = 0; i < 256; ++i)
     segments.push_back({{across(rng), 1.2f, across(rng)}, {across(rng), 0.6f, across(rng)}});
+  return segments;
+}
+
+// A line test across the square, as the camera makes every frame.
+void BM_Linecast(benchmark::State& state) {
+  Square square;
+  square.physics->FixedStep(0.02f);
+  const auto segments = Segments();
   size_t i = 0, hits = 0;
   RaycastHit hit;
   for (auto _ : state) {
@@ -107,11 +113,7 @@ BENCHMARK(BM_Linecast)->Unit(benchmark::kMicrosecond);
 void BM_RayTestInTheWorld(benchmark::State& state) {
   Square square;
   square.physics->FixedStep(0.02f);
-  std::mt19937 rng(3);
-  std::uniform_real_distribution<float> across(-45.0f, 45.0f);
-  std::vector<std::pair<glm::vec3, glm::vec3>> segments;
-  for (int i = 0; i < 256; ++i)
-    segments.push_back({{across(rng), 1.2f, across(rng)}, {across(rng), 0.6f, across(rng)}});
+  const auto segments = Segments();
   size_t i = 0;
   detail::PhysicsWorld& world = square.physics->GetWorld();
   for (auto _ : state) {
