@@ -31,16 +31,6 @@ UiRect GetWideCloseRect(const UiRect& card, float scale) {
           {card.Centre().x + wide.x * 0.5f, card.max.y - 28.0f * scale}};
 }
 
-void DrawStripes(ImDrawList* list, const UiRect& r, unsigned int a, unsigned int b, float width) {
-  list->AddRectFilled(V(r.min), V(r.max), a);
-  list->PushClipRect(V(r.min), V(r.max), true);
-  for (float x = r.min.x - r.Size().y; x < r.max.x; x += width * 2)
-    list->AddQuadFilled(ImVec2(x, r.max.y), ImVec2(x + width, r.max.y),
-                        ImVec2(x + width + r.Size().y, r.min.y), ImVec2(x + r.Size().y, r.min.y),
-                        b);
-  list->PopClipRect();
-}
-
 }  // namespace
 
 UiRect PlaceBanner(const BannerOnScreen& banner, glm::vec2 screen, float scale) {

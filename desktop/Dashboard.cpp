@@ -134,11 +134,13 @@ void DashboardDriver::Apply(const std::vector<DashboardRequest>& requests) {
 }
 
 void DrawDashboard(ImDrawList* list, const UiFonts& fonts, const DashboardLayout& layout,
-                   const VehicleController& car, float scale, float alpha) {
+                   const VehicleController& car, DashboardParts parts, float scale, float alpha) {
   if (alpha <= 0.0f) return;
+  if (parts.wheel)
+    DrawWheel(list, layout.wheelCentre, layout.wheelRadius, car.GetSteering(),
+              std::abs(car.GetSteering()) > kPressedFrom, alpha);
+  if (!parts.pedals) return;
   const float throttle = car.GetThrottle();
-  DrawWheel(list, layout.wheelCentre, layout.wheelRadius, car.GetSteering(),
-            std::abs(car.GetSteering()) > kPressedFrom, alpha);
   DrawPedal(list, fonts, layout.reverse, "R", {0.35f, 0.4f, 0.5f, 0.9f}, throttle < -kPressedFrom,
             scale, alpha);
   DrawPedal(list, fonts, layout.brake, "Brake", {0.72f, 0.2f, 0.17f, 0.9f},

@@ -1,7 +1,10 @@
 // The car's driving controls on screen. While a VehicleController's
 // `dashboard` canvas is drawn, the UI drawing adds to it a steering wheel at
 // the bottom left and the pedals at the bottom right (reverse above the
-// brake, the speed above the throttle):
+// brake, the speed above the throttle). Content that gives the dashboard
+// controls of its own keeps them and gets none of these in their place: no
+// pedals on a canvas with buttons of its own, no wheel while the car's
+// `steeringWheel` slider (or a slider on the canvas) shows.
 // - holding a pedal (mouse or finger) is full throttle, full brake or full
 //   reverse; letting go releases it;
 // - dragging the wheel sideways steers, full lock a wheel's radius from where
@@ -78,8 +81,14 @@ class DashboardDriver {
   std::vector<DashboardRequest> written_;  // what each car was last told
 };
 
+// Which of the drawn controls a dashboard gets.
+struct DashboardParts {
+  bool wheel = true;
+  bool pedals = true;  // with reverse and the speed
+};
+
 // Draws the controls of `car` in `layout`, faded by `alpha`.
 void DrawDashboard(ImDrawList* list, const UiFonts& fonts, const DashboardLayout& layout,
-                   const VehicleController& car, float scale, float alpha);
+                   const VehicleController& car, DashboardParts parts, float scale, float alpha);
 
 }  // namespace hearth::desktop

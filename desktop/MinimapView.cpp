@@ -32,7 +32,8 @@ struct Footprint {
 };
 
 // The view's floor plan: what lies within the map's reach and below the headroom.
-std::vector<Footprint> CollectFootprints(Engine& engine, const Minimap& map, const UiRect& rect) {
+std::vector<Footprint> CollectFootprints(Engine& engine, const Minimap& map, const UiRect& rect,
+                                         float alpha) {
   std::vector<Footprint> out;
   const GameObject* target = map.GetTarget();
   const float feet = target ? target->GetTransform().GetPosition().y : 0.0f;
@@ -69,7 +70,7 @@ std::vector<Footprint> CollectFootprints(Engine& engine, const Minimap& map, con
         f.corners[1] = MapToRect(rect, map.ToMap(centre + a));
       }
       // A little darker than lit, so the markers and the arrow stand out.
-      f.color = PackColor(glm::vec4(glm::vec3(color) * 0.8f + 0.05f, 1.0f));
+      f.color = PackColor(glm::vec4(glm::vec3(color) * 0.8f + 0.05f, 1.0f), alpha);
       out.push_back(f);
     }
   }
@@ -78,17 +79,17 @@ std::vector<Footprint> CollectFootprints(Engine& engine, const Minimap& map, con
   return out;
 }
 
-void DrawArrow(ImDrawList* list, glm::vec2 centre, glm::vec2 dir, float size) {
+void DrawArrow(ImDrawList* list, glm::vec2 centre, glm::vec2 dir, float size, float alpha) {
   const glm::vec2 side{-dir.y, dir.x};
   const glm::vec2 tip = centre + dir * size;
   const glm::vec2 left = centre - dir * (size * 0.7f) + side * (size * 0.75f);
   const glm::vec2 right = centre - dir * (size * 0.7f) - side * (size * 0.75f);
   const glm::vec2 notch = centre - dir * (size * 0.3f);
-  const unsigned int fill = PackColor({1, 1, 1, 1});
+  const unsigned int fill = PackColor({1, 1, 1, 1}, alpha);
   list->AddTriangleFilled(V(tip), V(left), V(notch), fill);
   list->AddTriangleFilled(V(tip), V(notch), V(right), fill);
   const ImVec2 outline[4] = {V(tip), V(left), V(notch), V(right)};
-  list->AddPolyline(outline, 4, PackColor({0.1f, 0.1f, 0.15f, 1}), ImDrawFlags_Closed,
+  list->AddPolyline(outline, 4, PackColor({0.1f, 0.1f, 0.15f, 1}, alpha), ImDrawFlags_Closed,
                     std::max(1.0f, size * 0.12f));
 }
 
@@ -111,13 +112,18 @@ glm::vec2 MapToRect(const UiRect& rect, glm::vec2 map) {
 }
 
 void DrawMinimap(ImDrawList* list, const UiFonts& fonts, Pictures& pictures, Engine& engine,
-                 const Minimap& map, const UiRect& rect, float scale) {
+                 const Minimap& map, const UiRect& area, float scale, float alpha) {
+  // The map is square: the largest square in the middle of its area.
+  const float side = std::min(area.Size().x, area.Size().y);
+  if (alpha <= 0.01f || side < 1.0f) return;
+  const UiRect rect{area.Centre() - side * 0.5f, area.Centre() + side * 0.5f};
   const float round = 10.0f * scale;
   list->AddRectFilled(V(rect.min + 3.0f * scale), V(rect.max + 3.0f * scale),
-                      PackColor({0, 0, 0, 0.3f}), round);
-  list->AddRectFilled(V(rect.min), V(rect.max), PackColor({0.17f, 0.21f, 0.19f, 0.92f}), round);
+                      PackColor({0, 0, 0, 0.3f}, alpha), round);
+  list->AddRectFilled(V(rect.min), V(rect.max), PackColor({0.17f, 0.21f, 0.19f, 0.92f}, alpha),
+                      round);
   list->PushClipRect(V(rect.min), V(rect.max), true);
-  for (const Footprint& f : CollectFootprints(engine, map, rect)) {
+  for (const Footprint& f : CollectFootprints(engine, map, rect, alpha)) {
     if (f.round)
       list->AddCircleFilled(V(f.corners[0]), glm::length(f.corners[1] - f.corners[0]), f.color, 20);
     else
@@ -139,8 +145,8 @@ void DrawMinimap(ImDrawList* list, const UiFonts& fonts, Pictures& pictures, Eng
     bool pinned = false;
     const glm::vec2 at = MapToRect(rect, PinToEdge(mapDirection({0, 0, 1}) * 2.0f, 0.86f, pinned));
     const float r = 11.0f * scale;
-    list->AddCircleFilled(V(at), r, PackColor({0.1f, 0.1f, 0.12f, 0.85f}), 20);
-    DrawTextBlock(list, fonts, {at - r, at + r}, "N", 14.0f * scale, {1, 1, 1, 1}, "center");
+    list->AddCircleFilled(V(at), r, PackColor({0.1f, 0.1f, 0.12f, 0.85f}, alpha), 20);
+    DrawTextBlock(list, fonts, {at - r, at + r}, "N", 14.0f * scale, {1, 1, 1, alpha}, "center");
   }
 
   for (const MinimapMarker* marker : map.GetVisibleMarkers()) {
@@ -153,18 +159,20 @@ void DrawMinimap(ImDrawList* list, const UiFonts& fonts, Pictures& pictures, Eng
       const auto id = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(icon->id));
       const glm::vec2 half(r * 1.4f);
       list->AddImage(id, V(spot - half), V(spot + half), ImVec2(0, 0), ImVec2(1, 1),
-                     PackColor(marker->color));
+                     PackColor(marker->color, alpha));
     } else {
-      list->AddCircleFilled(V(spot), r + 2.0f * scale, PackColor({0.1f, 0.1f, 0.12f, 1}), 20);
-      list->AddCircleFilled(V(spot), r, PackColor(marker->color), 20);
+      list->AddCircleFilled(V(spot), r + 2.0f * scale, PackColor({0.1f, 0.1f, 0.12f, 1}, alpha),
+                            20);
+      list->AddCircleFilled(V(spot), r, PackColor(marker->color, alpha), 20);
     }
   }
 
   if (target) {
     const glm::vec2 dir = mapDirection(target->GetTransform().Forward());
-    DrawArrow(list, rect.Centre(), {dir.x, -dir.y}, 12.0f * scale);
+    DrawArrow(list, rect.Centre(), {dir.x, -dir.y}, 12.0f * scale, alpha);
   }
-  list->AddRect(V(rect.min), V(rect.max), PackColor({1, 1, 1, 0.75f}), round, 0, 2.0f * scale);
+  list->AddRect(V(rect.min), V(rect.max), PackColor({1, 1, 1, 0.75f}, alpha), round, 0,
+                2.0f * scale);
 }
 
 }  // namespace hearth::desktop

@@ -1,6 +1,7 @@
-// The minimap drawn in the top-right corner of the window, under every UI
-// canvas (so panels and fades cover it): a square top-down view around the
-// tracked object, with
+// The minimap: a square top-down view around the tracked object, drawn in
+// the rectangle of its UI object, or (when it is on no UI object) in the
+// top-right corner of the window under every canvas, so panels and fades
+// cover it. It shows
 // - the floor plan: the footprints of the boxes, planes and cylinders within
 //   reach, in their colours, lowest first (ceilings and roofs above the
 //   tracked object are left out, so a room shows from inside);
@@ -44,8 +45,8 @@ glm::vec2 PinToEdge(glm::vec2 map, float edge, bool& pinned);
 // Window pixels of a map point in `rect` (y down).
 glm::vec2 MapToRect(const UiRect& rect, glm::vec2 map);
 
-// Draws `map` of `engine`'s scenes into `rect`.
+// Draws `map` of `engine`'s scenes into `rect`, faded by `alpha` (a canvas group's).
 void DrawMinimap(ImDrawList* list, const UiFonts& fonts, Pictures& pictures, Engine& engine,
-                 const Minimap& map, const UiRect& rect, float scale);
+                 const Minimap& map, const UiRect& rect, float scale, float alpha);
 
 }  // namespace hearth::desktop

@@ -9,8 +9,10 @@
 // "Vertical"), drawn as a ring with a knob that follows the pointer.
 //
 // A canvas that is a car's dashboard (VehicleController::dashboard) gets the
-// car's wheel and pedals drawn over its own widgets (Dashboard.h). The
-// minimap (MinimapView.h) is drawn first, under every canvas.
+// car's wheel and pedals drawn over its own widgets where it has none of
+// its own (Dashboard.h). A minimap on a UI object (a RectTransform under a
+// canvas) is drawn in its rectangle with that canvas; one elsewhere in the
+// window's top-right corner, under every canvas (MinimapView.h).
 #pragma once
 
 #include <glm/vec4.hpp>
@@ -80,6 +82,7 @@ class UiRenderer {
     std::vector<UiHit> hits;
     UiStats stats;
     std::vector<std::pair<Handle, VehicleController*>> dashboards;  // canvas object, its car
+    Engine* engine;
   };
   struct Context {
     float alpha = 1.0f;
@@ -98,7 +101,9 @@ class UiRenderer {
   void DrawScrollbarHandle(Walk& walk, const Scrollbar& bar, const UiRect& handle, float alpha);
   void DrawJoystick(Walk& walk, const GameObject& joystick, const UiRect& rect, float alpha,
                     bool hasImage);
-  void DrawCarControls(Walk& walk, const GameObject& canvas, const UiRect& rect, float alpha);
+  // `firstHit`: the canvas's own hit areas start there.
+  void DrawCarControls(Walk& walk, const GameObject& canvas, const UiRect& rect, float alpha,
+                       size_t firstHit);
 
   Pictures& pictures_;
   const UiFonts& fonts_;

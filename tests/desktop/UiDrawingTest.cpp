@@ -4,6 +4,8 @@
 #include <imgui.h>
 #include <stb_image_write.h>
 
+#include <set>
+
 #include "desktop/AdOverlay.h"
 #include "desktop/FrameDrawer.h"
 #include "desktop/MinimapView.h"
@@ -258,6 +260,34 @@ TEST_F(UiDrawing, TheCarsPedalsAndWheelAreHeldAndDraggedOnItsShownDashboard) {
   EXPECT_EQ(pointers_.HitTest(d.throttle.Centre()), nullptr);
 }
 
+TEST_F(UiDrawing, ADashboardWithControlsOfItsOwnKeepsThemInsteadOfTheDrawnOnes) {
+  GameObject& dash = engine_->CreateObject("DriveCanvas");
+  Canvas* canvas = dash.AddComponent<Canvas>();
+  VehicleController* car = engine_->CreateObject("Car").AddComponent<VehicleController>();
+  car->dashboard = Ref<Canvas>(canvas);
+  GameObject& slider = Widget("SteeringWheel", *canvas_, {400, 60}, {0, -300});
+  Scrollbar* wheel = slider.AddComponent<Scrollbar>();
+  auto drawnParts = [this] {
+    Draw();
+    std::set<DashPart> parts;
+    for (const UiHit& hit : pointers_.GetHits())
+      if (hit.dashPart != DashPart::DashPart_None) parts.insert(hit.dashPart);
+    return parts;
+  };
+  using P = DashPart;
+  const std::set<DashPart> all{P::DashPart_Steering, P::DashPart_Brake, P::DashPart_Throttle,
+                               P::DashPart_Reverse};
+  const std::set<DashPart> pedals{P::DashPart_Brake, P::DashPart_Throttle, P::DashPart_Reverse};
+  EXPECT_EQ(drawnParts(), all) << "an empty dashboard gets everything";
+  car->steeringWheel = Ref<Scrollbar>(wheel);
+  EXPECT_EQ(drawnParts(), pedals) << "the car's own steering slider shows";
+  slider.SetActive(false);
+  EXPECT_EQ(drawnParts(), all) << "its slider hidden: the drawn wheel steers";
+  GameObject& go = Widget("Go", dash, {160, 160}, {500, -200});
+  go.AddComponent<Button>();
+  EXPECT_EQ(drawnParts(), std::set<DashPart>{P::DashPart_Steering}) << "buttons of its own";
+}
+
 TEST_F(UiDrawing, TheMinimapShowsTheFloorPlanAndTheActiveMarkersAroundItsTarget) {
   // The map of 10 m range around the player at the origin, heading +z (up):
   // 105 pixels a side from the centre (1155, 125) of its square.
@@ -309,6 +339,31 @@ TEST_F(UiDrawing, TheMinimapShowsTheFloorPlanAndTheActiveMarkersAroundItsTarget)
     for (int x = 1145; x < 1166; ++x) white += at(x, y) == glm::ivec3(255, 255, 255) ? 1 : 0;
   EXPECT_GT(white, 40) << "the player's arrow at the centre";
   EXPECT_EQ(pointers_.HitTest({1155, 125}), nullptr) << "the map takes no pointers";
+
+  // On a UI object it is drawn in its rectangle, with its canvas: here the
+  // middle of the window (the corner stays clear).
+  map->GetGameObject().SetParent(canvas_);
+  map->GetGameObject().AddComponent<RectTransform>()->size = {300, 200};
+  drawer_->BeginFrame();
+  drawer_->DrawWorld(*engine_, pointers_);
+  drawer_->EndFrame();
+  const std::vector<uint8_t> moved = window_.ReadPixels(w, h);
+  auto movedAt = [&](int x, int y) {
+    const uint8_t* p = &moved[(static_cast<size_t>(y) * w + x) * 4];
+    return glm::ivec3(p[0], p[1], p[2]);
+  };
+  // A 200 pixel square in the middle: the marker ahead 50 pixels above the centre.
+  EXPECT_EQ(movedAt(640, 310), glm::ivec3(255, 0, 255));
+  EXPECT_NE(movedAt(1155, 72), glm::ivec3(255, 0, 255));
+  canvas_->GetComponent<Canvas>()->SetEnabled(false);
+  drawer_->BeginFrame();
+  drawer_->DrawWorld(*engine_, pointers_);
+  drawer_->EndFrame();
+  const std::vector<uint8_t> hidden = window_.ReadPixels(w, h);
+  EXPECT_NE(glm::ivec3(hidden[(310u * w + 640) * 4], hidden[(310u * w + 640) * 4 + 1],
+                       hidden[(310u * w + 640) * 4 + 2]),
+            glm::ivec3(255, 0, 255))
+      << "hidden with its canvas";
 }
 
 class ShownAds : public AdOverlaySource {
