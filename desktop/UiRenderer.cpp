@@ -25,6 +25,7 @@ constexpr glm::vec4 kPressedTint{0.78f, 0.78f, 0.78f, 1.0f};
 constexpr glm::vec4 kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 // The outline and stripes of a picture the content does not have.
 constexpr glm::vec4 kMissingPink{0.9f, 0.2f, 0.75f, 1.0f};
+constexpr glm::vec4 kMissingShade{0.72f, 0.72f, 0.72f, 1.0f};
 
 bool HasDescendantNamed(const GameObject& object, std::string_view name) {
   for (const GameObject* child : object.GetChildren())
@@ -137,13 +138,18 @@ void UiRenderer::DrawImage(Walk& walk, const Image& image, const UiRect& rect,
   const float fill = image.GetFillAmount();
   if (fill <= 0.0f || tint.a <= 0.0f) return;
   // A missing picture is drawn in its tint, striped pink, outlined and named
-  // in a corner: the layout and the text over it still read, and the gap shows.
+  // in its top-left corner: the layout reads, and the gap shows. Icons and
+  // pictures get a darker shade of it, as a picture would darken the tint,
+  // so light labels over them still read; a backdrop (most of the window)
+  // keeps the tint, so dark text over it does.
   const Texture& picture = pictures_.Get(image.picture);
   const bool missing = picture.placeholder;
   const Texture& texture = missing ? pictures_.GetWhite() : picture;
   ImDrawList* list = walk.list;
   const auto id = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture.id));
-  const ImU32 col = PackColor(tint);
+  const bool backdrop = rect.Size().x * rect.Size().y > 0.5f * walk.screenArea;
+  const glm::vec4 shade = missing && !backdrop ? tint * kMissingShade : tint;
+  const ImU32 col = PackColor(shade);
 
   if (fill >= 1.0f || image.fillMethod == "horizontal" || image.fillMethod == "vertical") {
     UiRect r = rect;
@@ -156,7 +162,7 @@ void UiRenderer::DrawImage(Walk& walk, const Image& image, const UiRect& rect,
       uvTop.x = fill;
     }
     if (missing)
-      DrawStripes(list, r, col, PackColor(glm::mix(tint, kMissingPink, 0.15f), tint.a),
+      DrawStripes(list, r, col, PackColor(glm::mix(shade, kMissingPink, 0.15f), tint.a),
                   10.0f * walk.scale);
     else
       list->AddImage(id, V(r.min), V(r.max), V(uvMin), V(uvTop), col);
@@ -192,8 +198,9 @@ void UiRenderer::DrawImage(Walk& walk, const Image& image, const UiRect& rect,
   const float pad = 3.0f * walk.scale;
   const float width =
       fonts_.Pick(pixels)->CalcTextSizeA(pixels, FLT_MAX, 0.0f, image.picture.name.c_str()).x;
-  const UiRect label{{rect.min.x + pad, rect.max.y - pad * 3 - pixels},
-                     {std::min(rect.min.x + pad * 3 + width, rect.max.x - pad), rect.max.y - pad}};
+  const UiRect label{
+      rect.min + pad,
+      {std::min(rect.min.x + pad * 3 + width, rect.max.x - pad), rect.min.y + pad * 3 + pixels}};
   list->AddRectFilled(V(label.min), V(label.max), PackColor({1, 1, 1, 0.85f}, tint.a));
   list->PushClipRect(V(label.min), V(label.max), true);
   DrawTextBlock(list, fonts_, label, image.picture.name, pixels, {0.35f, 0.05f, 0.3f, tint.a},
@@ -347,7 +354,7 @@ void UiRenderer::DrawCarControls(Walk& walk, const GameObject& canvas, const UiR
 
 UiStats UiRenderer::Draw(Engine& engine, ImDrawList* list, float width, float height,
                          UiPointers& pointers) {
-  Walk walk{list, GetCanvasScale(width, height), &pointers, {}, {}, {}, &engine};
+  Walk walk{list, GetCanvasScale(width, height), &pointers, {}, {}, {}, &engine, width * height};
   const UiRect screen{{0.0f, 0.0f}, {width, height}};
 
   struct Root {

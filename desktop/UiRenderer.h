@@ -83,6 +83,7 @@ class UiRenderer {
     UiStats stats;
     std::vector<std::pair<Handle, VehicleController*>> dashboards;  // canvas object, its car
     Engine* engine;
+    float screenArea;  // window pixels
   };
   struct Context {
     float alpha = 1.0f;

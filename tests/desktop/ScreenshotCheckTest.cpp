@@ -99,19 +99,19 @@ TEST_F(Screenshot, SwitchedOffButtonFadedGroupAndMissingPictureLookDifferent) {
   const Rgb faded = At(60, 670), ground = At(20, 700);
   EXPECT_GT(faded.r, ground.r + 40);
   EXPECT_LT(faded.r, 245);
-  // The missing picture (1080..1240 x 40..200) is its tint, white, striped
-  // with pink inside a pink outline.
+  // The missing picture (1080..1240 x 40..200): a shade of its white tint,
+  // striped with pink, inside a pink outline.
   const Rgb outline = At(1080, 120);
   EXPECT_TRUE(outline.r > 200 && outline.g < 90 && outline.b > 160)
       << outline.r << "," << outline.g << "," << outline.b;
-  int white = 0, pinkish = 0;
-  for (int y = 50; y < 170; y += 2)
+  int grey = 0, pinkish = 0;
+  for (int y = 70; y < 190; y += 2)
     for (int x = 1090; x < 1230; x += 2) {
       const Rgb c = At(x, y);
-      if (Distance(c, {255, 255, 255}) < 12) ++white;
-      if (c.r > 235 && c.g > 205 && c.g < 240 && c.b > 230) ++pinkish;
+      if (Distance(c, {184, 184, 184}) < 12) ++grey;
+      if (c.r > c.g + 15 && c.b > c.g + 10) ++pinkish;
     }
-  EXPECT_GT(white, 800);
+  EXPECT_GT(grey, 800);
   EXPECT_GT(pinkish, 800);
 }
 
