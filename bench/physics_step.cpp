@@ -7,6 +7,7 @@
 
 #include "bench/physics_world.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/detail/PhysicsWorld.h"
 
 namespace hearth {
 namespace {
@@ -81,15 +82,21 @@ void BM_PhysicsStep200Triggers20Bodies(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStep200Triggers20Bodies)->Unit(benchmark::kMicrosecond);
 
-// A line test across the square, as the camera makes every frame.
-void BM_Linecast(benchmark::State& state) {
-  Square square;
-  square.physics->FixedStep(0.02f);
+// 256 segments across the square, from head height down to waist height.
+std::vector<std::pair<glm::vec3, glm::vec3>> Segments() {
   std::mt19937 rng(3);
   std::uniform_real_distribution<float> across(-45.0f, 45.0f);
   std::vector<std::pair<glm::vec3, glm::vec3>> segments;
   for (int i = 0; i < 256; ++i)
     segments.push_back({{across(rng), 1.2f, across(rng)}, {across(rng), 0.6f, across(rng)}});
+  return segments;
+}
+
+// A line test across the square, as the camera makes every frame.
+void BM_Linecast(benchmark::State& state) {
+  Square square;
+  square.physics->FixedStep(0.02f);
+  const auto segments = Segments();
   size_t i = 0, hits = 0;
   RaycastHit hit;
   for (auto _ : state) {
@@ -100,6 +107,21 @@ void BM_Linecast(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(hits), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Linecast)->Unit(benchmark::kMicrosecond);
+
+// The Bullet ray test alone: what a line test costs once the world knows
+// where everything stands (Physics::Linecast first follows scripts' moves).
+void BM_RayTestInTheWorld(benchmark::State& state) {
+  Square square;
+  square.physics->FixedStep(0.02f);
+  const auto segments = Segments();
+  size_t i = 0;
+  detail::PhysicsWorld& world = square.physics->GetWorld();
+  for (auto _ : state) {
+    const auto& [from, to] = segments[i++ & 255];
+    benchmark::DoNotOptimize(world.RayTest(from, to));
+  }
+}
+BENCHMARK(BM_RayTestInTheWorld)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace hearth

@@ -444,7 +444,7 @@ bool Engine::SwapInScene(const SceneDocument& doc, std::string_view name) {
 
 bool Engine::LoadSceneNow(std::string_view name) {
   ContentReport report;
-  auto doc = content_->ReadScene(name, report);
+  auto doc = content_->ReadScene(name, report, /*checkFields=*/false);
   for (const auto& w : report.warnings) LogWarning(w.Format());
   if (!doc) {
     ReportLoadErrors(report);
@@ -455,7 +455,7 @@ bool Engine::LoadSceneNow(std::string_view name) {
 
 bool Engine::LoadSceneFileNow(const std::filesystem::path& file) {
   ContentReport report;
-  auto doc = content_->ReadSceneFile(file, report);
+  auto doc = content_->ReadSceneFile(file, report, /*checkFields=*/false);
   for (const auto& w : report.warnings) LogWarning(w.Format());
   if (!doc) {
     ReportLoadErrors(report);

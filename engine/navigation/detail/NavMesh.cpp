@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -450,6 +451,8 @@ NavCrowd::NavCrowd(const NavMesh& mesh, int maxAgents, float maxAgentRadius)
 NavCrowd::~NavCrowd() = default;
 
 int NavCrowd::AddAgent(glm::vec3 position, const NavAgentParams& params) {
+  assert(params.radius > 0.0f && params.height > 0.0f && params.maxSpeed >= 0.0f &&
+         params.maxAcceleration >= 0.0f);
   std::optional<glm::vec3> onMesh = impl_->mesh->FindNearestPoint(position);
   if (!onMesh) return -1;
   dtCrowdAgentParams p = Impl::ToDetour(params);

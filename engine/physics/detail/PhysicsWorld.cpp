@@ -61,20 +61,25 @@ btTransform ToBt(const Pose& p) {
 
 constexpr float kMinSize = 0.001f;
 
+// A size Bullet can use: at least kMinSize, and a number (content may hold .nan).
+float Size(float v) {
+  return std::isfinite(v) ? std::max(std::abs(v), kMinSize) : kMinSize;
+}
+
 std::unique_ptr<btConvexShape> MakeConvex(const ShapeDef& s) {
   switch (s.kind) {
     case ShapeKind::ShapeKind_Sphere:
-      return std::make_unique<btSphereShape>(std::max(s.radius, kMinSize));
+      return std::make_unique<btSphereShape>(Size(s.radius));
     case ShapeKind::ShapeKind_Capsule: {
-      float r = std::max(s.radius, kMinSize);
-      float cylinder = std::max(s.height - 2.0f * r, 0.0f);
+      float r = Size(s.radius);
+      float cylinder = std::max(Size(s.height) - 2.0f * r, 0.0f);
       if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
       if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
       return std::make_unique<btCapsuleShape>(r, cylinder);
     }
     case ShapeKind::ShapeKind_Box:
     default: {
-      glm::vec3 h = glm::max(glm::abs(s.halfExtents), glm::vec3(kMinSize));
+      glm::vec3 h(Size(s.halfExtents.x), Size(s.halfExtents.y), Size(s.halfExtents.z));
       auto box = std::make_unique<btBoxShape>(ToBt(h));
       // Bullet rounds a box's corners by its margin: keep it small next to thin boxes.
       box->setMargin(std::min(0.04f, 0.25f * std::min({h.x, h.y, h.z})));
@@ -334,6 +339,10 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 WorldId PhysicsWorld::Add(const ObjectDef& def) {
   assert(!def.shapes.empty() || def.kind == WorldObjectKind::WorldObjectKind_Body);
+  assert(def.kind != WorldObjectKind::WorldObjectKind_Mover ||
+         def.shapes.front().kind == ShapeKind::ShapeKind_Capsule);
+  assert(def.friction >= 0.0f && def.drag >= 0.0f && def.angularDrag >= 0.0f);
+  assert(def.kind != WorldObjectKind::WorldObjectKind_Body || def.mass > 0.0f);
   auto e = std::make_unique<Entry>();
   e->id = impl_->nextId++;
   e->kind = def.kind;
