@@ -9,9 +9,9 @@
 #include "engine/ui/Widgets.h"
 #include "scripts/ads/AdUnits.h"
 #include "scripts/ads/AdvertisementManager.h"
-#include "scripts/level/CLProgress.h"
 #include "scripts/dialogue/TypeWriter.h"
 #include "scripts/family/OtherDestinations.h"
+#include "scripts/level/CLProgress.h"
 #include "scripts/level/ContentGuards.h"
 #include "scripts/level/CutScenes.h"
 #include "scripts/level/EyeCutScene.h"
@@ -497,9 +497,15 @@ AdvertisementManager* AdManager(const char* why) {
 }
 }  // namespace
 
-void GameManager::LevelComplete() { StartSequence(LevelSuccessful()); }
-void GameManager::failLevel() { StartSequence(LevelFailed()); }
-void GameManager::LevelFail() { StartSequence(LevelFailed()); }
+void GameManager::LevelComplete() {
+  StartSequence(LevelSuccessful());
+}
+void GameManager::failLevel() {
+  StartSequence(LevelFailed());
+}
+void GameManager::LevelFail() {
+  StartSequence(LevelFailed());
+}
 
 void GameManager::CatchKids() {
   ++RunCount;
@@ -535,7 +541,8 @@ void GameManager::Home() {
 }
 
 void GameManager::SaveProgress() {
-  if (CLProgress* progress = ComponentOn<CLProgress>(&GetGameObject(), "CLProgress")) progress->UpdateLevel("Level", Level);
+  if (CLProgress* progress = ComponentOn<CLProgress>(&GetGameObject(), "CLProgress"))
+    progress->UpdateLevel("Level", Level);
 }
 
 void GameManager::NextLevel() {
@@ -563,9 +570,15 @@ void GameManager::rateUs() {
   if (AdvertisementManager* ads = AdManager("rate us")) ads->RateUs();
 }
 
-void GameManager::PromoLinkA() { Application::OpenURL("market://details?id=" + AdUnits::PROMO_A); }
-void GameManager::PromoLinkB() { Application::OpenURL("market://details?id=" + AdUnits::PROMO_B); }
-void GameManager::PromoLinkC() { Application::OpenURL("market://details?id=" + AdUnits::PROMO_C); }
+void GameManager::PromoLinkA() {
+  Application::OpenURL("market://details?id=" + AdUnits::PROMO_A);
+}
+void GameManager::PromoLinkB() {
+  Application::OpenURL("market://details?id=" + AdUnits::PROMO_B);
+}
+void GameManager::PromoLinkC() {
+  Application::OpenURL("market://details?id=" + AdUnits::PROMO_C);
+}
 
 void GameManager::LateUpdate() {
   // Held, not pressed: every frame the key is down starts one more sequence.
@@ -593,7 +606,8 @@ Sequence GameManager::LevelSuccessful() {
 
   Debug::Log("Where");
   SetActiveIfAssigned(CarCamera, false, "GameManager.CarCamera");
-  if (Canvas* dashboard = Assigned(DriveCanvas, "GameManager.DriveCanvas")) dashboard->SetEnabled(false);
+  if (Canvas* dashboard = Assigned(DriveCanvas, "GameManager.DriveCanvas"))
+    dashboard->SetEnabled(false);
   SetActiveIfAssigned(PopupCanvas, true, "GameManager.PopupCanvas");
   AdvertisementManager* ads = AdManager("the banners of the complete panel");
   if (ads && ads->bannerView) ads->bannerView->Hide();
