@@ -8,13 +8,21 @@
 #include "scripts/family/NavMeshTest.h"
 #include "scripts/family/OtherDestinations.h"
 #include "scripts/family/OtherPositions.h"
+#include "scripts/frontend/CLManager.h"
 #include "scripts/frontend/CharacterControls.h"
+#include "scripts/frontend/LoadingCanvas.h"
+#include "scripts/frontend/LoadingScript.h"
+#include "scripts/frontend/MainMenu.h"
+#include "scripts/frontend/ModeSelector.h"
+#include "scripts/level/CLProgress.h"
 #include "scripts/level/CutSceneCamera.h"
 #include "scripts/level/CutScenes.h"
 #include "scripts/level/EyeCutScene.h"
 #include "scripts/level/GameManager.h"
 #include "scripts/level/Quest.h"
 #include "scripts/level/SidePlayers.h"
+#include "scripts/level/Success.h"
+#include "scripts/level/SuccessBanner.h"
 #include "scripts/player/MoveMouse.h"
 #include "scripts/player/PlayerAnimationC.h"
 #include "scripts/player/PlayerControl.h"
@@ -36,8 +44,16 @@ void RegisterScriptTypes() {
   r.Register<EyeCutScene>("EyeCutScene");
   r.Register<CutScenes>("CutScenes");
   r.Register<CutSceneCamera>("CutSceneCamera");
+  r.Register<CLProgress>("CLProgress");
+  r.Register<Success>("Success");
+  r.Register<SuccessBanner>("SuccessBanner");
   // The front end.
   r.Register<CharacterControls>("CharacterControls");
+  r.Register<CLManager>("CLManager");
+  r.Register<LoadingScript>("LoadingScript");
+  r.Register<LoadingCanvas>("LoadingCanvas");
+  r.Register<ModeSelector>("ModeSelector");
+  r.Register<MainMenu>("MainMenu");
   // The player character.
   r.Register<PlayerMove>("PlayerMove");
   r.Register<PlayerInputControllerC>("PlayerInputControllerC");

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/EngineTypes.h"
+#include "engine/animation/detail/StateMachine.h"
 #include "engine/core/Engine.h"
 
 namespace hearth {
@@ -96,12 +97,26 @@ void AnimationClip::RegisterRecord(RecordBuilder<AnimationClip>& r) {
 
 // [SECTION] Animator
 
+Animator::Animator() : machine_(std::make_unique<detail::StateMachine>()) {}
+Animator::~Animator() = default;
+
+const std::string& Animator::GetCurrentStateName() const {
+  return machine_->GetStateName();
+}
+float Animator::GetStateTime() const {
+  return machine_->GetStateTime();
+}
+float Animator::GetNormalizedTime() const {
+  return machine_->GetNormalizedTime();
+}
+
 void Animator::Rebuild() {
   built_ = true;
-  std::vector<std::string> problems = machine_.Build(parameters, states, transitions, defaultState);
+  std::vector<std::string> problems =
+      machine_->Build(parameters, states, transitions, defaultState);
   for (const std::string& p : problems) Engine::Get().ReportContentError("Animator: " + p);
-  traced_.assign(static_cast<size_t>(machine_.GetParameterCount()), false);
-  for (int i = 0; i < machine_.GetParameterCount(); ++i) traced_[i] = machine_.GetParameter(i);
+  traced_.assign(static_cast<size_t>(machine_->GetParameterCount()), false);
+  for (int i = 0; i < machine_->GetParameterCount(); ++i) traced_[i] = machine_->GetParameter(i);
   tracedSpeed_ = speed_;
   tracedRootMotion_ = applyRootMotion_;
 }
@@ -126,7 +141,7 @@ void Animator::OnDisable() {
 }
 
 int Animator::Parameter(std::string_view name) const {
-  int p = machine_.FindParameter(name);
+  int p = machine_->FindParameter(name);
   if (p < 0)
     ReportOnce(reported_, name,
                "Animator on " + GetGameObject().GetPath() + " has no parameter '" +
@@ -136,29 +151,29 @@ int Animator::Parameter(std::string_view name) const {
 
 void Animator::SetBool(std::string_view name, bool value) {
   EnsureBuilt();
-  if (int p = Parameter(name); p >= 0) machine_.SetParameter(p, value);
+  if (int p = Parameter(name); p >= 0) machine_->SetParameter(p, value);
 }
 
 bool Animator::GetBool(std::string_view name) const {
   int p = built_ ? Parameter(name) : -1;
-  return p >= 0 && machine_.GetParameter(p);
+  return p >= 0 && machine_->GetParameter(p);
 }
 
 void Animator::Play(std::string_view state) {
   EnsureBuilt();
-  int s = machine_.FindState(state);
+  int s = machine_->FindState(state);
   if (s < 0) {
     ReportOnce(
         reported_, state,
         "Animator on " + GetGameObject().GetPath() + " has no state '" + std::string(state) + "'");
     return;
   }
-  machine_.Play(s);
+  machine_->Play(s);
   TraceState("play");
 }
 
 bool Animator::IsInState(std::string_view state) const {
-  return machine_.GetStateName() == state && built_;
+  return machine_->GetStateName() == state && built_;
 }
 
 void Animator::SetSpeed(float speed) {
@@ -168,12 +183,12 @@ void Animator::SetSpeed(float speed) {
 void Animator::TraceState(const char* cause) {
   Engine::Get().GetTrace().Emit(
       "anim",
-      {{"path", GetGameObject().GetPath()}, {"state", machine_.GetStateName()}, {"by", cause}});
+      {{"path", GetGameObject().GetPath()}, {"state", machine_->GetStateName()}, {"by", cause}});
 }
 
 void Animator::Advance(float dt) {
   EnsureBuilt();
-  detail::StepResult step = machine_.Advance(dt * speed_);
+  detail::StepResult step = machine_->Advance(dt * speed_);
   if (applyRootMotion_ && step.distance != 0.0f) {
     Transform& t = GetTransform();
     t.SetPosition(t.GetPosition() + t.Forward() * step.distance);
@@ -181,11 +196,11 @@ void Animator::Advance(float dt) {
   Trace& trace = Engine::Get().GetTrace();
   if (trace.IsOn()) {
     const std::string path = GetGameObject().GetPath();
-    for (int i = 0; i < machine_.GetParameterCount(); ++i) {
-      if (machine_.GetParameter(i) == traced_[i]) continue;
-      traced_[i] = machine_.GetParameter(i);
+    for (int i = 0; i < machine_->GetParameterCount(); ++i) {
+      if (machine_->GetParameter(i) == traced_[i]) continue;
+      traced_[i] = machine_->GetParameter(i);
       trace.Emit("anim", {{"path", path},
-                          {"param", machine_.GetParameterName(i)},
+                          {"param", machine_->GetParameterName(i)},
                           {"value", static_cast<bool>(traced_[i])}});
     }
     if (speed_ != tracedSpeed_) trace.Emit("anim", {{"path", path}, {"speed", speed_}});

@@ -13,16 +13,20 @@
 // value written and written back within one frame leaves no line.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/animation/AnimatorDefs.h"
-#include "engine/animation/detail/StateMachine.h"
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
 
 namespace hearth {
+
+namespace detail {
+class StateMachine;
+}
 
 // [SECTION] Animator
 
@@ -33,6 +37,9 @@ namespace hearth {
 // object along its forward axis (directly, not through its character mover).
 class Animator : public Component {
  public:
+  Animator();
+  ~Animator() override;
+
   std::vector<AnimatorParameter> parameters;
   std::vector<AnimatorState> states;
   std::vector<AnimatorTransition> transitions;  // in order of priority
@@ -44,10 +51,10 @@ class Animator : public Component {
   // Plays `state` from its start; an unknown state is a content error.
   void Play(std::string_view state);
   bool IsInState(std::string_view state) const;
-  const std::string& GetCurrentStateName() const { return machine_.GetStateName(); }
+  const std::string& GetCurrentStateName() const;
   // Seconds of the current state played, and its completed plays (1 at the end).
-  float GetStateTime() const { return machine_.GetStateTime(); }
-  float GetNormalizedTime() const { return machine_.GetNormalizedTime(); }
+  float GetStateTime() const;
+  float GetNormalizedTime() const;
 
   // Playback speed, >= 0 (1.6 plays 60 % faster, root motion included).
   float GetSpeed() const { return speed_; }
@@ -74,7 +81,7 @@ class Animator : public Component {
 
   float speed_ = 1.0f;
   bool applyRootMotion_ = false;
-  detail::StateMachine machine_;
+  std::unique_ptr<detail::StateMachine> machine_;
   bool built_ = false;
   std::vector<bool> traced_;  // parameter values last traced
   float tracedSpeed_ = 1.0f;

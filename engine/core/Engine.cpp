@@ -444,7 +444,7 @@ bool Engine::SwapInScene(const SceneDocument& doc, std::string_view name) {
 
 bool Engine::LoadSceneNow(std::string_view name) {
   ContentReport report;
-  auto doc = content_->ReadScene(name, report);
+  auto doc = content_->ReadScene(name, report, /*checkFields=*/false);
   for (const auto& w : report.warnings) LogWarning(w.Format());
   if (!doc) {
     ReportLoadErrors(report);
@@ -455,7 +455,7 @@ bool Engine::LoadSceneNow(std::string_view name) {
 
 bool Engine::LoadSceneFileNow(const std::filesystem::path& file) {
   ContentReport report;
-  auto doc = content_->ReadSceneFile(file, report);
+  auto doc = content_->ReadSceneFile(file, report, /*checkFields=*/false);
   for (const auto& w : report.warnings) LogWarning(w.Format());
   if (!doc) {
     ReportLoadErrors(report);
@@ -479,6 +479,10 @@ void Engine::RequestSceneLoad(std::string_view name) {
 }
 
 std::shared_ptr<AsyncLoad> Engine::RequestSceneLoadAsync(std::string_view name) {
+  if (asyncLoadSource_) {
+    trace_.Emit("scene_request", {{"name", name}, {"async", true}});
+    return asyncLoadSource_(name);
+  }
   sceneRequest_ = std::make_unique<SceneRequest>();
   sceneRequest_->name = std::string(name);
   sceneRequest_->async = std::make_shared<AsyncLoad>();

@@ -131,6 +131,11 @@ class Engine {
   // Requests from scripts, carried out at the end of the frame.
   void RequestSceneLoad(std::string_view name);
   std::shared_ptr<AsyncLoad> RequestSceneLoadAsync(std::string_view name);
+  // Tests: asynchronous loads come from `source` instead of the content (the
+  // test then moves progress and isDone itself); an empty function restores them.
+  void SetAsyncLoadSource(std::function<std::shared_ptr<AsyncLoad>(std::string_view)> source) {
+    asyncLoadSource_ = std::move(source);
+  }
 
   // [SECTION] The frame
   // Runs one frame of `realDeltaSeconds` real time, in the order of the design:
@@ -279,6 +284,7 @@ class Engine {
     std::shared_ptr<SceneDocument> document;  // read and checked, waiting to be swapped in
   };
   std::unique_ptr<SceneRequest> sceneRequest_;
+  std::function<std::shared_ptr<AsyncLoad>(std::string_view)> asyncLoadSource_;
 
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   Component* current_ = nullptr;

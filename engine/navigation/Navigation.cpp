@@ -51,18 +51,25 @@ detail::NavGeometry::Box BoxOf(const Collider& c) {
 
 // [SECTION] NavMeshAgent
 
-bool NavMeshAgent::SetDestination(glm::vec3 target) {
-  NavigationSystem* s = NavigationSystem::Find();
+void NavMeshAgent::Aim(glm::vec3 target) {
+  // The walker sets the same destination every frame: that is no new path.
   bool same = destination_ && glm::length(*destination_ - target) < 0.01f;
   destination_ = target;
   if (!same) {
     targetSent_ = false;
     arrived_ = false;
   }
+}
+
+bool NavMeshAgent::SetDestination(glm::vec3 target) {
+  goal = nullptr;
+  Aim(target);
+  NavigationSystem* s = NavigationSystem::Find();
   return s && s->HasNavMesh() && s->FindNearestPoint(target).has_value();
 }
 
 void NavMeshAgent::ResetPath() {
+  goal = nullptr;
   destination_.reset();
   targetSent_ = false;
   arrived_ = false;
@@ -102,7 +109,8 @@ void NavMeshAgent::Register(TypeBuilder<NavMeshAgent>& t) {
       .Field("stoppingDistance", &NavMeshAgent::stoppingDistance)
       .Field("radius", &NavMeshAgent::radius)
       .Field("height", &NavMeshAgent::height)
-      .Field("updateRotation", &NavMeshAgent::updateRotation);
+      .Field("updateRotation", &NavMeshAgent::updateRotation)
+      .Field("goal", &NavMeshAgent::goal);
 }
 
 void NavMeshSettings::Register(TypeBuilder<NavMeshSettings>& t) {
@@ -219,6 +227,7 @@ void NavigationSystem::Steer(NavMeshAgent& agent) {
       return;
     if (!Place(agent)) return;
   }
+  if (GameObject* goal = agent.goal.Get()) agent.Aim(goal->GetTransform().GetPosition());
   detail::NavCrowd& crowd = *impl_->crowd;
   float maxSpeed = agent.speed;
   float remaining = crowd.GetRemainingDistance(agent.crowdIndex_);
@@ -263,6 +272,10 @@ void NavigationSystem::Follow(NavMeshAgent& agent, float dt) {
     agent.arrived_ = true;
     crowd.Halt(agent.crowdIndex_);
     agent.velocity_ = glm::vec3(0.0f);
+    Engine::Get().GetTrace().Emit("nav", {{"path", agent.GetGameObject().GetPath()},
+                                          {"event", "arrived"},
+                                          {"x", agent.placedAt_.x},
+                                          {"z", agent.placedAt_.z}});
   }
 }
 

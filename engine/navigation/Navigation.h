@@ -14,8 +14,9 @@
 //   once if the scene has any.
 // - An enabled agent on an active object with a destination moves its object
 //   along the path each frame (turning it to face where it goes) and stops
-//   within its stopping distance. Switching it off stops it where it stands;
-//   moving its object by a script puts the agent there.
+//   within its stopping distance; the arrival is traced ("nav" line).
+//   Switching it off stops it where it stands; moving its object by a script
+//   puts the agent there.
 #pragma once
 
 #include <glm/vec3.hpp>
@@ -40,6 +41,9 @@ class NavMeshAgent : public Component {
   float radius = 0.5f;            // metres, for keeping clear of other agents
   float height = 2.0f;            // metres
   bool updateRotation = true;
+  // Content only: walk to this object, wherever it is (ambient walkers, test
+  // scenes). SetDestination and ResetPath clear it.
+  Ref<GameObject> goal;
 
   // Walks to the navmesh point nearest `target`. Kept while the agent is off
   // (it walks once switched on); false when there is no navmesh or no point near.
@@ -60,6 +64,7 @@ class NavMeshAgent : public Component {
 
  private:
   friend class NavigationSystem;
+  void Aim(glm::vec3 target);
   std::optional<glm::vec3> destination_;
   bool targetSent_ = false;  // the crowd has the current destination
   bool arrived_ = false;

@@ -12,8 +12,11 @@ namespace hearth {
 bool Collider::IsStaticSolid() const {
   if (isTrigger || !IsActiveAndEnabled() || dynamic_cast<const CharacterController*>(this))
     return false;
+  // As the physics world sees it: a switched-off body or mover leaves its colliders static.
   const GameObject& o = GetGameObject();
-  return !o.GetComponent<Rigidbody>() && !o.GetComponent<CharacterController>();
+  const Rigidbody* body = o.GetComponent<Rigidbody>();
+  const CharacterController* mover = o.GetComponent<CharacterController>();
+  return !(body && body->IsEnabled()) && !(mover && mover->IsEnabled());
 }
 
 void Collider::OnEnable() {

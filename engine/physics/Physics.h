@@ -18,7 +18,10 @@
 //   object ends the contact without an exit; a new enter follows if they still
 //   overlap when it comes back. At least one of the two objects must carry a
 //   CharacterController or a Rigidbody (kinematic included).
-// - Line tests and the character mover never see trigger volumes.
+// - Line tests and the character mover never see trigger volumes. They see
+//   colliders where their objects stand now; edits of a collider's fields
+//   (size, radius, isTrigger...) and of an object's scale take effect at the
+//   next physics step.
 #pragma once
 
 #include <cstdint>

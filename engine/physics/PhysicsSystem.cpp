@@ -63,6 +63,14 @@ Pose PoseOf(const GameObject& o) {
   return {o.GetTransform().GetPosition(), o.GetTransform().GetRotation()};
 }
 
+bool Finite(glm::vec3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool Finite(const Pose& p) {
+  return Finite(p.position) && std::isfinite(p.rotation.w) &&
+         Finite(glm::vec3(p.rotation.x, p.rotation.y, p.rotation.z));
+}
+
 bool Reportable(const GameObject* o) {
   return o && o->IsActiveInHierarchy() && !o->IsDestroyRequested();
 }
@@ -89,6 +97,7 @@ struct PhysicsSystem::Record {
   Pose pose;
   glm::vec3 scale{1.0f};
   bool dirty = true;
+  bool badPose = false;
 
   bool IsEmpty() const { return colliders.empty() && !mover && !body; }
   glm::vec3 MoverOffset() const { return mover ? mover->center * scale : glm::vec3(0.0f); }
@@ -198,7 +207,9 @@ void PhysicsSystem::Rebuild(Record& r) {
   GameObject* object = engine_.ResolveObject(r.object);
   if (!object || r.IsEmpty()) return;  // an empty record is dropped at the next sync
   r.pose = PoseOf(*object);
+  if (!Finite(r.pose)) r.pose = Pose{};  // reported by the pose sync; Bullet must never see it
   r.scale = object->GetTransform().GetLossyScale();
+  if (!Finite(r.scale)) r.scale = glm::vec3(1.0f);
   const uint64_t owner = KeyOf(r.object);
   const bool moving = r.body || r.mover;
 
@@ -264,19 +275,29 @@ void PhysicsSystem::Sync() {
   }
 }
 
-// Follows what scripts moved, and edits of collider shapes, since the last step.
-void PhysicsSystem::SyncPoses() {
+// Follows what scripts moved since the last step, and (once a step) edits of
+// collider shapes and scales.
+void PhysicsSystem::SyncPoses(bool shapes) {
   Sync();
   for (Record* r : order_) {
     GameObject* object = engine_.ResolveObject(r->object);
     if (!object) continue;
-    glm::vec3 scale = object->GetTransform().GetLossyScale();
-    if (scale != r->scale || r->ShapesChanged()) {
+    if (shapes && (object->GetTransform().GetLossyScale() != r->scale || r->ShapesChanged())) {
       Rebuild(*r);
       continue;
     }
     Pose pose = PoseOf(*object);
     if (SamePose(pose, r->pose)) continue;
+    // A script that put an object at infinity (or NaN) leaves its colliders
+    // where they were; reported once until it is back.
+    if (!Finite(pose)) {
+      if (!r->badPose)
+        engine_.ReportContentError(object->GetPath() +
+                                   " was moved to a position that is not a number");
+      r->badPose = true;
+      continue;
+    }
+    r->badPose = false;
     r->pose = pose;
     if (r->bodyId) world_->SetPose(r->bodyId, pose);
     if (r->moverId) world_->SetPose(r->moverId, {.position = pose.position + r->MoverOffset()});
@@ -285,6 +306,7 @@ void PhysicsSystem::SyncPoses() {
 }
 
 void PhysicsSystem::WriteBackBodies() {
+  childrenMoved_ = false;
   for (Record* r : order_) {
     if (!r->bodyId || !r->body || r->body->isKinematic_) continue;
     GameObject* object = engine_.ResolveObject(r->object);
@@ -297,13 +319,14 @@ void PhysicsSystem::WriteBackBodies() {
     r->pose = PoseOf(*object);
     r->body->velocity_ = world_->GetVelocity(r->bodyId);
     for (const Record::Part& part : r->parts) world_->SetPose(part.id, r->pose);
+    childrenMoved_ |= object->GetChildCount() > 0;
   }
 }
 
 // [SECTION] Frame hooks
 
 void PhysicsSystem::FixedStep(float dt) {
-  SyncPoses();
+  SyncPoses(true);
   world_->Step(dt);
   WriteBackBodies();
 }
@@ -322,7 +345,10 @@ GameObject* PhysicsSystem::ObjectOfKey(uint64_t key) const {
 }
 
 void PhysicsSystem::ReportContacts() {
-  SyncPoses();
+  // Nothing runs between the step and the reports, but colliders on children
+  // of a body that moved must follow it first.
+  if (childrenMoved_) SyncPoses(false);
+  Sync();
   overlaps_.clear();
   world_->CollectOverlaps(overlaps_);
 
@@ -365,12 +391,17 @@ void PhysicsSystem::ReportContacts() {
 uint8_t PhysicsSystem::Move(CharacterController& mover, glm::vec3 motion, glm::vec3& velocity) {
   velocity = glm::vec3(0.0f);
   if (!mover.IsActiveAndEnabled()) return CollisionFlags_None;
+  if (!Finite(motion)) {
+    engine_.ReportContentError("CharacterController.Move was given a motion that is not a number");
+    return CollisionFlags_None;
+  }
   Sync();
   GameObject& object = mover.GetGameObject();
   Record* r = FindRecord(object);
   if (!r || !r->moverId) return CollisionFlags_None;
   Transform& t = object.GetTransform();
   glm::vec3 start = t.GetPosition();
+  if (!Finite(start)) return CollisionFlags_None;
   world_->SetPose(r->moverId, {.position = start + r->MoverOffset()});
   detail::MoveResult result = world_->MoveMover(r->moverId, motion,
                                                 {.slopeLimit = mover.slopeLimit,
@@ -387,7 +418,8 @@ uint8_t PhysicsSystem::Move(CharacterController& mover, glm::vec3 motion, glm::v
 }
 
 std::optional<RaycastHit> PhysicsSystem::Linecast(glm::vec3 start, glm::vec3 end) {
-  SyncPoses();
+  if (!Finite(start) || !Finite(end)) return std::nullopt;
+  SyncPoses(false);
   std::optional<detail::RayHit> hit = world_->RayTest(start, end);
   if (!hit) return std::nullopt;
   return RaycastHit{hit->point, hit->normal, hit->distance, Ref<GameObject>(ObjectOfKey(hit->key))};

@@ -75,7 +75,7 @@ class PhysicsSystem : public EngineSystem {
   Record& GetRecord(GameObject& object);
   void Rebuild(Record& record);
   void RemoveFromWorld(Record& record);
-  void SyncPoses();
+  void SyncPoses(bool shapes);
   void WriteBackBodies();
   void Purge(uint64_t key);
   uint64_t BodyWorldId(const Rigidbody& body);
@@ -86,6 +86,7 @@ class PhysicsSystem : public EngineSystem {
   std::unordered_map<uint64_t, std::unique_ptr<Record>> records_;  // by object handle
   std::vector<Record*> order_;  // records in the order they were made
   bool anyDirty_ = false;
+  bool childrenMoved_ = false;  // a body with children moved in the last step
   // Contacts by (trigger key, other key); exits of this report still to deliver.
   std::set<std::pair<uint64_t, uint64_t>> contacts_;
   std::set<std::pair<uint64_t, uint64_t>> exiting_;

@@ -922,27 +922,28 @@ bool ContentLibrary::LoadBuildList(ContentReport& report) {
 }
 
 std::shared_ptr<SceneDocument> ContentLibrary::ReadScene(std::string_view name,
-                                                         ContentReport& report) {
+                                                         ContentReport& report, bool checkFields) {
   const std::string* file = hasBuildList_ ? buildList_.FileOf(name) : nullptr;
   if (!file) {
     report.Error((root_ / "build.yaml").string(), 0, 0,
                  "no scene named '" + std::string(name) + "' in the scene list");
     return nullptr;
   }
-  auto doc = ReadSceneFile(root_ / *file, report);
+  auto doc = ReadSceneFile(root_ / *file, report, checkFields);
   if (doc) doc->name = std::string(name);
   return doc;
 }
 
 std::shared_ptr<SceneDocument> ContentLibrary::ReadSceneFile(const fs::path& file,
-                                                             ContentReport& report) {
+                                                             ContentReport& report,
+                                                             bool checkFields) {
   size_t before = report.errors.size();
   Reader reader(root_, report);
   std::shared_ptr<SceneDocument> doc = reader.ReadScene(file);
   if (!doc) return nullptr;
   doc->files = reader.TakeFiles();
   doc->fileNames = reader.TakeFileNames();
-  Applier(reader, *doc, false).ApplyAll();
+  if (checkFields) Applier(reader, *doc, false).ApplyAll();
   if (report.errors.size() != before) return nullptr;
   return doc;
 }

@@ -59,10 +59,14 @@ class ContentLibrary {
   bool HasBuildList() const { return hasBuildList_; }
 
   // Reads the scene of that name from the list / a scene file; nullptr when
-  // the file has errors (all of them in `report`).
-  std::shared_ptr<SceneDocument> ReadScene(std::string_view name, ContentReport& report);
+  // the file has errors (all of them in `report`). With `checkFields` off
+  // only the file's structure is checked here: the caller instantiates at
+  // once, and Instantiate checks every field as it writes it (one pass
+  // instead of two).
+  std::shared_ptr<SceneDocument> ReadScene(std::string_view name, ContentReport& report,
+                                           bool checkFields = true);
   std::shared_ptr<SceneDocument> ReadSceneFile(const std::filesystem::path& file,
-                                               ContentReport& report);
+                                               ContentReport& report, bool checkFields = true);
 
   // Creates the document's objects in `scene`, sets their fields and resolves
   // references and click bindings. False when a reference or binding is

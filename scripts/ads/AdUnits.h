@@ -18,6 +18,10 @@ class AdUnits : public Component {
   static const std::string NETWORK_A_BANNER;     // the menu banner
   static const std::string LEVELMANAGER_BANNER;  // the level-complete banner
   static const std::string NETWORK_A_INTERSITIAL;
+  // Other apps' store packages, opened by the complete panel's cross-promotion buttons.
+  static const std::string PROMO_A;
+  static const std::string PROMO_B;
+  static const std::string PROMO_C;
 
   static void Register(TypeBuilder<AdUnits>& t) {}
 };

@@ -7,9 +7,11 @@
 #include "engine/services/Application.h"
 #include "engine/services/Minimap.h"
 #include "engine/ui/Widgets.h"
+#include "scripts/ads/AdUnits.h"
 #include "scripts/ads/AdvertisementManager.h"
 #include "scripts/dialogue/TypeWriter.h"
 #include "scripts/family/OtherDestinations.h"
+#include "scripts/level/CLProgress.h"
 #include "scripts/level/ContentGuards.h"
 #include "scripts/level/CutScenes.h"
 #include "scripts/level/EyeCutScene.h"
@@ -165,7 +167,22 @@ void GameManager::Register(TypeBuilder<GameManager>& t) {
       .Op("StartOk", &GameManager::StartOk)
       .Op("LevelInfo", &GameManager::LevelInfo)
       .Op("InfoOk", &GameManager::InfoOk)
-      .Op("ImageFade", &GameManager::ImageFade);
+      .Op("ImageFade", &GameManager::ImageFade)
+      .Op("LevelComplete", &GameManager::LevelComplete)
+      .Op("failLevel", &GameManager::failLevel)
+      .Op("LevelFail", &GameManager::LevelFail)
+      .Op("CatchKids", &GameManager::CatchKids)
+      .Op("PauseMenu", &GameManager::PauseMenu)
+      .Op("Resume", &GameManager::Resume)
+      .Op("Restart", &GameManager::Restart)
+      .Op("Home", &GameManager::Home)
+      .Op("NextLevel", &GameManager::NextLevel)
+      .Op("HomeSuccess", &GameManager::HomeSuccess)
+      .Op("AdsCode", &GameManager::AdsCode)
+      .Op("rateUs", &GameManager::rateUs)
+      .Op("PromoLinkA", &GameManager::PromoLinkA)
+      .Op("PromoLinkB", &GameManager::PromoLinkB)
+      .Op("PromoLinkC", &GameManager::PromoLinkC);
 }
 
 // Scene start: the level is built in the frame the scene starts, before any
@@ -468,6 +485,157 @@ Sequence GameManager::FadeSteps(float from, float step) {
     group->SetAlpha(group->GetAlpha() + step);
     co_await Wait(0.005f);
   }
+}
+
+// [SECTION] Level outcome, pause and navigation
+
+namespace {
+AdvertisementManager* AdManager(const char* why) {
+  AdvertisementManager* ads = AdvertisementManager::instance.Get();
+  if (!ads) Debug::ContentError(std::string("no AdvertisementManager: ") + why + " is skipped");
+  return ads;
+}
+}  // namespace
+
+void GameManager::LevelComplete() {
+  StartSequence(LevelSuccessful());
+}
+void GameManager::failLevel() {
+  StartSequence(LevelFailed());
+}
+void GameManager::LevelFail() {
+  StartSequence(LevelFailed());
+}
+
+void GameManager::CatchKids() {
+  ++RunCount;
+  // Exactly the second: a third child caught does not complete the level again.
+  if (RunCount == 2) {
+    StartSequence(LevelSuccessful());
+    Debug::Log(std::to_string(RunCount));
+  }
+}
+
+void GameManager::PauseMenu() {
+  GuiOff();
+  SetActiveIfAssigned(PopupCanvas, true, "GameManager.PopupCanvas");
+  SetActiveIfAssigned(Pause, true, "GameManager.Pause");
+  Time::SetTimeScale(0.0f);
+}
+
+void GameManager::Resume() {
+  GuiOn();
+  SetActiveIfAssigned(PopupCanvas, false, "GameManager.PopupCanvas");
+  SetActiveIfAssigned(Pause, false, "GameManager.Pause");
+  Time::SetTimeScale(1.0f);
+}
+
+void GameManager::Restart() {
+  if (AdvertisementManager* ads = AdManager("the restart ad placement")) ads->Restart();
+  SceneManager::LoadScene("Loading");
+}
+
+void GameManager::Home() {
+  if (AdvertisementManager* ads = AdManager("the home ad placement")) ads->MainMenu();
+  SceneManager::LoadScene("MainMenu");
+}
+
+void GameManager::SaveProgress() {
+  if (CLProgress* progress = ComponentOn<CLProgress>(&GetGameObject(), "CLProgress"))
+    progress->UpdateLevel("Level", Level);
+}
+
+void GameManager::NextLevel() {
+  AdsCode();
+  SaveProgress();
+  SceneManager::LoadScene("LevelSelector");
+}
+
+void GameManager::HomeSuccess() {
+  if (AdvertisementManager* ads = AdManager("the home ad placement")) ads->MainMenu();
+  SaveProgress();
+  SceneManager::LoadScene("MainMenu");
+}
+
+void GameManager::AdsCode() {
+  AdvertisementManager* ads = AdManager("the next-level ad placement");
+  if (!ads) return;
+  if (Level % 2 != 0)
+    ads->Combination2();
+  else
+    ads->Combination1();
+}
+
+void GameManager::rateUs() {
+  if (AdvertisementManager* ads = AdManager("rate us")) ads->RateUs();
+}
+
+void GameManager::PromoLinkA() {
+  Application::OpenURL("market://details?id=" + AdUnits::PROMO_A);
+}
+void GameManager::PromoLinkB() {
+  Application::OpenURL("market://details?id=" + AdUnits::PROMO_B);
+}
+void GameManager::PromoLinkC() {
+  Application::OpenURL("market://details?id=" + AdUnits::PROMO_C);
+}
+
+void GameManager::LateUpdate() {
+  // Held, not pressed: every frame the key is down starts one more sequence.
+  if (Input::GetKey(Key::Key_L)) StartSequence(LevelSuccessful());
+}
+
+void GameManager::OnDestroy() {
+  AdvertisementManager* ads = AdvertisementManager::instance.Get();
+  if (!ads) return;
+  if (ads->LevelManagerBannerView) ads->LevelManagerBannerView->Hide();
+  if (ads->bannerView) ads->bannerView->Show();
+}
+
+Sequence GameManager::LevelSuccessful() {
+  GuiOff();
+  // Level 7 keeps its main camera; level 12 ends with both cameras off.
+  if (Level != 7) {
+    SetActiveIfAssigned(SuccessFailCam, true, "GameManager.SuccessFailCam");
+    SetActiveIfAssigned(MainCamera, false, "GameManager.MainCamera");
+  }
+  if (Level == 12) SetActiveIfAssigned(SuccessFailCam, false, "GameManager.SuccessFailCam");
+  if (GameObject* slider = Assigned(PlayerControl, "GameManager.PlayerControl"))
+    if (auto* control = ComponentOn<hearth::PlayerControl>(slider, "PlayerControl")) control->abc();
+  co_await Wait(2.0);
+
+  Debug::Log("Where");
+  SetActiveIfAssigned(CarCamera, false, "GameManager.CarCamera");
+  if (Canvas* dashboard = Assigned(DriveCanvas, "GameManager.DriveCanvas"))
+    dashboard->SetEnabled(false);
+  SetActiveIfAssigned(PopupCanvas, true, "GameManager.PopupCanvas");
+  AdvertisementManager* ads = AdManager("the banners of the complete panel");
+  if (ads && ads->bannerView) ads->bannerView->Hide();
+
+  if (Level == 19) {
+    SetActiveIfAssigned(WinEnd, true, "GameManager.WinEnd");
+    co_await Wait(1.0);
+    SetActiveIfAssigned(WinEndText, true, "GameManager.WinEndText");
+    co_await Wait(4.0);
+    Time::SetTimeScale(0.0f);
+    co_return;
+  }
+  SetActiveIfAssigned(Win, true, "GameManager.Win");
+  SetActiveIfAssigned(BannerImage, true, "GameManager.BannerImage");
+  co_await Wait(0.5);
+  // The manager may have gone with a scene change while this waited: look it up again.
+  ads = AdvertisementManager::instance.Get();
+  if (ads && ads->LevelManagerBannerView) ads->LevelManagerBannerView->Show();
+  co_await Wait(4.0);
+  Time::SetTimeScale(0.0f);
+}
+
+Sequence GameManager::LevelFailed() {
+  co_await Wait(2.0);
+  SetActiveIfAssigned(PopupCanvas, true, "GameManager.PopupCanvas");
+  SetActiveIfAssigned(Loose, true, "GameManager.Loose");
+  co_await Wait(4.0);
+  Time::SetTimeScale(0.0f);
 }
 
 }  // namespace hearth

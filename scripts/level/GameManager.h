@@ -116,6 +116,28 @@ class GameManager : public Component {
   void ImageFade();
   void EyeBlinkCutScene(std::string statement, float time);
 
+  // [SECTION] Level outcome, pause and navigation
+  void LevelComplete();
+  void failLevel();
+  void LevelFail();
+  // The catch game: the second child caught completes the level.
+  void CatchKids();
+  void PauseMenu();
+  void Resume();
+  void Restart();
+  void Home();
+  void NextLevel();
+  void HomeSuccess();
+  void AdsCode();
+  void rateUs();
+  void PromoLinkA();
+  void PromoLinkB();
+  void PromoLinkC();
+  // The L key completes the level (every frame it is held); after all per-frame work.
+  void LateUpdate() override;
+  // Leaving the scene: the level-complete banner gives way to the top banner again.
+  void OnDestroy() override;
+
  private:
   bool IsLevelKnown() const { return Level >= 0 && Level < kLevelCount; }
   void MakePlayer(Ref<GameObject> GameManager::*member, const char* name);
@@ -126,6 +148,9 @@ class GameManager : public Component {
   Sequence fading();
   Sequence unFading();
   Sequence FadeSteps(float from, float step);
+  Sequence LevelSuccessful();
+  Sequence LevelFailed();
+  void SaveProgress();
 
   bool reportedNoAudio_ = false;
 };

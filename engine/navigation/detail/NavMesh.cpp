@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -438,11 +439,20 @@ NavCrowd::NavCrowd(const NavMesh& mesh, int maxAgents, float maxAgentRadius)
   impl_->mesh = &mesh;
   impl_->crowd.reset(dtAllocCrowd());
   impl_->crowd->init(maxAgents, maxAgentRadius, mesh.impl_->mesh.get());
+  // Medium-quality avoidance: a few family members, children and a dog need
+  // no more, and the default samples cost several times as much.
+  dtObstacleAvoidanceParams avoid = *impl_->crowd->getObstacleAvoidanceParams(0);
+  avoid.adaptiveDivs = 5;
+  avoid.adaptiveRings = 2;
+  avoid.adaptiveDepth = 2;
+  impl_->crowd->setObstacleAvoidanceParams(0, &avoid);
 }
 
 NavCrowd::~NavCrowd() = default;
 
 int NavCrowd::AddAgent(glm::vec3 position, const NavAgentParams& params) {
+  assert(params.radius > 0.0f && params.height > 0.0f && params.maxSpeed >= 0.0f &&
+         params.maxAcceleration >= 0.0f);
   std::optional<glm::vec3> onMesh = impl_->mesh->FindNearestPoint(position);
   if (!onMesh) return -1;
   dtCrowdAgentParams p = Impl::ToDetour(params);

@@ -61,26 +61,49 @@ btTransform ToBt(const Pose& p) {
 
 constexpr float kMinSize = 0.001f;
 
+// A size Bullet can use: at least kMinSize, and a number (content may hold .nan).
+float Size(float v) {
+  return std::isfinite(v) ? std::max(std::abs(v), kMinSize) : kMinSize;
+}
+
 std::unique_ptr<btConvexShape> MakeConvex(const ShapeDef& s) {
   switch (s.kind) {
     case ShapeKind::ShapeKind_Sphere:
-      return std::make_unique<btSphereShape>(std::max(s.radius, kMinSize));
+      return std::make_unique<btSphereShape>(Size(s.radius));
     case ShapeKind::ShapeKind_Capsule: {
-      float r = std::max(s.radius, kMinSize);
-      float cylinder = std::max(s.height - 2.0f * r, 0.0f);
+      float r = Size(s.radius);
+      float cylinder = std::max(Size(s.height) - 2.0f * r, 0.0f);
       if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
       if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
       return std::make_unique<btCapsuleShape>(r, cylinder);
     }
     case ShapeKind::ShapeKind_Box:
     default: {
-      glm::vec3 h = glm::max(glm::abs(s.halfExtents), glm::vec3(kMinSize));
+      glm::vec3 h(Size(s.halfExtents.x), Size(s.halfExtents.y), Size(s.halfExtents.z));
       auto box = std::make_unique<btBoxShape>(ToBt(h));
       // Bullet rounds a box's corners by its margin: keep it small next to thin boxes.
       box->setMargin(std::min(0.04f, 0.25f * std::min({h.x, h.y, h.z})));
       return box;
     }
   }
+}
+
+// Bullet runs the narrow phase of every broadphase pair twice a step: in the
+// simulation, where only solid pairs matter, and in the overlap pass after
+// it, where only trigger pairs do. Each pass skips the other's pairs.
+struct Dispatcher : btCollisionDispatcher {
+  using btCollisionDispatcher::btCollisionDispatcher;
+  bool triggerPass = false;
+};
+
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                  const btDispatcherInfo& info) {
+  auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  bool trigger = ((a->getCollisionFlags() | b->getCollisionFlags()) &
+                  btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+  if (trigger != static_cast<Dispatcher&>(dispatcher).triggerPass) return;
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
 }  // namespace
@@ -113,7 +136,7 @@ struct Entry {
 
 struct PhysicsWorld::Impl {
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  Dispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -121,7 +144,13 @@ struct PhysicsWorld::Impl {
   std::vector<Entry*> bodies;  // in the order they were added: steps are deterministic
   WorldId nextId = 1;
 
-  Impl() { world.setGravity(btVector3(0, 0, 0)); }  // gravity is applied per body in Step
+  Impl() {
+    world.setGravity(btVector3(0, 0, 0));  // gravity is applied per body in Step
+    dispatcher.setNearCallback(NearCallback);
+    // Only awake objects get their bounds refreshed each pass; objects that
+    // nothing simulates sleep and are refreshed when moved (SetPose).
+    world.setForceUpdateAllAabbs(false);
+  }
   ~Impl() {
     for (auto& [id, e] : entries) RemoveFromWorld(*e);
   }
@@ -310,6 +339,10 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 WorldId PhysicsWorld::Add(const ObjectDef& def) {
   assert(!def.shapes.empty() || def.kind == WorldObjectKind::WorldObjectKind_Body);
+  assert(def.kind != WorldObjectKind::WorldObjectKind_Mover ||
+         def.shapes.front().kind == ShapeKind::ShapeKind_Capsule);
+  assert(def.friction >= 0.0f && def.drag >= 0.0f && def.angularDrag >= 0.0f);
+  assert(def.kind != WorldObjectKind::WorldObjectKind_Body || def.mass > 0.0f);
   auto e = std::make_unique<Entry>();
   e->id = impl_->nextId++;
   e->kind = def.kind;
@@ -361,7 +394,8 @@ WorldId PhysicsWorld::Add(const ObjectDef& def) {
     else
       flags |= btCollisionObject::CF_STATIC_OBJECT;
     e->object->setCollisionFlags(flags);
-    e->object->setActivationState(DISABLE_DEACTIVATION);
+    bool carried = def.kind == WorldObjectKind::WorldObjectKind_Mover || def.moving;
+    e->object->setActivationState(carried ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   }
   e->object->setUserPointer(e.get());
   impl_->AddToWorld(*e);
@@ -500,7 +534,9 @@ void PhysicsWorld::Step(float dt) {
 
 void PhysicsWorld::CollectOverlaps(std::vector<OverlapPair>& out) {
   size_t first = out.size();
+  impl_->dispatcher.triggerPass = true;
   impl_->world.performDiscreteCollisionDetection();
+  impl_->dispatcher.triggerPass = false;
   btDispatcher& d = impl_->dispatcher;
   for (int i = 0, n = d.getNumManifolds(); i < n; ++i) {
     btPersistentManifold* m = d.getManifoldByIndexInternal(i);

@@ -2,6 +2,7 @@
 // rigid bodies and line tests. Frames of 0.02 s run exactly one physics step.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -24,21 +25,27 @@ class ContactProbe : public Component {
     int step;
   };
   static inline int step = 0;
+  // Every report any probe heard, by the name of the probe's object: it
+  // outlives probes on destroyed objects.
+  static inline std::vector<std::pair<std::string, Report>> heard;
   std::vector<Report> reports;
 
   void FixedUpdate() override {}
-  void OnTriggerEnter(GameObject& other) override {
-    reports.push_back({"enter", other.GetName(), step});
-  }
-  void OnTriggerStay(GameObject& other) override {
-    reports.push_back({"stay", other.GetName(), step});
-  }
-  void OnTriggerExit(GameObject& other) override {
-    reports.push_back({"exit", other.GetName(), step});
+  void OnTriggerEnter(GameObject& other) override { Hear("enter", other); }
+  void OnTriggerStay(GameObject& other) override { Hear("stay", other); }
+  void OnTriggerExit(GameObject& other) override { Hear("exit", other); }
+  void Hear(const char* phase, GameObject& other) {
+    reports.push_back({phase, other.GetName(), step});
+    heard.push_back({GetGameObject().GetName(), reports.back()});
   }
   int Count(const std::string& phase) const {
     int n = 0;
     for (const Report& r : reports) n += r.phase == phase;
+    return n;
+  }
+  static int Heard(const std::string& by, const std::string& phase) {
+    int n = 0;
+    for (const auto& [who, r] : heard) n += who == by && r.phase == phase;
     return n;
   }
 };
@@ -55,6 +62,7 @@ class PhysicsFixture : public ::testing::Test {
     Registry::Get().Register<ContactProbe>("ContactProbe");
     Registry::Get().Register<StepCounter>("StepCounter");
     ContactProbe::step = 0;
+    ContactProbe::heard.clear();
     engine->CreateObject("Steps").AddComponent<StepCounter>();
   }
 
@@ -145,8 +153,10 @@ TEST_P(ContactsEndSilently, NoExitAndANewEnterOnReturn) {
   ASSERT_EQ(zone.Count("enter"), 1);
   c.end(zone.GetGameObject(), walker);
   Step(5);
-  EXPECT_EQ(zone.Count("exit"), 0);
-  EXPECT_EQ(zone.Count("stay"), 1) << "no stay while the contact is off";
+  for (const char* side : {"Zone", "Walker"}) {
+    EXPECT_EQ(ContactProbe::Heard(side, "exit"), 0) << side;
+    EXPECT_EQ(ContactProbe::Heard(side, "stay"), 1) << side << ": no stay while the contact is off";
+  }
   EXPECT_EQ(engine.Lines("trigger_exit").size(), 0u);
   if (!c.restore) return;
   c.restore(zone.GetGameObject(), walker);
@@ -461,13 +471,19 @@ TEST_F(PhysicsFixture, LinecastSeesOnlyWhatIsInTheWorld) {
   EXPECT_NEAR(hit.distance, 49.5f, 1e-3f);
 }
 
-TEST_F(PhysicsFixture, ShapeEditsAfterAddingAreFollowed) {
+TEST_F(PhysicsFixture, ShapeEditsAreFollowedAtTheNextStep) {
   GameObject& wall = Box("Wall", {0, 1, 5}, {1, 1, 1});
   EXPECT_FALSE(Physics::Linecast({3, 1, 0}, {3, 1, 10}));
   wall.GetComponent<BoxCollider>()->size = {10, 1, 1};
+  Step(1);
   EXPECT_TRUE(Physics::Linecast({3, 1, 0}, {3, 1, 10}));
   wall.GetTransform().SetLocalScale({0.1f, 1, 1});
+  Step(1);
   EXPECT_FALSE(Physics::Linecast({3, 1, 0}, {3, 1, 10}));
+  wall.GetComponent<BoxCollider>()->isTrigger = true;
+  wall.GetTransform().SetLocalScale({1, 1, 1});
+  Step(1);
+  EXPECT_FALSE(Physics::Linecast({3, 1, 0}, {3, 1, 10})) << "now a trigger volume";
 }
 
 TEST_F(PhysicsFixture, GravityIsAWorldSetting) {
@@ -479,6 +495,30 @@ TEST_F(PhysicsFixture, GravityIsAWorldSetting) {
   auto* body = ball.AddComponent<Rigidbody>();
   Step(10);
   EXPECT_NEAR(body->GetVelocity().y, -20 * 10 * kStep, 1e-3f);
+}
+
+TEST_F(PhysicsFixture, PositionsThatAreNotNumbersAreReportedNotSimulated) {
+  GameObject& wall = Box("Wall", {0, 1, 5}, {4, 2, 1});
+  GameObject& player = engine->CreateObject("Player");
+  auto* cc = player.AddComponent<CharacterController>();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(cc->Move({nan, 0, 0}), CollisionFlags_None);
+  wall.GetTransform().SetPosition({nan, 1, 5});
+  Step(3);
+  EXPECT_FALSE(Physics::Linecast({0, 1, 0}, {nan, 1, 10}));
+  EXPECT_EQ(engine->GetContentErrorCount(), 2) << "once for the move, once for the wall";
+  wall.GetTransform().SetPosition({0, 1, 5});
+  Step(1);
+  EXPECT_TRUE(Physics::Linecast({0, 1, 0}, {0, 1, 10}));
+}
+
+TEST(PhysicsGravity, ComesFromTheProjectSettings) {
+  test::TempDir dir;
+  test::WriteFile(dir.Path(), "build.yaml",
+                  "first: Moon\ngravity: [0, -1.62, 0]\nscenes:\n  - Moon: scenes/moon.yaml\n");
+  test::WriteFile(dir.Path(), "scenes/moon.yaml", "objects: []\n");
+  test::TestEngine engine({.content = dir.Path()});
+  EXPECT_EQ(Physics::GetGravity(), glm::vec3(0, -1.62f, 0));
 }
 
 }  // namespace

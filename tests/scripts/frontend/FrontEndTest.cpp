@@ -1,0 +1,254 @@
+// Level selection, the loading screen, the loading cover and the mode chooser.
+#include <gtest/gtest.h>
+
+#include "engine/animation/Animation.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/Widgets.h"
+#include "scripts/ads/AdvertisementManager.h"
+#include "scripts/frontend/CLManager.h"
+#include "scripts/frontend/LoadingCanvas.h"
+#include "scripts/frontend/LoadingScript.h"
+#include "scripts/frontend/MainMenu.h"
+#include "tests/support/TestEngine.h"
+
+namespace hearth {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+using test::TestEngine;
+
+class LevelSelection : public ::testing::Test {
+ protected:
+  void Open(int savedLevel) {
+    if (savedLevel >= 0) engine->GetSettings().SetInt("SavedLevel", savedLevel);
+    ASSERT_TRUE(engine->LoadSceneNow("LevelSelector"));
+    engine.Frame();
+  }
+  Button& LevelButton(int i) {
+    return *engine->Find("/Canvas/Levels/Level" + std::to_string(i))->GetComponent<Button>();
+  }
+  CLManager& Manager() { return *engine->Find("/LevelSelector")->GetComponent<CLManager>(); }
+  GameObject& Preview() { return *engine->Find("/Canvas/Preview"); }
+  std::string Description() {
+    return engine->Find("/Canvas/Preview/Description")->GetComponent<Text>()->GetText();
+  }
+
+  TempDir data;
+  TestEngine engine{{.content = fs::path(HEARTH_SOURCE_DIR) / "content", .dataDir = data.Path()}};
+};
+
+TEST_F(LevelSelection, LevelsUpToTheSavedProgressAreOpenAndTheRestLocked) {
+  struct Case {
+    int saved;  // -1: never written
+    int lastOpen;
+  };
+  for (Case c : {Case{-1, 0}, Case{5, 5}, Case{19, 19}}) {
+    Open(c.saved);
+    for (int i = 0; i < 20; ++i) {
+      GameObject& button = *engine->Find("/Canvas/Levels/Level" + std::to_string(i));
+      bool open = i <= c.lastOpen;
+      EXPECT_EQ(LevelButton(i).interactable, open) << "saved " << c.saved << " level " << i;
+      EXPECT_EQ(button.GetComponent<Image>()->picture.name == "lock", !open) << i;
+    }
+  }
+}
+
+TEST_F(LevelSelection, ALockedLevelIsRefusedWithALogLine) {
+  Open(2);
+  Manager().LevelSelect(3);
+  EXPECT_TRUE(engine.HasLine("log", "Level is Locked"));
+  EXPECT_FALSE(engine->GetSettings().HasKey("Level"));
+  EXPECT_FALSE(Preview().IsActiveSelf());
+  engine->GetInput().QueueClick("/Canvas/Levels/Level3");
+  engine.Frame();
+  EXPECT_TRUE(engine.HasLine("click", "\"path\":\"/Canvas/Levels/Level3\",\"delivered\":false"));
+}
+
+TEST_F(LevelSelection, TheFirstSelectionShowsThePreviewAndLaterOnesSwapItHalfASecondLater) {
+  Open(12);
+  Manager().LevelSelect(2);
+  EXPECT_TRUE(Preview().IsActiveSelf());
+  EXPECT_EQ(engine->GetSettings().GetInt("Level"), 2);
+  EXPECT_EQ(Preview().GetComponent<Image>()->picture.name, "level2");
+  std::string first = Description();
+  Manager().LevelSelect(5);
+  EXPECT_EQ(engine->GetSettings().GetInt("Level"), 5) << "written at once";
+  EXPECT_EQ(Preview().GetComponent<Animator>()->GetCurrentStateName(), "LevelOff");
+  engine.Frames(29);
+  EXPECT_EQ(Preview().GetComponent<Image>()->picture.name, "level2")
+      << "the old picture during LevelOff";
+  EXPECT_EQ(Description(), first);
+  engine.Frames(2);
+  EXPECT_EQ(Preview().GetComponent<Image>()->picture.name, "level5");
+  EXPECT_NE(Description(), first);
+}
+
+TEST_F(LevelSelection, SelectingAboveEightSetsTheUnlockKeys) {
+  Open(19);
+  Manager().LevelSelect(8);
+  EXPECT_FALSE(engine->GetSettings().HasKey("Unlocked"));
+  Manager().LevelSelect(9);
+  EXPECT_EQ(engine->GetSettings().GetInt("Level"), 9);
+  EXPECT_EQ(engine->GetSettings().GetInt("Unlocked"), 1);
+  EXPECT_EQ(engine->GetSettings().GetInt("Unlocked1"), 1);
+}
+
+TEST_F(LevelSelection, StartBeforeAnySelectionStartsLevelZeroThroughTheLoadingScreen) {
+  Open(-1);
+  Manager().GoStartLevel(7);
+  EXPECT_EQ(engine->GetSettings().GetInt("Level"), 0);
+  engine.Frame();
+  EXPECT_EQ(engine->GetActiveScene().GetName(), "Loading");
+}
+
+TEST_F(LevelSelection, EscapeGoesToModeSelectionAndResetClearsEverything) {
+  Open(4);
+  engine->GetSettings().SetInt("C_Num", 2);
+  Manager().reset();
+  engine.Frame();
+  EXPECT_TRUE(engine->GetSettings().GetEntries().empty()) << "the control scheme goes too";
+  EXPECT_EQ(engine->GetActiveScene().GetName(), "LevelSlector");
+  engine.Frame();
+  engine->GetInput().SetKey(Key::Key_Escape, true);
+  engine.Frame();
+  EXPECT_EQ(engine->GetActiveScene().GetName(), "ModeSelection");
+}
+
+TEST_F(LevelSelection, AButtonOutsideTheDescriptionsIsReportedNotACrash) {
+  Open(19);
+  Manager().Instructions.resize(3);
+  Manager().LevelSelect(7);
+  EXPECT_TRUE(engine.HasLine("content_error", "no picture or description for level 7"));
+  EXPECT_EQ(engine->GetSettings().GetInt("Level"), 7);
+}
+
+class LoadingScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine->SetAsyncLoadSource([this](std::string_view) { return load; });
+    ASSERT_TRUE(engine->LoadSceneNow("Loading"));
+  }
+  Image& Bar() { return *engine->Find("/Canvas/Screen/Bar/Fill")->GetComponent<Image>(); }
+  std::shared_ptr<AsyncLoad> load = std::make_shared<AsyncLoad>();
+  TestEngine engine{{.content = fs::path(HEARTH_SOURCE_DIR) / "content"}};
+};
+
+TEST_F(LoadingScreen, TheBarShowsProgressAndFullFromPointNine) {
+  struct Case {
+    float progress, shown;
+  };
+  for (Case c : {Case{0.3f, 0.3f}, Case{0.89f, 0.89f}, Case{0.9f, 1.0f}}) {
+    load->progress = c.progress;
+    engine.Frame();
+    EXPECT_FLOAT_EQ(Bar().GetFillAmount(), c.shown) << c.progress;
+  }
+  load->isDone = true;
+  engine.Frame();
+  EXPECT_TRUE(engine.HasLine("log", "loading is complete"));
+  EXPECT_EQ(engine->Find("/Canvas/Screen"), nullptr);
+}
+
+TEST(LoadingScreenStart, ALoadDoneAtTheFirstCheckNeverTouchesTheBarAndTimeScaleIsOne) {
+  TestEngine engine({.content = fs::path(HEARTH_SOURCE_DIR) / "content"});
+  auto done = std::make_shared<AsyncLoad>();
+  done->isDone = true;
+  engine->SetAsyncLoadSource([done](std::string_view) { return done; });
+  engine->SetTimeScale(0.0f);
+  ASSERT_TRUE(engine->LoadSceneNow("Loading"));
+  Ref<Image> bar(engine->Find("/Canvas/Screen/Bar/Fill")->GetComponent<Image>());
+  bar->SetFillAmount(0.42f);
+  engine.Frame();
+  EXPECT_EQ(Time::GetTimeScale(), 1.0f);
+  EXPECT_TRUE(engine.HasLine("log", "loading is complete"));
+  engine.Frame();
+  EXPECT_FALSE(bar) << "destroyed with the screen's content";
+  EXPECT_EQ(engine.Lines("ui_text").size(), 0u);
+}
+
+TEST(LoadingScreenStart, TheRealLoadReachesTheGameplaySceneByName) {
+  TestEngine engine({.content = fs::path(HEARTH_SOURCE_DIR) / "content"});
+  ASSERT_TRUE(engine->LoadSceneNow("Loading"));
+  engine.Frames(4);
+  EXPECT_TRUE(engine.HasLine("scene_request", "\"name\":\"Gameplay\",\"async\":true"));
+}
+
+TEST(LoadingCover, FillsAtPointTwelveASecondThenGivesWayToTheMainCanvas) {
+  TestEngine engine({.systems = false});
+  GameObject& cover = engine->CreateObject("Cover");
+  GameObject& main = engine->CreateObject("Main");
+  Image* bar = engine->CreateObject("Bar", &cover).AddComponent<Image>();
+  LoadingCanvas* lc = engine->CreateObject("Loader").AddComponent<LoadingCanvas>();
+  lc->ThisCanvas = Ref<GameObject>(cover);
+  lc->MainCanvas = Ref<GameObject>(main);
+  lc->FillImage = Ref<Image>(bar);
+  engine.Frame();
+  EXPECT_FALSE(main.IsActiveSelf());
+  EXPECT_NEAR(bar->GetFillAmount(), 0.12f / 60.0f, 1e-6);
+  engine.Seconds(8.3);
+  EXPECT_TRUE(cover.IsActiveSelf());
+  engine.Seconds(0.1);
+  EXPECT_FALSE(cover.IsActiveSelf());
+  EXPECT_TRUE(main.IsActiveSelf());
+  EXPECT_LT(bar->GetFillAmount(), 0.01f) << "the bar starts again";
+}
+
+class Menu : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AdvertisementManager::instance = nullptr;
+    ASSERT_TRUE(engine->LoadSceneNow("MainMenu"));
+    engine.Frame();
+  }
+  void TearDown() override { AdvertisementManager::instance = nullptr; }
+  MainMenu& Script() { return *engine->Find("/MainMenu")->GetComponent<MainMenu>(); }
+  size_t ExitOpenings() {
+    size_t n = 0;
+    for (const auto& l : engine.Lines("activate"))
+      if (l.find("\"path\":\"/ExitCanvas\"") != std::string::npos) ++n;
+    return n;
+  }
+  test::TempDir data;
+  TestEngine engine{{.content = fs::path(HEARTH_SOURCE_DIR) / "content", .dataDir = data.Path()}};
+};
+
+TEST_F(Menu, HoldingTheBackKeyOpensTheExitPanelOnceAndNoExitLetsItOpenAgain) {
+  engine->GetInput().SetKey(Key::Key_Escape, true);
+  engine.Frames(10);
+  EXPECT_EQ(ExitOpenings(), 1u);
+  EXPECT_FALSE(engine->Find("/MainCanvas")->GetComponent<CanvasGroup>()->IsInteractable());
+  engine->GetInput().SetKey(Key::Key_Escape, false);
+  engine->GetInput().QueueClick("/ExitCanvas/Panel/No");
+  engine.Frame();
+  EXPECT_TRUE(engine->Find("/MainCanvas")->GetComponent<CanvasGroup>()->IsInteractable());
+  engine->GetInput().SetKey(Key::Key_Escape, true);
+  engine.Frame();
+  EXPECT_EQ(ExitOpenings(), 2u);
+  engine->GetInput().QueueClick("/ExitCanvas/Panel/Yes");
+  engine.Frame();
+  EXPECT_TRUE(engine->IsQuitRequested());
+}
+
+TEST_F(Menu, ResetThenPlayShowsLevelSelectionWithOnlyLevelZeroOpen) {
+  engine->GetSettings().SetInt("SavedLevel", 7);
+  engine->GetSettings().SetInt("C_Num", 1);
+  engine->GetInput().QueueClick("/MainCanvas/Buttons/Reset");
+  engine.Frame();
+  EXPECT_TRUE(engine->GetSettings().GetEntries().empty());
+  engine->GetInput().QueueClick("/MainCanvas/Buttons/Play");
+  engine.Frames(2);
+  ASSERT_EQ(engine->GetActiveScene().GetName(), "LevelSelector");
+  EXPECT_TRUE(engine->Find("/Canvas/Levels/Level0")->GetComponent<Button>()->interactable);
+  EXPECT_FALSE(engine->Find("/Canvas/Levels/Level1")->GetComponent<Button>()->interactable);
+  EXPECT_NE(engine->Find("/AdvertisementManager"), nullptr) << "the ad manager stays across scenes";
+}
+
+TEST_F(Menu, RateUsOpensTheStorePageAsALinkOnly) {
+  engine->GetInput().QueueClick("/MainCanvas/Buttons/RateUs");
+  engine.Frame();
+  ASSERT_EQ(engine.Lines("link").size(), 1u);
+  EXPECT_NE(engine.Lines("link")[0].find("market://details?id="), std::string::npos);
+}
+
+}  // namespace
+}  // namespace hearth

@@ -1,0 +1,174 @@
+// Ending a level: the success and failure sequences on the gameplay scene.
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "scripts/ads/AdvertisementManager.h"
+#include "scripts/level/GameManager.h"
+#include "scripts/level/SuccessBanner.h"
+#include "tests/support/TestEngine.h"
+
+namespace hearth {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Outcome : public ::testing::Test {
+ protected:
+  // The gameplay scene at `level`, with its instructions acknowledged so game time runs.
+  void Play(int level) {
+    AdvertisementManager::instance = nullptr;
+    SuccessBanner::BannerNo = 0;
+    GameManager::Run = false;
+    engine.reset();  // one engine at a time
+    engine = std::make_unique<test::TestEngine>(
+        test::TestEngineOptions{.content = fs::path(HEARTH_SOURCE_DIR) / "content"});
+    (*engine)->CreateObject("AdvertisementManager").AddComponent<AdvertisementManager>();
+    (*engine)->GetSettings().SetInt("Level", level);
+    ASSERT_TRUE((*engine)->LoadSceneNow("Gameplay"));
+    engine->Frame();
+    if (level != 0) {
+      engine->Seconds(12);  // the objective has been typed and OK is shown (time stands still)
+      GM().StartOk();
+    }
+    engine->Frame();
+  }
+  void TearDown() override {
+    engine.reset();
+    AdvertisementManager::instance = nullptr;
+    SuccessBanner::BannerNo = 0;
+  }
+  GameManager& GM() { return *(*engine)->Find("/GameManager")->GetComponent<GameManager>(); }
+  bool Active(const char* path) {
+    GameObject* o = (*engine)->Find(path);
+    return o && o->IsActiveInHierarchy();
+  }
+  // Game seconds from now until the time scale drops to 0.
+  double SecondsUntilPaused() {
+    double start = Time::GetTime();
+    for (int i = 0; i < 60 * 20 && Time::GetTimeScale() != 0.0f; ++i) engine->Frame();
+    return Time::GetTime() - start;
+  }
+  std::unique_ptr<test::TestEngine> engine;
+};
+
+TEST_F(Outcome, HoldingLStartsOneSuccessSequencePerFrame) {
+  Play(3);
+  (*engine)->GetInput().SetKey(Key::Key_L, true);
+  engine->Frames(3);
+  (*engine)->GetInput().SetKey(Key::Key_L, false);
+  engine->Seconds(2.5);
+  size_t where = 0;
+  for (const auto& l : engine->Lines("log"))
+    if (l.find("\"message\":\"Where\"") != std::string::npos) ++where;
+  EXPECT_EQ(where, 3u);
+}
+
+TEST_F(Outcome, TheSuccessViewDependsOnTheLevel) {
+  struct Case {
+    int level;
+    bool mainCamera, successCamera;
+  };
+  for (Case c : {Case{7, true, false}, Case{12, false, false}, Case{3, false, true}}) {
+    Play(c.level);
+    GM().LevelComplete();
+    engine->Frame();
+    EXPECT_EQ(Active("/Cameras/MainCamera"), c.mainCamera) << c.level;
+    EXPECT_EQ(Active("/Cameras/SuccessFailCam"), c.successCamera) << c.level;
+  }
+}
+
+TEST_F(Outcome, TheLastLevelShowsItsOwnPanelAndTheOthersTheCompletePanelWithBanners) {
+  Play(19);
+  GM().LevelComplete();
+  engine->Seconds(2.05);
+  EXPECT_TRUE(Active("/PopupCanvas/WinEnd"));
+  EXPECT_FALSE(Active("/PopupCanvas/WinEnd/WinEndText"));
+  engine->Seconds(1.0);
+  EXPECT_TRUE(Active("/PopupCanvas/WinEnd/WinEndText"));
+  EXPECT_FALSE(Active("/PopupCanvas/Win"));
+  EXPECT_FALSE(Active("/PopupCanvas/PromoBanner"));
+
+  Play(5);
+  GM().LevelComplete();
+  engine->Seconds(2.05);
+  EXPECT_TRUE(Active("/PopupCanvas/Win"));
+  EXPECT_TRUE(Active("/PopupCanvas/PromoBanner"));
+  EXPECT_FALSE(engine->HasLine("ad", "test-banner/0000000002\",\"outcome\":\"show\""))
+      << "not before 0.5 s";
+  engine->Seconds(0.5);
+  EXPECT_TRUE(engine->HasLine("ad", "test-banner/0000000002\",\"outcome\":\"show\""));
+}
+
+TEST_F(Outcome, TimeStopsSixAndAHalfSecondsAfterSuccessSevenInTheLastLevelAndSixAfterFailure) {
+  Play(4);
+  GM().LevelComplete();
+  EXPECT_NEAR(SecondsUntilPaused(), 6.5, 1.0 / 60 + 1e-6);
+  Play(19);
+  GM().LevelComplete();
+  EXPECT_NEAR(SecondsUntilPaused(), 7.0, 1.0 / 60 + 1e-6);
+  Play(4);
+  GM().LevelFail();
+  EXPECT_NEAR(SecondsUntilPaused(), 6.0, 1.0 / 60 + 1e-6);
+  EXPECT_TRUE(Active("/PopupCanvas/Loose"));
+}
+
+TEST_F(Outcome, CatchingTheSecondChildCompletesTheLevelAndAThirdDoesNothing) {
+  Play(8);
+  GM().CatchKids();
+  engine->Seconds(3);
+  EXPECT_FALSE(Active("/PopupCanvas/Win"));
+  GM().CatchKids();
+  EXPECT_TRUE(engine->HasLine("log", "\"message\":\"2\""));
+  GM().CatchKids();
+  engine->Seconds(3);
+  EXPECT_TRUE(Active("/PopupCanvas/Win"));
+  size_t where = 0;
+  for (const auto& l : engine->Lines("log"))
+    if (l.find("\"message\":\"Where\"") != std::string::npos) ++where;
+  EXPECT_EQ(where, 1u);
+  EXPECT_EQ(GM().RunCount, 3);
+}
+
+TEST_F(Outcome, TheNextLevelAdPlacementFollowsTheLevelsParity) {
+  struct Case {
+    int level;
+    bool add1;
+  };
+  for (Case c : {Case{0, true}, Case{1, false}, Case{6, true}, Case{13, false}}) {
+    Play(c.level);
+    GM().AdsCode();
+    EXPECT_EQ(engine->HasLine("log", "\"message\":\"add1\""), c.add1) << c.level;
+  }
+}
+
+TEST_F(Outcome, LeavingTheSceneSwapsTheCompleteBannerForTheTopBanner) {
+  Play(3);
+  GM().HomeSuccess();
+  size_t before = engine->Lines("ad").size();
+  engine->Frame();
+  auto ads = engine->Lines("ad");
+  std::vector<std::string> after(ads.begin() + static_cast<long>(before), ads.end());
+  auto has = [&](const std::string& text) {
+    for (const auto& l : after)
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("test-banner/0000000002\",\"outcome\":\"hide\""))
+      << "the level-complete banner hides";
+  EXPECT_TRUE(has("test-banner/0000000001\",\"outcome\":\"show\"")) << "the top banner shows";
+  EXPECT_EQ((*engine)->GetSettings().GetInt("Level"), 4);
+}
+
+TEST_F(Outcome, PauseStopsTimeAndResumeGivesTheControlsBack) {
+  Play(3);
+  GM().PauseMenu();
+  EXPECT_EQ(Time::GetTimeScale(), 0.0f);
+  EXPECT_TRUE(Active("/PopupCanvas/Pause"));
+  GM().Resume();
+  EXPECT_EQ(Time::GetTimeScale(), 1.0f);
+  EXPECT_FALSE(Active("/PopupCanvas/Pause"));
+  EXPECT_FALSE(Active("/PopupCanvas"));
+}
+
+}  // namespace
+}  // namespace hearth
