@@ -371,13 +371,19 @@ bool HasDisplay() {
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if (!(x11 && *x11) && !(wayland && *wayland)) return false;
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  const char* driver = SDL_GetCurrentVideoDriver();
-  // SDL falls back to its offscreen driver when no server answers: that is no display.
-  const bool real =
-      driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return real;
+  // A server that is still starting (a session coming up, a test's virtual
+  // display) gets a moment to answer.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (attempt > 0) SDL_Delay(200);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    // SDL falls back to its offscreen driver when no server answers: that is no display.
+    const bool real =
+        driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (real) return true;
+  }
+  return false;
 }
 
 int RunDesktop(const DesktopOptions& options) {
