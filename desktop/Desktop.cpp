@@ -295,11 +295,13 @@ void DesktopApp::DrawOverlays() {
   const double average = frameRate_.GetAverageMs();
   char line[160];
   std::snprintf(line, sizeof line,
-                "%.0f fps  %.1f ms   3D %.2f ms  UI %.2f ms  GL %.2f ms   %d meshes %d widgets",
+                "%.0f fps  %.1f ms   3D %.2f ms  UI %.2f ms  GL %.2f ms   %d meshes (%d culled) "
+                "%d widgets",
                 average > 0 ? 1000.0 / average : 0.0, average, t.worldMs, t.uiMs, t.submitMs,
-                drawer_.GetViewStats().drawn, drawer_.GetUiStats().widgets);
+                drawer_.GetViewStats().drawn, drawer_.GetViewStats().culled,
+                drawer_.GetUiStats().widgets);
   const float scale = GetCanvasScale(screen.x, screen.y);
-  const UiRect box{{8, 8}, {8 + 620 * scale, 8 + 28 * scale}};
+  const UiRect box{{8, 8}, {8 + 700 * scale, 8 + 28 * scale}};
   list->AddRectFilled(ImVec2(box.min.x, box.min.y), ImVec2(box.max.x, box.max.y),
                       PackColor({0, 0, 0, 0.6f}), 4.0f);
   UiRect text = box;
