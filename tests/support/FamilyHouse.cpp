@@ -17,13 +17,4 @@ void FamilyHouse::TearDown() {
   PlayerControl::stopControls = false;
 }
 
-GameObject& FamilyHouse::Obj(const std::string& path) {
-  GameObject* o = engine->Find(path);
-  if (!o) {
-    ADD_FAILURE() << "no object " << path;
-    return detail::ObjectStandIn();
-  }
-  return *o;
-}
-
 }  // namespace hearth::test

@@ -15,12 +15,10 @@ class FamilyHouse : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  GameObject& Obj(const std::string& path);
+  GameObject& Obj(const std::string& path) { return engine.Obj(path); }
   template <class T>
   T& Comp(const std::string& path) {
-    T* c = Obj(path).GetComponent<T>();
-    if (!c) ADD_FAILURE() << path << " has no such component";
-    return *c;
+    return engine.Comp<T>(path);
   }
   // Frames until the member stands on the floor.
   void Settle(int frames = 30) { engine.Frames(frames); }

@@ -33,6 +33,12 @@ bool TestEngine::HasLine(const std::string& type, const std::string& text) const
   return false;
 }
 
+GameObject& TestEngine::Obj(const std::string& path) {
+  if (GameObject* o = engine_->Find(path)) return *o;
+  ADD_FAILURE() << "no object " << path;
+  return detail::ObjectStandIn();
+}
+
 TempDir::TempDir() {
   static std::atomic<int> counter{0};
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();

@@ -44,6 +44,17 @@ class TestEngine {
   }
   bool HasLine(const std::string& type, const std::string& text) const;
 
+  // The object at `path` and a component of it; a missing one fails the test
+  // (a stand-in is returned, so the test goes on to report more).
+  GameObject& Obj(const std::string& path);
+  template <class T>
+  T& Comp(const std::string& path) {
+    T* c = Obj(path).GetComponent<T>();
+    if (c) return *c;
+    ADD_FAILURE() << path << " has no such component";
+    return detail::ComponentStandIn<T>();
+  }
+
  private:
   std::unique_ptr<Engine> engine_;
 };
