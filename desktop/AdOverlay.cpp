@@ -6,6 +6,7 @@
 #include <cmath>
 #include <glm/common.hpp>
 
+#include "desktop/DrawHelpers.h"
 #include "desktop/UiRenderer.h"
 
 namespace hearth::desktop {
@@ -14,10 +15,6 @@ namespace {
 
 constexpr double kNoticeSeconds = 4.0;
 constexpr size_t kMaxNotices = 4;
-
-ImVec2 V(glm::vec2 p) {
-  return ImVec2(p.x, p.y);
-}
 
 UiRect GetCardRect(glm::vec2 screen) {
   const glm::vec2 size = screen * glm::vec2(0.78f, 0.78f);
@@ -32,16 +29,6 @@ UiRect GetWideCloseRect(const UiRect& card, float scale) {
   const glm::vec2 wide{220.0f * scale, 52.0f * scale};
   return {{card.Centre().x - wide.x * 0.5f, card.max.y - wide.y - 28.0f * scale},
           {card.Centre().x + wide.x * 0.5f, card.max.y - 28.0f * scale}};
-}
-
-void DrawStripes(ImDrawList* list, const UiRect& r, unsigned int a, unsigned int b, float width) {
-  list->AddRectFilled(V(r.min), V(r.max), a);
-  list->PushClipRect(V(r.min), V(r.max), true);
-  for (float x = r.min.x - r.Size().y; x < r.max.x; x += width * 2)
-    list->AddQuadFilled(ImVec2(x, r.max.y), ImVec2(x + width, r.max.y),
-                        ImVec2(x + width + r.Size().y, r.min.y), ImVec2(x + r.Size().y, r.min.y),
-                        b);
-  list->PopClipRect();
 }
 
 }  // namespace
@@ -101,6 +88,17 @@ bool AdOverlay::BackPressed() {
   if (!IsBlockingPlay()) return false;
   source_->CloseFullScreenAd();
   return true;
+}
+
+float AdOverlay::GetTopInset(glm::vec2 screen) const {
+  if (!source_) return 0.0f;
+  const float scale = GetCanvasScale(screen.x, screen.y);
+  float inset = 0.0f;
+  for (const BannerOnScreen& banner : source_->GetShownBanners()) {
+    const UiRect r = PlaceBanner(banner, screen, scale);
+    if (r.min.y <= 0.5f) inset = std::max(inset, r.max.y);
+  }
+  return inset;
 }
 
 void AdOverlay::AddNotice(std::string text, double now) {

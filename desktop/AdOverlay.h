@@ -87,6 +87,8 @@ class AdOverlay {
   bool PointerDown(glm::vec2 at, glm::vec2 screen);
   // Escape (the back key) closes a full-screen ad as on a phone.
   bool BackPressed();
+  // How far down from the top of the window the banners shown at the top reach (0: none).
+  float GetTopInset(glm::vec2 screen) const;
 
   // A link the game opened; shown for a few seconds.
   void AddNotice(std::string text, double now);

@@ -15,6 +15,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/InputScript.h"
 #include "desktop/AdOverlay.h"
+#include "desktop/Dashboard.h"
 #include "desktop/DeviceInput.h"
 #include "desktop/FrameDrawer.h"
 #include "desktop/SoundOutput.h"
@@ -84,6 +85,7 @@ class DesktopApp {
   SoundOutput sound_;
   DeviceInput devices_;
   UiPointers pointers_;
+  DashboardDriver dashboard_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<AdOverlaySource> adSource_;
   AdOverlay ads_{nullptr};
@@ -263,6 +265,14 @@ void DesktopApp::HandleEvents() {
 }
 
 void DesktopApp::FillInput(InputState& input) {
+  // The car's on-screen pedals and wheel, with a controller's triggers as
+  // the pedals; they count with an input script too, like pointer clicks.
+  std::vector<DashboardRequest> cars = pointers_.GetDashboardRequests();
+  for (DashboardRequest& car : cars) {
+    car.controls.throttle = std::clamp(car.controls.throttle + devices_.GetThrottle(), -1.0f, 1.0f);
+    car.controls.brake = std::clamp(car.controls.brake + devices_.GetBrake(), 0.0f, 1.0f);
+  }
+  dashboard_.Apply(cars);
   if (scriptInput_) {
     scriptInput_(input);
     return;
@@ -324,6 +334,8 @@ int DesktopApp::Run() {
                                 : std::min(static_cast<float>(elapsed), kMaxFrameSeconds);
 
     drawer_.BeginFrame();
+    drawer_.SetTopInset(ads_.GetTopInset(
+        {static_cast<float>(window_.GetWidth()), static_cast<float>(window_.GetHeight())}));
     const bool adShowing = ads_.IsBlockingPlay();
     if (adShowing && !pausedByAd_) {
       pointers_.CancelAll();
@@ -359,13 +371,19 @@ bool HasDisplay() {
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if (!(x11 && *x11) && !(wayland && *wayland)) return false;
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  const char* driver = SDL_GetCurrentVideoDriver();
-  // SDL falls back to its offscreen driver when no server answers: that is no display.
-  const bool real =
-      driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return real;
+  // A server that is still starting (a session coming up, a test's virtual
+  // display) gets a moment to answer.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (attempt > 0) SDL_Delay(200);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    // SDL falls back to its offscreen driver when no server answers: that is no display.
+    const bool real =
+        driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (real) return true;
+  }
+  return false;
 }
 
 int RunDesktop(const DesktopOptions& options) {

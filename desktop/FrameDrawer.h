@@ -47,6 +47,8 @@ class FrameDrawer {
   void BeginFrame();
   void DrawWorld(Engine& engine, UiPointers& pointers);
   ImDrawList* GetOverlayList() const;
+  // Pixels at the top that the minimap keeps clear (a banner across the top).
+  void SetTopInset(float pixels) { ui_renderer_.SetTopInset(pixels); }
   void EndFrame();
 
   const UiFonts& GetFonts() const { return fonts_; }

@@ -185,25 +185,60 @@ const SceneRenderer::GpuMesh& SceneRenderer::GetMesh(MeshShape shape, float heig
   return meshes_.emplace(key, m).first->second;
 }
 
-void SceneRenderer::CollectItems(Engine& engine, const glm::vec3& eye) {
+Frustum::Frustum(const glm::mat4& m) {
+  // Rows of the matrix (GLM stores columns): a point is inside when
+  // -w <= x, y, z <= w in clip space.
+  auto row = [&m](int i) { return glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+  const glm::vec4 w = row(3);
+  for (int axis = 0; axis < 3; ++axis) {
+    planes_[axis * 2] = w + row(axis);
+    planes_[axis * 2 + 1] = w - row(axis);
+  }
+}
+
+bool Frustum::IntersectsSphere(const glm::vec3& centre, float radius) const {
+  for (const glm::vec4& p : planes_) {
+    const glm::vec3 n(p);
+    if (glm::dot(n, centre) + p.w < -radius * glm::length(n)) return false;
+  }
+  return true;
+}
+
+float GetBoundingRadius(const glm::mat4& model) {
+  // Half the sum of the scaled axes holds every corner, sheared parents included.
+  return 0.5f * (glm::length(glm::vec3(model[0])) + glm::length(glm::vec3(model[1])) +
+                 glm::length(glm::vec3(model[2])));
+}
+
+void SceneRenderer::CollectItems(Engine& engine, const glm::vec3& eye, const glm::mat4& viewProj,
+                                 const glm::mat4& lightViewProj, bool shadows) {
   opaque_.clear();
   transparent_.clear();
+  const Frustum view(viewProj);
+  const Frustum light(lightViewProj);
   auto collect = [&](Scene& scene) {
     for (MeshRenderer* r : scene.FindComponents<MeshRenderer>()) {
       if (!r->IsEnabled()) continue;
-      // A primitive wears the first entry of its list; the others belong to
-      // parts a real model would have (the car's paint is entry 6).
-      Material fallback;
-      const Material& material = r->materials.empty() ? fallback : r->materials.front();
+      // A primitive wears one entry of its list (materialIndex); the others
+      // belong to parts a real model would have.
+      static const Material kWhite;
+      const Material* shown = r->GetShownMaterial();
+      const Material& material = shown ? *shown : kWhite;
+      const bool blended = material.color.a < 0.999f;
+      const glm::mat4 model = glm::scale(r->GetTransform().GetLocalToWorld(), r->size);
+      const glm::vec3 centre(model[3]);
+      const float radius = GetBoundingRadius(model);
+      const bool inView = view.IntersectsSphere(centre, radius);
+      // Blended surfaces cast no shadow.
+      const bool castsShadow = shadows && !blended && light.IntersectsSphere(centre, radius);
+      if (!inView && !castsShadow) continue;
       const glm::vec3 size = r->size;
-      const MeshShape shape = r->GetShape();
       const float width = std::max({std::abs(size.x), std::abs(size.z), 1e-4f});
-      const GpuMesh& mesh = GetMesh(shape, std::abs(size.y) / width);
-      const glm::mat4 model = glm::scale(r->GetTransform().GetLocalToWorld(), size);
+      const GpuMesh& mesh = GetMesh(r->GetShape(), std::abs(size.y) / width);
       const Texture* texture = &pictures_.Get(material.picture);
-      const float distance = glm::length(glm::vec3(model[3]) - eye);
-      Item item{&mesh, model, material.color, texture, distance};
-      (material.color.a < 0.999f ? transparent_ : opaque_).push_back(item);
+      const float distance = glm::length(centre - eye);
+      Item item{&mesh, model, material.color, texture, distance, inView, castsShadow};
+      (blended ? transparent_ : opaque_).push_back(item);
     }
   };
   collect(engine.GetActiveScene());
@@ -219,8 +254,10 @@ void SceneRenderer::CollectItems(Engine& engine, const glm::vec3& eye) {
   instances_.clear();
   opaqueBatches_.clear();
   transparentBatches_.clear();
-  auto batch = [this](const std::vector<Item>& items, std::vector<Batch>& out) {
+  shadowBatches_.clear();
+  auto batch = [this](const std::vector<Item>& items, bool Item::*wanted, std::vector<Batch>& out) {
     for (const Item& item : items) {
+      if (!(item.*wanted)) continue;
       const auto first = static_cast<GLsizei>(instances_.size());
       instances_.push_back({item.model, item.color});
       if (!out.empty() && out.back().mesh == item.mesh && out.back().texture == item.texture)
@@ -229,8 +266,9 @@ void SceneRenderer::CollectItems(Engine& engine, const glm::vec3& eye) {
         out.push_back({item.mesh, item.texture, first, 1});
     }
   };
-  batch(opaque_, opaqueBatches_);
-  batch(transparent_, transparentBatches_);
+  batch(opaque_, &Item::inView, opaqueBatches_);
+  batch(transparent_, &Item::inView, transparentBatches_);
+  batch(opaque_, &Item::castsShadow, shadowBatches_);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
                instances_.data(), GL_STREAM_DRAW);
@@ -264,7 +302,7 @@ void SceneRenderer::DrawShadowPass(const glm::mat4& lightViewProj) {
   glPolygonOffset(1.5f, 3.0f);
   depth_.Use();
   depth_.Set("uLightViewProj", lightViewProj);
-  DrawBatches(opaqueBatches_, false);
+  DrawBatches(shadowBatches_, false);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -292,20 +330,6 @@ ViewStats SceneRenderer::Draw(Engine& engine, int width, int height) {
       glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)), aspect,
       std::max(camera->nearPlane, 0.001f), std::max(camera->farPlane, camera->nearPlane + 0.01f));
 
-  const auto start = std::chrono::steady_clock::now();
-  CollectItems(engine, eye);
-  stats.collectMs =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  stats.drawn = static_cast<int>(opaque_.size() + transparent_.size());
-  stats.batches = static_cast<int>(opaqueBatches_.size() + transparentBatches_.size());
-
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  glFrontFace(GL_CCW);
-  glDisable(GL_BLEND);
-
   // Shadows: an orthographic light view around the part of the world in front of the camera.
   glm::mat4 lightViewProj(1.0f);
   const bool shadows = shadowFbo_ != 0;
@@ -317,12 +341,33 @@ ViewStats SceneRenderer::Draw(Engine& engine, int width, int height) {
     const glm::mat4 lightView =
         glm::lookAtLH(focus - light_.direction * (r * 2.0f), focus, lightUp);
     lightViewProj = glm::orthoLH_NO(-r, r, -r, r, 0.1f, r * 4.0f) * lightView;
+  }
+
+  const auto start = std::chrono::steady_clock::now();
+  const glm::mat4 viewProj = projection * viewMatrix;
+  CollectItems(engine, eye, viewProj, lightViewProj, shadows);
+  stats.collectMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  int inView = 0;
+  for (const std::vector<Item>* items : {&opaque_, &transparent_})
+    for (const Item& item : *items) inView += item.inView ? 1 : 0;
+  stats.drawn = inView;
+  stats.culled = static_cast<int>(opaque_.size() + transparent_.size()) - inView;
+  stats.batches = static_cast<int>(opaqueBatches_.size() + transparentBatches_.size());
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+  glDisable(GL_BLEND);
+  if (shadows) {
     DrawShadowPass(lightViewProj);
     glViewport(0, 0, width, height);
   }
 
   lit_.Use();
-  lit_.Set("uViewProj", projection * viewMatrix);
+  lit_.Set("uViewProj", viewProj);
   lit_.Set("uLightViewProj", lightViewProj);
   lit_.Set("uLightDir", light_.direction);
   lit_.Set("uLightColor", light_.color);

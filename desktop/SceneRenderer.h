@@ -37,10 +37,28 @@ struct LightDef {
 
 struct ViewStats {
   int drawn = 0;         // mesh renderers drawn this frame
+  int culled = 0;        // renderers outside the view (some may still cast shadows into it)
   int batches = 0;       // instanced draws they took
   double collectMs = 0;  // gathering, sorting and uploading them (wall time)
   bool hasCamera = false;
 };
+
+// The six planes of a view volume (a perspective frustum or an orthographic
+// box), from the matrix that takes world points to GL's clip space.
+class Frustum {
+ public:
+  explicit Frustum(const glm::mat4& worldToClip);
+  // False only when the sphere lies wholly outside one of the planes; a
+  // sphere near a corner may pass though it is outside (drawn for nothing).
+  bool IntersectsSphere(const glm::vec3& centre, float radius) const;
+
+ private:
+  glm::vec4 planes_[6];  // xyz inward normal, w offset: inside when dot(n, p) + w >= 0
+};
+
+// The centre and a radius that holds a primitive drawn with `model` (the
+// unit box from -0.5 to 0.5, scaled by the renderer's size and placed).
+float GetBoundingRadius(const glm::mat4& model);
 
 class SceneRenderer {
  public:
@@ -65,6 +83,8 @@ class SceneRenderer {
     glm::vec4 color;
     const Texture* texture;
     float distance;
+    bool inView;       // inside the camera's frustum
+    bool castsShadow;  // inside the light's box around the view
   };
   struct Instance {
     glm::mat4 model;
@@ -78,8 +98,11 @@ class SceneRenderer {
     GLsizei count;
   };
   const GpuMesh& GetMesh(MeshShape shape, float heightRatio);
-  // Gathers the frame's renderers into batches and uploads their instances.
-  void CollectItems(Engine& engine, const glm::vec3& eye);
+  // Gathers the frame's renderers into batches and uploads their instances:
+  // those in the view frustum `viewProj` for the picture, those in the
+  // light's box `lightViewProj` for the shadow map (none when `shadows` is off).
+  void CollectItems(Engine& engine, const glm::vec3& eye, const glm::mat4& viewProj,
+                    const glm::mat4& lightViewProj, bool shadows);
   void DrawShadowPass(const glm::mat4& lightViewProj);
   void DrawBatches(const std::vector<Batch>& batches, bool bindPictures);
 
@@ -91,7 +114,7 @@ class SceneRenderer {
   GLuint shadowFbo_ = 0, shadowTexture_ = 0;
   std::vector<Item> opaque_, transparent_;
   std::vector<Instance> instances_;
-  std::vector<Batch> opaqueBatches_, transparentBatches_;
+  std::vector<Batch> opaqueBatches_, transparentBatches_, shadowBatches_;
   GLuint instanceVbo_ = 0;
 };
 

@@ -35,10 +35,13 @@ const UiHit* UiPointers::FindCurrent(const UiHit& hit) const {
 bool UiPointers::PointerDown(long long id, glm::vec2 at, InputState& input) {
   Held held;
   held.last = at;
+  held.grab = at;
   const UiHit* hit = HitTest(at);
   if (hit) {
     held.hit = *hit;
-    if (hit->scrollbar.index) {
+    if (hit->dashPart != DashPart::DashPart_None) {
+      held.kind = Held::Kind_Dashboard;
+    } else if (hit->scrollbar.index) {
       held.kind = Held::Kind_Scrollbar;
       DragScrollbar(held, at);
     } else if (hit->joystick.index) {
@@ -127,15 +130,46 @@ std::optional<JoystickDrive> UiPointers::GetJoystick(Handle joystick) const {
   return std::nullopt;
 }
 
-}  // namespace hearth::desktop
-
-namespace hearth::desktop {
-
 std::optional<glm::vec2> UiPointers::GetHeldJoystickValue() const {
   for (const auto& [id, held] : held_)
     if (held.kind == Held::Kind_Joystick)
       if (auto drive = GetJoystick(held.hit.joystick)) return drive->value;
   return std::nullopt;
+}
+
+std::vector<DashboardRequest> UiPointers::GetDashboardRequests() const {
+  std::vector<DashboardRequest> out;
+  for (const UiHit& hit : hits_) {
+    if (hit.dashPart == DashPart::DashPart_None) continue;
+    if (std::any_of(out.begin(), out.end(),
+                    [&](const DashboardRequest& r) { return r.vehicle == hit.vehicle; }))
+      continue;
+    DashboardRequest request{hit.vehicle, {}};
+    DashboardControls& c = request.controls;
+    for (const auto& [id, held] : held_) {
+      if (held.kind != Held::Kind_Dashboard || held.hit.vehicle != hit.vehicle) continue;
+      switch (held.hit.dashPart) {
+        case DashPart::DashPart_Throttle:
+          c.throttle += 1.0f;
+          break;
+        case DashPart::DashPart_Reverse:
+          c.throttle -= 1.0f;
+          break;
+        case DashPart::DashPart_Brake:
+          c.brake = 1.0f;
+          break;
+        case DashPart::DashPart_Steering:
+          c.steering += SteeringFromDrag(held.grab.x, held.last.x, held.hit.rect.Size().x * 0.5f);
+          break;
+        case DashPart::DashPart_None:
+          break;
+      }
+    }
+    c.throttle = std::clamp(c.throttle, -1.0f, 1.0f);
+    c.steering = std::clamp(c.steering, -1.0f, 1.0f);
+    out.push_back(request);
+  }
+  return out;
 }
 
 }  // namespace hearth::desktop

@@ -5,6 +5,7 @@
 //   the button responds (active, interactable, every canvas group above it);
 // - a scrollbar: its value follows the pointer along the bar;
 // - a joystick area: the pointer drives its two axes;
+// - a car's pedal or steering wheel (Dashboard.h): held, or dragged to steer;
 // - nothing: the drag turns the view ("Mouse X" / "Mouse Y").
 //
 // Contract: hits are the widgets drawn last frame, in drawing order (the last
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/Dashboard.h"
 #include "desktop/UiLayout.h"
 #include "engine/core/Ref.h"
 
@@ -34,10 +36,12 @@ namespace hearth::desktop {
 // A widget area drawn this frame.
 struct UiHit {
   UiRect rect;
-  Handle object;           // the object whose graphic was drawn
-  Handle button;           // the Button it belongs to (its own or a parent's), or empty
-  Handle scrollbar;        // the Scrollbar it belongs to, or empty
-  Handle joystick;         // the joystick area it belongs to, or empty
+  Handle object;     // the object whose graphic was drawn
+  Handle button;     // the Button it belongs to (its own or a parent's), or empty
+  Handle scrollbar;  // the Scrollbar it belongs to, or empty
+  Handle joystick;   // the joystick area it belongs to, or empty
+  Handle vehicle;    // the VehicleController whose control this is, or empty
+  DashPart dashPart = DashPart::DashPart_None;
   std::string buttonPath;  // path of the button's object, for the click
   bool vertical = false;   // scrollbar direction bottom_to_top
   float handleSize = 0.2f;
@@ -74,16 +78,24 @@ class UiPointers {
   std::optional<JoystickDrive> GetJoystick(Handle joystick) const;
   // The deflection of whichever joystick a pointer holds (the movement axes).
   std::optional<glm::vec2> GetHeldJoystickValue() const;
+  // Every car whose dashboard was drawn, with what the pointers hold on it.
+  std::vector<DashboardRequest> GetDashboardRequests() const;
 
   // The topmost blocking hit at `at`, or nullptr.
   const UiHit* HitTest(glm::vec2 at) const;
 
  private:
   struct Held {
-    enum Kind { Kind_Look, Kind_Button, Kind_Scrollbar, Kind_Joystick } kind = Kind_Look;
+    enum Kind {
+      Kind_Look,
+      Kind_Button,
+      Kind_Scrollbar,
+      Kind_Joystick,
+      Kind_Dashboard
+    } kind = Kind_Look;
     UiHit hit;
     glm::vec2 last{0.0f};
-    glm::vec2 grab{0.0f};  // scrollbar: where on the handle it was taken
+    glm::vec2 grab{0.0f};  // where the pointer went down (the steering wheel's drag)
   };
   void DragScrollbar(const Held& held, glm::vec2 at);
   const UiHit* FindCurrent(const UiHit& hit) const;

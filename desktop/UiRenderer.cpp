@@ -7,7 +7,12 @@
 #include <cmath>
 #include <glm/common.hpp>
 
+#include "desktop/Dashboard.h"
+#include "desktop/DrawHelpers.h"
+#include "desktop/MinimapView.h"
 #include "engine/core/Engine.h"
+#include "engine/services/Minimap.h"
+#include "engine/services/Vehicle.h"
 #include "engine/ui/Widgets.h"
 
 namespace hearth::desktop {
@@ -18,14 +23,21 @@ constexpr float kPi = 3.14159265358979f;
 // Unity-like button looks: pressed and switched-off buttons are tinted.
 constexpr glm::vec4 kPressedTint{0.78f, 0.78f, 0.78f, 1.0f};
 constexpr glm::vec4 kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
-
-ImVec2 V(glm::vec2 p) {
-  return ImVec2(p.x, p.y);
-}
+// The outline and stripes of a picture the content does not have.
+constexpr glm::vec4 kMissingPink{0.9f, 0.2f, 0.75f, 1.0f};
+constexpr glm::vec4 kMissingShade{0.72f, 0.72f, 0.72f, 1.0f};
 
 bool HasDescendantNamed(const GameObject& object, std::string_view name) {
   for (const GameObject* child : object.GetChildren())
     if (child->GetName() == name || HasDescendantNamed(*child, name)) return true;
+  return false;
+}
+
+// Placed by a canvas: a RectTransform with a canvas above (or on) it.
+bool IsUiObject(const GameObject& object) {
+  if (!object.GetComponent<RectTransform>()) return false;
+  for (const GameObject* o = &object; o; o = o->GetParent())
+    if (o->GetComponent<Canvas>()) return true;
   return false;
 }
 
@@ -125,12 +137,19 @@ void UiRenderer::DrawImage(Walk& walk, const Image& image, const UiRect& rect,
                            const glm::vec4& tint) {
   const float fill = image.GetFillAmount();
   if (fill <= 0.0f || tint.a <= 0.0f) return;
-  const Texture& texture = pictures_.Get(image.picture);
+  // A missing picture is drawn in its tint, striped pink, outlined and named
+  // in its top-left corner: the layout reads, and the gap shows. Icons and
+  // pictures get a darker shade of it, as a picture would darken the tint,
+  // so light labels over them still read; a backdrop (most of the window)
+  // keeps the tint, so dark text over it does.
+  const Texture& picture = pictures_.Get(image.picture);
+  const bool missing = picture.placeholder;
+  const Texture& texture = missing ? pictures_.GetWhite() : picture;
   ImDrawList* list = walk.list;
   const auto id = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture.id));
-  // A missing picture shows as a crossed check with its name, whatever its tint.
-  const glm::vec4 color = texture.placeholder ? glm::vec4(1, 1, 1, tint.a) : tint;
-  const ImU32 col = PackColor(color);
+  const bool backdrop = rect.Size().x * rect.Size().y > 0.5f * walk.screenArea;
+  const glm::vec4 shade = missing && !backdrop ? tint * kMissingShade : tint;
+  const ImU32 col = PackColor(shade);
 
   if (fill >= 1.0f || image.fillMethod == "horizontal" || image.fillMethod == "vertical") {
     UiRect r = rect;
@@ -142,7 +161,11 @@ void UiRenderer::DrawImage(Walk& walk, const Image& image, const UiRect& rect,
       r.max.x = r.min.x + rect.Size().x * fill;
       uvTop.x = fill;
     }
-    list->AddImage(id, V(r.min), V(r.max), V(uvMin), V(uvTop), col);
+    if (missing)
+      DrawStripes(list, r, col, PackColor(glm::mix(shade, kMissingPink, 0.15f), tint.a),
+                  10.0f * walk.scale);
+    else
+      list->AddImage(id, V(r.min), V(r.max), V(uvMin), V(uvTop), col);
   } else {
     // Radial: a fan from the centre, clockwise from the top.
     const int steps = std::max(2, static_cast<int>(std::ceil(64 * fill)));
@@ -168,18 +191,21 @@ void UiRenderer::DrawImage(Walk& walk, const Image& image, const UiRect& rect,
           list->PrimWriteIdx(static_cast<ImDrawIdx>(base + 2 + i));
     list->PopTextureID();
   }
-  if (texture.placeholder && rect.Size().x > 40 && rect.Size().y > 16) {
-    list->AddRect(V(rect.min), V(rect.max), PackColor({0.25f, 0.05f, 0.25f, 1}, tint.a), 0, 0,
-                  2.0f);
-    const float pixels = std::clamp(rect.Size().y * 0.25f, 10.0f, 16.0f * walk.scale);
-    UiRect label = rect;
-    const glm::vec2 textSize{rect.Size().x, pixels * 1.6f};
-    label.min = rect.Centre() - textSize * 0.5f;
-    label.max = rect.Centre() + textSize * 0.5f;
-    list->AddRectFilled(V(label.min), V(label.max), PackColor({1, 1, 1, 0.85f}, tint.a));
-    DrawTextBlock(list, fonts_, label, image.picture.name, pixels, {0.2f, 0.0f, 0.2f, tint.a},
-                  "center");
-  }
+  if (!missing) return;
+  list->AddRect(V(rect.min), V(rect.max), PackColor(kMissingPink, tint.a), 0, 0, 2.0f * walk.scale);
+  const float pixels = std::min(13.0f * walk.scale, rect.Size().y * 0.3f);
+  if (pixels < 7.0f || rect.Size().x < 24.0f) return;
+  const float pad = 3.0f * walk.scale;
+  const float width =
+      fonts_.Pick(pixels)->CalcTextSizeA(pixels, FLT_MAX, 0.0f, image.picture.name.c_str()).x;
+  const UiRect label{
+      rect.min + pad,
+      {std::min(rect.min.x + pad * 3 + width, rect.max.x - pad), rect.min.y + pad * 3 + pixels}};
+  list->AddRectFilled(V(label.min), V(label.max), PackColor({1, 1, 1, 0.85f}, tint.a));
+  list->PushClipRect(V(label.min), V(label.max), true);
+  DrawTextBlock(list, fonts_, label, image.picture.name, pixels, {0.35f, 0.05f, 0.3f, tint.a},
+                "center");
+  list->PopClipRect();
 }
 
 void UiRenderer::DrawScrollbarHandle(Walk& walk, const Scrollbar& bar, const UiRect& handle,
@@ -213,6 +239,7 @@ void UiRenderer::DrawObject(Walk& walk, GameObject& object, const UiRect& parent
   if (!object.IsActiveInHierarchy()) return;
   if (const Canvas* nested = object.GetComponent<Canvas>(); nested && !nested->IsEnabled()) return;
 
+  const size_t firstHit = walk.hits.size();
   UiRect rect =
       fillParent ? parent : PlaceRect(parent, object.GetComponent<RectTransform>(), walk.scale);
   if (context.hasHandleRect && object.GetName() == "Handle") {
@@ -280,15 +307,54 @@ void UiRenderer::DrawObject(Walk& walk, GameObject& object, const UiRect& parent
     addHit(!text->GetText().empty() && text->color.a > 0.01f);
     ++walk.stats.widgets;
   }
+  if (const Minimap* map = object.GetComponent<Minimap>(); map && map->IsEnabled())
+    DrawMinimap(walk.list, fonts_, pictures_, *walk.engine, *map, rect, walk.scale, context.alpha);
   // Copy: the list is the object's own and drawing changes nothing, but keep
   // the walk safe if a child is destroyed by a callback in the same frame.
   for (GameObject* child : std::vector<GameObject*>(object.GetChildren()))
     DrawObject(walk, *child, rect, context);
+  if (!walk.dashboards.empty() && object.GetComponent<Canvas>())
+    DrawCarControls(walk, object, rect, context.alpha, firstHit);
+}
+
+void UiRenderer::DrawCarControls(Walk& walk, const GameObject& canvas, const UiRect& rect,
+                                 float alpha, size_t firstHit) {
+  auto it = std::find_if(walk.dashboards.begin(), walk.dashboards.end(),
+                         [&](const auto& d) { return d.first == canvas.GetHandle(); });
+  if (it == walk.dashboards.end()) return;
+  const VehicleController& car = *it->second;
+  // The content's own pedals and slider stay the controls where it has them.
+  DashboardParts shown;
+  for (size_t i = firstHit; i < walk.hits.size(); ++i) {
+    if (walk.hits[i].button.index) shown.pedals = false;
+    if (walk.hits[i].scrollbar.index) shown.wheel = false;
+  }
+  if (const Scrollbar* slider = car.steeringWheel.Get(); slider && slider->IsActiveAndEnabled())
+    shown.wheel = false;
+  if (!shown.wheel && !shown.pedals) return;
+  const DashboardLayout layout = PlaceDashboard(rect, walk.scale);
+  DrawDashboard(walk.list, fonts_, layout, car, shown, walk.scale, alpha);
+  const std::pair<DashPart, UiRect> parts[] = {
+      {shown.wheel ? DashPart::DashPart_Steering : DashPart::DashPart_None, layout.GetWheelRect()},
+      {shown.pedals ? DashPart::DashPart_Brake : DashPart::DashPart_None, layout.brake},
+      {shown.pedals ? DashPart::DashPart_Throttle : DashPart::DashPart_None, layout.throttle},
+      {shown.pedals ? DashPart::DashPart_Reverse : DashPart::DashPart_None, layout.reverse},
+  };
+  for (const auto& [part, area] : parts) {
+    if (part == DashPart::DashPart_None) continue;
+    UiHit hit;
+    hit.rect = area;
+    hit.object = canvas.GetHandle();
+    hit.vehicle = car.GetHandle();
+    hit.dashPart = part;
+    hit.blocks = alpha > 0.01f;
+    walk.hits.push_back(std::move(hit));
+  }
 }
 
 UiStats UiRenderer::Draw(Engine& engine, ImDrawList* list, float width, float height,
                          UiPointers& pointers) {
-  Walk walk{list, GetCanvasScale(width, height), &pointers, {}, {}};
+  Walk walk{list, GetCanvasScale(width, height), &pointers, {}, {}, {}, &engine, width * height};
   const UiRect screen{{0.0f, 0.0f}, {width, height}};
 
   struct Root {
@@ -307,8 +373,25 @@ UiStats UiRenderer::Draw(Engine& engine, ImDrawList* list, float width, float he
   };
   collect(engine.GetActiveScene());
   collect(engine.GetPersistentScene());
+  for (Scene* scene : {&engine.GetActiveScene(), &engine.GetPersistentScene()})
+    for (VehicleController* car : scene->FindComponents<VehicleController>())
+      if (const Canvas* dashboard = car->dashboard.Get())
+        walk.dashboards.emplace_back(dashboard->GetGameObject().GetHandle(), car);
   std::stable_sort(roots.begin(), roots.end(),
                    [](const Root& a, const Root& b) { return a.order < b.order; });
+
+  // A minimap that is no UI object goes in the corner, under every canvas:
+  // panels and fades cover it.
+  for (Scene* scene : {&engine.GetActiveScene(), &engine.GetPersistentScene()}) {
+    const std::vector<Minimap*> maps = scene->FindComponents<Minimap>();
+    auto free = std::find_if(maps.begin(), maps.end(), [](const Minimap* m) {
+      return m->IsEnabled() && !IsUiObject(m->GetGameObject());
+    });
+    if (free == maps.end()) continue;
+    DrawMinimap(list, fonts_, pictures_, engine, **free,
+                PlaceMinimap({width, height}, walk.scale, topInset_), walk.scale, 1.0f);
+    break;
+  }
 
   for (const Root& root : roots) {
     // A canvas covers the whole window; its own rectangle is not used.

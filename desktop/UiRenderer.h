@@ -7,6 +7,12 @@
 // The touch controls' movement joystick is the UI object named "Joystick":
 // its rectangle is the area a pointer drags to move ("Horizontal" and
 // "Vertical"), drawn as a ring with a knob that follows the pointer.
+//
+// A canvas that is a car's dashboard (VehicleController::dashboard) gets the
+// car's wheel and pedals drawn over its own widgets where it has none of
+// its own (Dashboard.h). A minimap on a UI object (a RectTransform under a
+// canvas) is drawn in its rectangle with that canvas; one elsewhere in the
+// window's top-right corner, under every canvas (MinimapView.h).
 #pragma once
 
 #include <glm/vec4.hpp>
@@ -27,6 +33,7 @@ class GameObject;
 class Image;
 class Scrollbar;
 class Text;
+class VehicleController;
 }  // namespace hearth
 
 namespace hearth::desktop {
@@ -64,6 +71,8 @@ class UiRenderer {
   // Draws into `list` for a window of `width` x `height` pixels and hands the
   // drawn widgets to `pointers` as this frame's hit areas.
   UiStats Draw(Engine& engine, ImDrawList* list, float width, float height, UiPointers& pointers);
+  // Pixels at the top of the window that the minimap keeps clear (a banner there).
+  void SetTopInset(float pixels) { topInset_ = pixels; }
 
  private:
   struct Walk {
@@ -72,6 +81,9 @@ class UiRenderer {
     UiPointers* pointers;
     std::vector<UiHit> hits;
     UiStats stats;
+    std::vector<std::pair<Handle, VehicleController*>> dashboards;  // canvas object, its car
+    Engine* engine;
+    float screenArea;  // window pixels
   };
   struct Context {
     float alpha = 1.0f;
@@ -90,9 +102,13 @@ class UiRenderer {
   void DrawScrollbarHandle(Walk& walk, const Scrollbar& bar, const UiRect& handle, float alpha);
   void DrawJoystick(Walk& walk, const GameObject& joystick, const UiRect& rect, float alpha,
                     bool hasImage);
+  // `firstHit`: the canvas's own hit areas start there.
+  void DrawCarControls(Walk& walk, const GameObject& canvas, const UiRect& rect, float alpha,
+                       size_t firstHit);
 
   Pictures& pictures_;
   const UiFonts& fonts_;
+  float topInset_ = 0.0f;
 };
 
 // The handle's rectangle of a scrollbar in `rect`.

@@ -39,20 +39,27 @@ enum class MeshShape {
 
 // A primitive shape drawn at its object's transform, sized in metres before
 // the object's scale; `materials` may list more entries than the shape uses
-// (the car body's paint is entry 6).
+// (the car body's paint is entry 6), and `materialIndex` picks the one it wears.
 class MeshRenderer : public Component {
  public:
   std::string shape = "box";  // box, sphere, capsule, cylinder, plane
   glm::vec3 size{1.0f, 1.0f, 1.0f};
   std::vector<Material> materials;
+  int materialIndex = 0;  // the entry of `materials` that colours the shape
 
   MeshShape GetShape() const;
   // Entry `index` of the list, or nullptr (reported) when it is out of range.
   Material* GetMaterial(int index);
   void SetMaterial(int index, const Material& material);
+  // The entry the shape wears: `materialIndex`, or entry 0 when that is out
+  // of range (reported once per renderer); nullptr for an empty list.
+  const Material* GetShownMaterial() const;
 
   void OnLoaded() override;
   static void Register(TypeBuilder<MeshRenderer>& t);
+
+ private:
+  mutable bool reportedMaterialIndex_ = false;  // drawing asks every frame: one message is enough
 };
 
 }  // namespace hearth

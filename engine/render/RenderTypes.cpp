@@ -38,6 +38,7 @@ void MeshRenderer::OnLoaded() {
     Engine::Get().ReportContentError("MeshRenderer on " + GetGameObject().GetPath() +
                                      ": unknown shape '" + shape +
                                      "' (box, sphere, capsule, cylinder or plane); drawn as a box");
+  GetShownMaterial();  // a bad materialIndex is reported at load, not first at the first draw
 }
 
 Material* MeshRenderer::GetMaterial(int index) {
@@ -54,10 +55,25 @@ void MeshRenderer::SetMaterial(int index, const Material& material) {
   if (Material* m = GetMaterial(index)) *m = material;
 }
 
+const Material* MeshRenderer::GetShownMaterial() const {
+  const int count = static_cast<int>(materials.size());
+  if (materialIndex >= 0 && materialIndex < count)
+    return &materials[static_cast<size_t>(materialIndex)];
+  if (materialIndex != 0 && !reportedMaterialIndex_) {
+    reportedMaterialIndex_ = true;
+    Engine::Get().ReportContentError("MeshRenderer on " + GetGameObject().GetPath() +
+                                     ": materialIndex " + std::to_string(materialIndex) +
+                                     " is not an entry of its " + std::to_string(count) +
+                                     " materials; it wears entry 0");
+  }
+  return count > 0 ? &materials.front() : nullptr;
+}
+
 void MeshRenderer::Register(TypeBuilder<MeshRenderer>& t) {
   t.Field("shape", &MeshRenderer::shape)
       .Field("size", &MeshRenderer::size)
-      .Field("materials", &MeshRenderer::materials);
+      .Field("materials", &MeshRenderer::materials)
+      .Field("materialIndex", &MeshRenderer::materialIndex);
 }
 
 void RegisterRenderTypes() {

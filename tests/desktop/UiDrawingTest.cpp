@@ -4,9 +4,15 @@
 #include <imgui.h>
 #include <stb_image_write.h>
 
+#include <set>
+
 #include "desktop/AdOverlay.h"
 #include "desktop/FrameDrawer.h"
+#include "desktop/MinimapView.h"
 #include "desktop/Window.h"
+#include "engine/render/Render.h"
+#include "engine/services/Minimap.h"
+#include "engine/services/Vehicle.h"
 #include "engine/ui/Widgets.h"
 #include "tests/desktop/DesktopTestSupport.h"
 #include "tests/support/TestEngine.h"
@@ -200,6 +206,164 @@ TEST_F(UiDrawing, HiddenUiDrawsNothingAndCatchesNothing) {
     Draw();
     EXPECT_EQ(pointers_.GetHits().size(), c.hits) << c.what;
   }
+}
+
+TEST_F(UiDrawing, TheCarsPedalsAndWheelAreHeldAndDraggedOnItsShownDashboard) {
+  GameObject& dash = engine_->CreateObject("DriveCanvas");
+  Canvas* canvas = dash.AddComponent<Canvas>();
+  VehicleController* car = engine_->CreateObject("Car").AddComponent<VehicleController>();
+  car->dashboard = Ref<Canvas>(canvas);
+  Draw();
+  const DashboardLayout d = PlaceDashboard({{0, 0}, {1280, 720}}, 1.0f);
+  auto controls = [this] {
+    const std::vector<DashboardRequest> cars = pointers_.GetDashboardRequests();
+    EXPECT_EQ(cars.size(), 1u);
+    return cars.empty() ? DashboardControls{} : cars[0].controls;
+  };
+  InputState& input = engine_->GetInput();
+  EXPECT_EQ(controls(), DashboardControls{}) << "shown, nothing held";
+  // Two fingers: the throttle held, the wheel taken and dragged right.
+  pointers_.PointerDown(1, d.throttle.Centre(), input);
+  pointers_.PointerDown(2, d.wheelCentre, input);
+  pointers_.PointerMove(2, d.wheelCentre + glm::vec2(d.wheelRadius * 0.5f, -30), input);
+  EXPECT_EQ(controls(), (DashboardControls{1, 0, 0.5f}));
+  EXPECT_EQ(pointers_.TakeLookDelta(), glm::vec2(0.0f)) << "steering is not looking";
+  pointers_.PointerUp(1, d.throttle.Centre(), input);
+  pointers_.PointerDown(3, d.reverse.Centre(), input);
+  pointers_.PointerDown(4, d.brake.Centre(), input);
+  EXPECT_EQ(controls(), (DashboardControls{-1, 1, 0.5f}));
+  pointers_.PointerUp(2, d.wheelCentre, input);
+  pointers_.PointerUp(3, d.reverse.Centre(), input);
+  pointers_.PointerUp(4, d.brake.Centre(), input);
+  EXPECT_EQ(controls(), DashboardControls{}) << "all let go";
+
+  // Drawn from what the car drives with: the keys press the throttle pedal too.
+  auto throttleGreen = [&] {
+    drawer_->BeginFrame();
+    drawer_->DrawWorld(*engine_, pointers_);
+    drawer_->EndFrame();
+    int w = 0, h = 0;
+    const std::vector<uint8_t> px = window_.ReadPixels(w, h);
+    const glm::ivec2 at(d.throttle.Centre().x, d.throttle.max.y - 60);
+    return static_cast<int>(px[(static_cast<size_t>(at.y) * w + at.x) * 4 + 1]);
+  };
+  const int up = throttleGreen();
+  input.SetAxis("Vertical", 1.0f);
+  engine_.Frame();
+  EXPECT_GT(throttleGreen(), up + 20) << "a pressed pedal lights up";
+  input.SetAxis("Vertical", 0.0f);
+  engine_.Frame();
+
+  canvas->SetEnabled(false);  // the player got out
+  Draw();
+  EXPECT_TRUE(pointers_.GetDashboardRequests().empty());
+  EXPECT_EQ(pointers_.HitTest(d.throttle.Centre()), nullptr);
+}
+
+TEST_F(UiDrawing, ADashboardWithControlsOfItsOwnKeepsThemInsteadOfTheDrawnOnes) {
+  GameObject& dash = engine_->CreateObject("DriveCanvas");
+  Canvas* canvas = dash.AddComponent<Canvas>();
+  VehicleController* car = engine_->CreateObject("Car").AddComponent<VehicleController>();
+  car->dashboard = Ref<Canvas>(canvas);
+  GameObject& slider = Widget("SteeringWheel", *canvas_, {400, 60}, {0, -300});
+  Scrollbar* wheel = slider.AddComponent<Scrollbar>();
+  auto drawnParts = [this] {
+    Draw();
+    std::set<DashPart> parts;
+    for (const UiHit& hit : pointers_.GetHits())
+      if (hit.dashPart != DashPart::DashPart_None) parts.insert(hit.dashPart);
+    return parts;
+  };
+  using P = DashPart;
+  const std::set<DashPart> all{P::DashPart_Steering, P::DashPart_Brake, P::DashPart_Throttle,
+                               P::DashPart_Reverse};
+  const std::set<DashPart> pedals{P::DashPart_Brake, P::DashPart_Throttle, P::DashPart_Reverse};
+  EXPECT_EQ(drawnParts(), all) << "an empty dashboard gets everything";
+  car->steeringWheel = Ref<Scrollbar>(wheel);
+  EXPECT_EQ(drawnParts(), pedals) << "the car's own steering slider shows";
+  slider.SetActive(false);
+  EXPECT_EQ(drawnParts(), all) << "its slider hidden: the drawn wheel steers";
+  GameObject& go = Widget("Go", dash, {160, 160}, {500, -200});
+  go.AddComponent<Button>();
+  EXPECT_EQ(drawnParts(), std::set<DashPart>{P::DashPart_Steering}) << "buttons of its own";
+}
+
+TEST_F(UiDrawing, TheMinimapShowsTheFloorPlanAndTheActiveMarkersAroundItsTarget) {
+  // The map of 10 m range around the player at the origin, heading +z (up):
+  // 105 pixels a side from the centre (1155, 125) of its square.
+  Minimap* map = engine_->CreateObject("Map").AddComponent<Minimap>();
+  map->range = 10.0f;
+  GameObject& player = engine_->CreateObject("Player");
+  map->SetTarget(&player);
+  auto place = [this](const char* name, glm::vec3 at) -> GameObject& {
+    GameObject& o = engine_->CreateObject(name);
+    o.GetTransform().SetPosition(at);
+    return o;
+  };
+  auto marker = [&](const char* name, glm::vec3 at, glm::vec4 color, bool active) {
+    MinimapMarker* m = place(name, at).AddComponent<MinimapMarker>();
+    m->color = color;
+    m->SetActive(active);
+  };
+  marker("Kitchen", {0, 0, 5}, {1, 0, 1, 1}, true);    // ahead: (1155, 72)
+  marker("Garden", {5, 0, 0}, {0, 1, 1, 1}, false);    // to the right, switched off
+  marker("School", {0, 0, -100}, {1, 1, 0, 1}, true);  // far behind: pinned to the bottom edge
+  auto box = [&](const char* name, glm::vec3 at, glm::vec4 color) {
+    MeshRenderer* r = place(name, at).AddComponent<MeshRenderer>();
+    r->size = {4, 1, 4};
+    r->materials.push_back(Material{"", color, {}});
+  };
+  box("Table", {-5, 0.5f, 0}, {0.9f, 0.1f, 0.1f, 1});  // on the floor, left: (1102, 125)
+  box("Ceiling", {5, 4, 0}, {0.1f, 0.1f, 0.9f, 1});    // above the headroom, right
+  drawer_->BeginFrame();
+  drawer_->DrawWorld(*engine_, pointers_);
+  drawer_->EndFrame();
+  int w = 0, h = 0;
+  const std::vector<uint8_t> px = window_.ReadPixels(w, h);
+  auto at = [&](int x, int y) {
+    const uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+    return glm::ivec3(p[0], p[1], p[2]);
+  };
+  WritePng(std::string(HEARTH_SHOT_DIR) + "/desktop_minimap.png", px, w, h);
+  EXPECT_EQ(at(1155, 72), glm::ivec3(255, 0, 255)) << "the active marker ahead";
+  const glm::ivec3 garden = at(1207, 125);
+  EXPECT_FALSE(garden.g > 200 && garden.b > 200) << "the switched-off marker is not drawn";
+  const glm::ivec3 school = at(1155, 220);
+  EXPECT_TRUE(school.r > 200 && school.g > 200 && school.b < 60) << "pinned to the edge";
+  const glm::ivec3 table = at(1102, 125);
+  EXPECT_TRUE(table.r > 150 && table.g < 60) << "the floor plan: the table's footprint";
+  const glm::ivec3 ceiling = at(1190, 125);
+  EXPECT_LT(ceiling.b, 150) << "a ceiling above the player is left off the plan";
+  int white = 0;
+  for (int y = 110; y < 135; ++y)
+    for (int x = 1145; x < 1166; ++x) white += at(x, y) == glm::ivec3(255, 255, 255) ? 1 : 0;
+  EXPECT_GT(white, 40) << "the player's arrow at the centre";
+  EXPECT_EQ(pointers_.HitTest({1155, 125}), nullptr) << "the map takes no pointers";
+
+  // On a UI object it is drawn in its rectangle, with its canvas: here the
+  // middle of the window (the corner stays clear).
+  map->GetGameObject().SetParent(canvas_);
+  map->GetGameObject().AddComponent<RectTransform>()->size = {300, 200};
+  drawer_->BeginFrame();
+  drawer_->DrawWorld(*engine_, pointers_);
+  drawer_->EndFrame();
+  const std::vector<uint8_t> moved = window_.ReadPixels(w, h);
+  auto movedAt = [&](int x, int y) {
+    const uint8_t* p = &moved[(static_cast<size_t>(y) * w + x) * 4];
+    return glm::ivec3(p[0], p[1], p[2]);
+  };
+  // A 200 pixel square in the middle: the marker ahead 50 pixels above the centre.
+  EXPECT_EQ(movedAt(640, 310), glm::ivec3(255, 0, 255));
+  EXPECT_NE(movedAt(1155, 72), glm::ivec3(255, 0, 255));
+  canvas_->GetComponent<Canvas>()->SetEnabled(false);
+  drawer_->BeginFrame();
+  drawer_->DrawWorld(*engine_, pointers_);
+  drawer_->EndFrame();
+  const std::vector<uint8_t> hidden = window_.ReadPixels(w, h);
+  EXPECT_NE(glm::ivec3(hidden[(310u * w + 640) * 4], hidden[(310u * w + 640) * 4 + 1],
+                       hidden[(310u * w + 640) * 4 + 2]),
+            glm::ivec3(255, 0, 255))
+      << "hidden with its canvas";
 }
 
 class ShownAds : public AdOverlaySource {
