@@ -1,17 +1,26 @@
-// The desktop's drawn frame at 1280 x 720: a furnished room of about 180
-// primitives with shadows, under a UI of some 40 widgets (a panel, buttons with
-// labels, a slider, pictures, text). Needs a display: run it as
+// The desktop's drawn frame at 1280 x 720:
+// - BM_DesktopFrame: a furnished room of about 180 primitives with shadows,
+//   under a UI of some 40 widgets (a panel, buttons with labels, a slider,
+//   pictures, text);
+// - BM_GameplayFrame: the game's gameplay scene at level 3, as the level
+//   starts (the instruction panel typed out over the house) and in play
+//   after its OK (the play controls and the minimap).
+// Needs a display: run it as
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/desktop_frame
 // (Mesa's software renderer there). Counters: world_ms (3D: collecting,
 // shadow pass, draw calls), ui_ms (UI walk and draw lists), submit_ms (UI
 // draw lists to GL), all wall time; draw_cpu_ms is the main thread's CPU
 // time for drawing the frame (our renderer and UI, and the driver's work on
-// that thread), without waiting for the picture. The CPU column adds waiting
-// for the rasteriser (glFinish) and the swap; real time is the whole frame.
+// that thread: with Mesa's software renderer that includes its vertex
+// shading), without waiting for the picture; ours_ms is our own code alone
+// (collect_ms, gathering and culling the renderers, plus ui_ms). The CPU
+// column adds waiting for the rasteriser (glFinish) and the swap; real time
+// is the whole frame.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -21,6 +30,7 @@
 #include "engine/EngineTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Render.h"
+#include "engine/scenes/Content.h"
 #include "engine/ui/Widgets.h"
 
 namespace hearth::desktop {
@@ -113,6 +123,58 @@ void BuildUi(Engine& e) {
       "school and be back before the shop closes.");
 }
 
+// Draws `engine` as it stands, once per iteration, and reports the counters.
+void MeasureFrames(benchmark::State& state, Window& window, FrameDrawer& drawer, Engine& engine) {
+  UiPointers pointers;
+  double world = 0, ui = 0, submit = 0, cpu = 0, collect = 0;
+  for (auto _ : state) {
+    drawer.BeginFrame();
+    drawer.DrawWorld(engine, pointers);
+    drawer.EndFrame();
+    glFinish();
+    window.Swap();
+    world += drawer.GetTimings().worldMs;
+    ui += drawer.GetTimings().uiMs;
+    submit += drawer.GetTimings().submitMs;
+    cpu += drawer.GetTimings().cpuMs;
+    collect += drawer.GetViewStats().collectMs;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["world_ms"] = world / n;
+  state.counters["ui_ms"] = ui / n;
+  state.counters["submit_ms"] = submit / n;
+  state.counters["draw_cpu_ms"] = cpu / n;
+  state.counters["collect_ms"] = collect / n;
+  state.counters["ours_ms"] = (collect + ui) / n;
+  state.counters["batches"] = drawer.GetViewStats().batches;
+  state.counters["meshes"] = drawer.GetViewStats().drawn;
+  state.counters["culled"] = drawer.GetViewStats().culled;
+  state.counters["widgets"] = drawer.GetUiStats().widgets;
+}
+
+// The window and the drawer of one benchmark run; `shadowMapSize` 0: no shadows.
+struct Screen {
+  Window window;
+  std::unique_ptr<FrameDrawer> drawer;
+  bool Open(benchmark::State& state, int shadowMapSize) {
+    WindowDef def;
+    def.vsync = false;
+    std::string error;
+    if (!window.Open(def, error)) {
+      state.SkipWithError(error.c_str());
+      return false;
+    }
+    drawer = std::make_unique<FrameDrawer>(std::string(HEARTH_SOURCE_DIR) + "/content");
+    LightDef light;
+    light.shadowMapSize = shadowMapSize;
+    if (!drawer->Init(window, light, error)) {
+      state.SkipWithError(error.c_str());
+      return false;
+    }
+    return true;
+  }
+};
+
 void BM_DesktopFrame(benchmark::State& state) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     state.SkipWithError("no display: run under xvfb-run");
@@ -120,50 +182,62 @@ void BM_DesktopFrame(benchmark::State& state) {
   }
   RegisterAllTypes();
   {
-    Window window;
-    WindowDef def;
-    def.vsync = false;
-    std::string error;
-    if (!window.Open(def, error)) {
-      state.SkipWithError(error.c_str());
-      return;
+    Screen screen;
+    if (screen.Open(state, static_cast<int>(state.range(0)))) {
+      Engine engine;
+      BuildRoom(engine);
+      BuildUi(engine);
+      MeasureFrames(state, screen.window, *screen.drawer, engine);
     }
-    FrameDrawer drawer(std::string(HEARTH_SOURCE_DIR) + "/content");
-    LightDef light;
-    light.shadowMapSize = static_cast<int>(state.range(0));
-    if (!drawer.Init(window, light, error)) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
-    Engine engine;
-    BuildRoom(engine);
-    BuildUi(engine);
-    UiPointers pointers;
-    double world = 0, ui = 0, submit = 0, cpu = 0, collect = 0;
-    for (auto _ : state) {
-      drawer.BeginFrame();
-      drawer.DrawWorld(engine, pointers);
-      drawer.EndFrame();
-      glFinish();
-      window.Swap();
-      world += drawer.GetTimings().worldMs;
-      ui += drawer.GetTimings().uiMs;
-      submit += drawer.GetTimings().submitMs;
-      cpu += drawer.GetTimings().cpuMs;
-      collect += drawer.GetViewStats().collectMs;
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["world_ms"] = world / n;
-    state.counters["ui_ms"] = ui / n;
-    state.counters["submit_ms"] = submit / n;
-    state.counters["draw_cpu_ms"] = cpu / n;
-    state.counters["collect_ms"] = collect / n;
-    state.counters["batches"] = drawer.GetViewStats().batches;
-    state.counters["meshes"] = drawer.GetViewStats().drawn;
-    state.counters["widgets"] = drawer.GetUiStats().widgets;
   }
   SDL_Quit();
 }
+
+// The gameplay scene at level 3: argument 0 as the level starts, with the
+// instruction panel typed out; 1 in play, after its OK.
+void BM_GameplayFrame(benchmark::State& state) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    state.SkipWithError("no display: run under xvfb-run");
+    return;
+  }
+  RegisterAllTypes();
+  {
+    Screen screen;
+    const auto data = std::filesystem::temp_directory_path() / "hearth-bench-gameplay";
+    std::filesystem::remove_all(data);
+    EngineConfig config;
+    config.contentRoot = std::string(HEARTH_SOURCE_DIR) + "/content";
+    config.dataDir = data;
+    config.logToStderr = false;
+    Engine engine(config);
+    InstallEngineSystems(engine);
+    ContentLibrary& content = engine.GetContent();
+    ContentReport report;
+    const bool listed = (content.HasBuildList() || content.LoadBuildList(report)) &&
+                        content.GetBuildList().FileOf("Gameplay") != nullptr;
+    if (!listed) {
+      state.SkipWithError("content/build.yaml has no Gameplay scene");
+    } else if (screen.Open(state, 1024)) {
+      engine.GetSettings().SetInt("Level", 3);
+      if (!engine.LoadSceneNow("Gameplay")) {
+        state.SkipWithError("the Gameplay scene did not start");
+      } else {
+        // Headless frames up to the typed-out panel (9 s), then OK and a second of play.
+        constexpr float kFrame = 1.0f / 60.0f;
+        for (int i = 0; i < 9 * 60; ++i) engine.RunFrame(kFrame);
+        if (state.range(0) == 1) {
+          engine.GetInput().QueueClick("/PopupCanvas/Instruction/OkButton");
+          for (int i = 0; i < 60; ++i) engine.RunFrame(kFrame);
+        }
+        MeasureFrames(state, screen.window, *screen.drawer, engine);
+      }
+    }
+  }
+  std::filesystem::remove_all(std::filesystem::temp_directory_path() / "hearth-bench-gameplay");
+  SDL_Quit();
+}
+BENCHMARK(BM_GameplayFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
 // The argument is the shadow map's size in texels (0: no shadows); on Mesa's
 // software renderer the drawer caps it at 1024.
 BENCHMARK(BM_DesktopFrame)->Arg(1024)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0);

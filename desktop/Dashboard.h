@@ -10,7 +10,9 @@
 // - dragging the wheel sideways steers, full lock a wheel's radius from where
 //   it was taken; letting go straightens it;
 // - the drawing shows what the car drives with (GetThrottle, GetBrake,
-//   GetSteering), so the keys press the pedals and turn the wheel too.
+//   GetSteering), so the keys press the pedals and turn the wheel too;
+// - a game controller's right and left triggers are the throttle and the
+//   brake of whichever dashboard shows, drawn controls or the content's own.
 // The controls reach the car the way its dashboard buttons do, through the
 // operations SetThrottle, SetBrake and SetSteering, written in the frame's
 // input step and only when they change: an input script's own calls stand.
@@ -33,8 +35,11 @@ namespace hearth::desktop {
 
 class UiFonts;
 
+// The parts of a drawn dashboard; DashPart_Canvas marks the dashboard itself
+// (drawn, whichever controls it got), so a controller's triggers find it.
 enum class DashPart {
   DashPart_None,
+  DashPart_Canvas,
   DashPart_Steering,
   DashPart_Brake,
   DashPart_Throttle,

@@ -35,6 +35,9 @@ constexpr float kMaxFrameSeconds = 1.0f / 3.0f;
 constexpr double kMinFrameSeconds = 1.0 / 144.0;
 // Screenshot runs step at a fixed rate, so the picture does not depend on the machine's speed.
 constexpr float kScreenshotFrameSeconds = 1.0f / 60.0f;
+// Nobody is there to close a full-screen ad in a screenshot run: it closes
+// after this many steady frames (a second), as a player would, and play goes on.
+constexpr int kScreenshotAdFrames = 60;
 
 void PrintNoDisplay() {
   std::fprintf(stderr,
@@ -320,6 +323,7 @@ int DesktopApp::Run() {
   if (!Start()) return 1;
   const bool screenshot = options_.screenshot.has_value();
   double played = 0.0;
+  int adFrames = 0;
   auto last = std::chrono::steady_clock::now();
   bool first = true;
   while (running_ && !engine_->IsQuitRequested()) {
@@ -342,9 +346,11 @@ int DesktopApp::Run() {
       engine_->GetInput().ReleaseAll();
     }
     pausedByAd_ = adShowing;
+    adFrames = adShowing ? adFrames + 1 : 0;
     if (adShowing) {
       // The game waits under the ad: no frame runs, the last picture stays.
       drawer_.DrawWorld(*engine_, pointers_);
+      if (screenshot && adFrames >= kScreenshotAdFrames) ads_.BackPressed();
     } else {
       engine_->RunFrame(dt);
       played += dt;

@@ -39,7 +39,7 @@ bool UiPointers::PointerDown(long long id, glm::vec2 at, InputState& input) {
   const UiHit* hit = HitTest(at);
   if (hit) {
     held.hit = *hit;
-    if (hit->dashPart != DashPart::DashPart_None) {
+    if (hit->dashPart != DashPart::DashPart_None && hit->dashPart != DashPart::DashPart_Canvas) {
       held.kind = Held::Kind_Dashboard;
     } else if (hit->scrollbar.index) {
       held.kind = Held::Kind_Scrollbar;
@@ -162,6 +162,7 @@ std::vector<DashboardRequest> UiPointers::GetDashboardRequests() const {
           c.steering += SteeringFromDrag(held.grab.x, held.last.x, held.hit.rect.Size().x * 0.5f);
           break;
         case DashPart::DashPart_None:
+        case DashPart::DashPart_Canvas:
           break;
       }
     }

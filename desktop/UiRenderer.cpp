@@ -331,10 +331,11 @@ void UiRenderer::DrawCarControls(Walk& walk, const GameObject& canvas, const UiR
   }
   if (const Scrollbar* slider = car.steeringWheel.Get(); slider && slider->IsActiveAndEnabled())
     shown.wheel = false;
-  if (!shown.wheel && !shown.pedals) return;
   const DashboardLayout layout = PlaceDashboard(rect, walk.scale);
-  DrawDashboard(walk.list, fonts_, layout, car, shown, walk.scale, alpha);
+  if (shown.wheel || shown.pedals)
+    DrawDashboard(walk.list, fonts_, layout, car, shown, walk.scale, alpha);
   const std::pair<DashPart, UiRect> parts[] = {
+      {DashPart::DashPart_Canvas, UiRect{}},
       {shown.wheel ? DashPart::DashPart_Steering : DashPart::DashPart_None, layout.GetWheelRect()},
       {shown.pedals ? DashPart::DashPart_Brake : DashPart::DashPart_None, layout.brake},
       {shown.pedals ? DashPart::DashPart_Throttle : DashPart::DashPart_None, layout.throttle},
@@ -347,7 +348,7 @@ void UiRenderer::DrawCarControls(Walk& walk, const GameObject& canvas, const UiR
     hit.object = canvas.GetHandle();
     hit.vehicle = car.GetHandle();
     hit.dashPart = part;
-    hit.blocks = alpha > 0.01f;
+    hit.blocks = part != DashPart::DashPart_Canvas && alpha > 0.01f;
     walk.hits.push_back(std::move(hit));
   }
 }

@@ -275,9 +275,10 @@ TEST_F(UiDrawing, ADashboardWithControlsOfItsOwnKeepsThemInsteadOfTheDrawnOnes) 
     return parts;
   };
   using P = DashPart;
-  const std::set<DashPart> all{P::DashPart_Steering, P::DashPart_Brake, P::DashPart_Throttle,
-                               P::DashPart_Reverse};
-  const std::set<DashPart> pedals{P::DashPart_Brake, P::DashPart_Throttle, P::DashPart_Reverse};
+  const std::set<DashPart> all{P::DashPart_Canvas, P::DashPart_Steering, P::DashPart_Brake,
+                               P::DashPart_Throttle, P::DashPart_Reverse};
+  const std::set<DashPart> pedals{P::DashPart_Canvas, P::DashPart_Brake, P::DashPart_Throttle,
+                                  P::DashPart_Reverse};
   EXPECT_EQ(drawnParts(), all) << "an empty dashboard gets everything";
   car->steeringWheel = Ref<Scrollbar>(wheel);
   EXPECT_EQ(drawnParts(), pedals) << "the car's own steering slider shows";
@@ -285,7 +286,15 @@ TEST_F(UiDrawing, ADashboardWithControlsOfItsOwnKeepsThemInsteadOfTheDrawnOnes) 
   EXPECT_EQ(drawnParts(), all) << "its slider hidden: the drawn wheel steers";
   GameObject& go = Widget("Go", dash, {160, 160}, {500, -200});
   go.AddComponent<Button>();
-  EXPECT_EQ(drawnParts(), std::set<DashPart>{P::DashPart_Steering}) << "buttons of its own";
+  EXPECT_EQ(drawnParts(), (std::set<DashPart>{P::DashPart_Canvas, P::DashPart_Steering}))
+      << "buttons of its own";
+  slider.SetActive(true);
+  EXPECT_EQ(drawnParts(), std::set<DashPart>{P::DashPart_Canvas}) << "nothing drawn";
+  // Still a shown dashboard, for a controller's triggers; the content's button takes the pointer.
+  EXPECT_EQ(pointers_.GetDashboardRequests().size(), 1u);
+  const UiHit* top =
+      pointers_.HitTest(PlaceDashboard({{0, 0}, {1280, 720}}, 1.0f).throttle.Centre());
+  EXPECT_TRUE(top == nullptr || top->dashPart == P::DashPart_None);
 }
 
 TEST_F(UiDrawing, TheMinimapShowsTheFloorPlanAndTheActiveMarkersAroundItsTarget) {
