@@ -5,4 +5,4 @@ cd "$(dirname "$0")"
 ./tools/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build build -j"$(nproc)"
-ctest --test-dir build --output-on-failure -j"$(nproc)" "$@"
+ctest --test-dir build --output-on-failure --timeout 600 -j"$(nproc)" "$@"

@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/navigation/Navigation.h"
-#include "scripts/family/LevelEntry.h"
+#include "scripts/level/ContentGuards.h"
 #include "scripts/family/NavMeshTest.h"
 #include "scripts/level/GameManager.h"
 
@@ -45,7 +45,7 @@ void OtherDestinations::Send(Ref<GameObject> OtherPos::*spot,
     Debug::ContentError("OtherDestinations found no GameManager in the scene");
     return;
   }
-  OtherPos* entry = LevelEntry(otherPositions, gm->Level, "OtherDestinations.otherPositions");
+  OtherPos* entry = EntryAt(otherPositions, gm->Level, "OtherDestinations.otherPositions");
   if (!entry) return;
   Ref<GameObject> place = (*entry).*spot;
   if (!place) return;

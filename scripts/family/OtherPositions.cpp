@@ -1,7 +1,7 @@
 #include "scripts/family/OtherPositions.h"
 
 #include "engine/core/Engine.h"
-#include "scripts/family/LevelEntry.h"
+#include "scripts/level/ContentGuards.h"
 #include "scripts/level/GameManager.h"
 
 namespace hearth {
@@ -42,7 +42,7 @@ void OtherPositions::Place(Ref<GameObject> OtherPos::*spot, Ref<GameObject> Game
     Debug::ContentError("OtherPositions found no GameManager in the scene");
     return;
   }
-  OtherPos* entry = LevelEntry(otherPositions, gm->Level, "OtherPositions.otherPositions");
+  OtherPos* entry = EntryAt(otherPositions, gm->Level, "OtherPositions.otherPositions");
   if (!entry) return;
   GameObject* place = ((*entry).*spot).Get();
   if (!place) return;

@@ -12,4 +12,9 @@ if ! read -r -t 30 display <"$fifo"; then
   echo "with_xvfb: the virtual X server did not start" >&2
   exit 1
 fi
+# Mesa's shader disk cache thread can deadlock the software renderer when a
+# process closes its display after several GL windows; tests do not need it.
+export MESA_SHADER_CACHE_DISABLE=true
+# and its rasterizer threads can deadlock there too: draw on one thread.
+export LP_NUM_THREADS=0
 DISPLAY=":$display" "$@"

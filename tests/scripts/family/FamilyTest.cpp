@@ -147,7 +147,7 @@ TEST_F(Placement, ALevelWithoutAnEntryIsReportedAndNothingCrashes) {
   p.SetEnabled(true);
   engine.Frame();
   EXPECT_TRUE(p.AssignPositions);
-  EXPECT_TRUE(engine.HasLine("content_error", "no entry for level 15"));
+  EXPECT_TRUE(engine.HasLine("content_error", "OtherPositions.otherPositions has no entry 15"));
 }
 
 TEST_F(Placement, OtherDestinationsRetagsActivatesAndSendsTheMemberWalking) {
