@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the desktop screenshots of the README from a built tree:
 #   docs/screenshots/make.sh [build]
-# Each picture is `hearth --screenshot` at 1280 x 720 under a virtual X server,
-# in a fresh data folder prepared by the headless runner.
+# Each picture is `hearth --screenshot` of its 1280 x 720 window under its own
+# virtual X server (tests/desktop/with_xvfb.sh), in a fresh data folder
+# prepared by the headless runner.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -14,8 +15,7 @@ trap 'rm -rf "$data"' EXIT
 shot() {  # shot NAME DATA-DIR ARGS...
   local name=$1 dir=$2
   shift 2
-  xvfb-run -a -s "-screen 0 1280x720x24" "$hearth" --data-dir "$dir" --screenshot \
-    "$here/$name.png" "$@"
+  "$root/tests/desktop/with_xvfb.sh" "$hearth" --data-dir "$dir" --screenshot "$here/$name.png" "$@"
 }
 prepare() {  # prepare DATA-DIR KEY=VALUE...
   local dir=$1
