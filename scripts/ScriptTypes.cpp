@@ -5,6 +5,10 @@
 #include "scripts/ads/AdvertisementManager.h"
 #include "scripts/dialogue/T_Text.h"
 #include "scripts/dialogue/Tutorial.h"
+#include "scripts/doors/DoorManager.h"
+#include "scripts/doors/InsideDoor.h"
+#include "scripts/doors/OutsideDoor.h"
+#include "scripts/doors/ShoppingDoor.h"
 #include "scripts/family/NavMeshTest.h"
 #include "scripts/family/OtherDestinations.h"
 #include "scripts/family/OtherPositions.h"
@@ -70,6 +74,11 @@ void RegisterScriptTypes() {
   // Dialogue and narration.
   r.Register<Tutorial>("Tutorial");
   r.Register<T_Text>("T_Text");
+  // Doors.
+  r.Register<DoorManager>("DoorManager");
+  r.Register<InsideDoor>("InsideDoor");
+  r.Register<OutsideDoor>("OutsideDoor");
+  r.Register<ShoppingDoor>("ShoppingDoor");
   // Level tasks.
   r.Register<CarPlayer>("CarPlayer");
   // Advertising.
