@@ -8,9 +8,14 @@
 #include "scripts/dialogue/PickMe.h"
 #include "scripts/dialogue/T_Text.h"
 #include "scripts/dialogue/Tutorial.h"
+#include "scripts/family/DogWalk.h"
+#include "scripts/family/HideMe.h"
 #include "scripts/family/NavMeshTest.h"
 #include "scripts/family/OtherDestinations.h"
 #include "scripts/family/OtherPositions.h"
+#include "scripts/family/RandomAnims.h"
+#include "scripts/family/RestaurantOrder.h"
+#include "scripts/family/SitPlayer.h"
 #include "scripts/frontend/CLManager.h"
 #include "scripts/frontend/CharacterControls.h"
 #include "scripts/frontend/LoadingCanvas.h"
@@ -75,6 +80,11 @@ void RegisterScriptTypes() {
   r.Register<NavMeshTest>("NavMeshTest");
   r.Register<OtherPositions>("OtherPositions");
   r.Register<OtherDestinations>("OtherDestinations");
+  r.Register<DogWalk>("DogWalk");
+  r.Register<RestaurantOrder>("RestaurantOrder");
+  r.Register<RandomAnims>("RandomAnims");
+  r.Register<SitPlayer>("SitPlayer");
+  r.Register<HideMe>("HideMe");
   // Dialogue and narration.
   r.Register<Tutorial>("Tutorial");
   r.Register<T_Text>("T_Text");
