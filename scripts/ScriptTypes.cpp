@@ -8,6 +8,10 @@
 #include "scripts/dialogue/PickMe.h"
 #include "scripts/dialogue/T_Text.h"
 #include "scripts/dialogue/Tutorial.h"
+#include "scripts/doors/DoorManager.h"
+#include "scripts/doors/InsideDoor.h"
+#include "scripts/doors/OutsideDoor.h"
+#include "scripts/doors/ShoppingDoor.h"
 #include "scripts/family/DogWalk.h"
 #include "scripts/family/HideMe.h"
 #include "scripts/family/NavMeshTest.h"
@@ -91,6 +95,11 @@ void RegisterScriptTypes() {
   r.Register<ChatBox>("ChatBox");
   r.Register<L1Statements>("L1Statements");
   r.Register<PickMe>("PickMe");
+  // Doors.
+  r.Register<DoorManager>("DoorManager");
+  r.Register<InsideDoor>("InsideDoor");
+  r.Register<OutsideDoor>("OutsideDoor");
+  r.Register<ShoppingDoor>("ShoppingDoor");
   // Level tasks.
   r.Register<CarPlayer>("CarPlayer");
   r.Register<Checkpoint>("Checkpoint");
