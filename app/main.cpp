@@ -35,11 +35,14 @@ int main(int argc, char** argv) {
 
   std::string content = HEARTH_DEFAULT_CONTENT;
   std::string dataDir;
+  std::string assets = HEARTH_DEFAULT_ASSETS;
   // Desktop options (no subcommand).
   std::string screenshot, desktopScene, desktopInput;
   double screenshotSeconds = 3.0;
   bool fullscreen = false;
   app.add_option("--content", content, "content folder (holds build.yaml)");
+  app.add_option("--assets", assets,
+                 "the build's asset folder: pictures, sounds and fonts not in the content folder");
   app.add_option("--data-dir", dataDir, "where progress is kept (default $XDG_DATA_HOME/hearth)");
   app.add_option("--scene", desktopScene, "start at this scene instead of the first one");
   app.add_option("--screenshot", screenshot,
@@ -129,6 +132,7 @@ int main(int argc, char** argv) {
   }
   hearth::desktop::DesktopOptions d;
   d.contentRoot = content;
+  d.assetsRoot = assets;
   d.dataDir = dataDir;
   d.scene = desktopScene;
   if (!desktopInput.empty()) d.inputScript = desktopInput;

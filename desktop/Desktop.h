@@ -16,6 +16,9 @@ namespace hearth::desktop {
 
 struct DesktopOptions {
   std::filesystem::path contentRoot;
+  // The build's asset folder (build/assets): pictures, sounds and fonts not
+  // found in the content folder are looked for here.
+  std::filesystem::path assetsRoot;
   std::filesystem::path dataDir;
   std::string scene;  // empty: the first scene of the build list
   std::optional<std::filesystem::path> inputScript;
