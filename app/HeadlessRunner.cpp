@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "app/InputScript.h"
+#include "engine/input/InputScript.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/scenes/Content.h"

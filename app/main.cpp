@@ -137,6 +137,7 @@ int main(int argc, char** argv) {
     d.seconds = screenshotSeconds;
   }
   d.fullscreen = fullscreen;
+  hearth::RegisterAllTypes();
   return hearth::desktop::RunDesktop(d);
 #else
   std::cerr << "hearth: this build has no desktop window. To play headless, run for example:\n"

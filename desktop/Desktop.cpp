@@ -12,8 +12,7 @@
 #include <iostream>
 #include <memory>
 
-#include "app/HeadlessRunner.h"
-#include "app/InputScript.h"
+#include "engine/input/InputScript.h"
 #include "desktop/AdOverlay.h"
 #include "desktop/Dashboard.h"
 #include "desktop/DeviceInput.h"
@@ -131,7 +130,6 @@ bool DesktopApp::Start() {
     }
   }
 
-  RegisterAllTypes();
   EngineConfig config;
   config.contentRoot = options_.contentRoot;
   config.dataDir = options_.dataDir;

@@ -24,8 +24,9 @@ struct DesktopOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
-  // Called once the engine exists, before the first scene loads: the program
-  // registers the game's components here, and may install an input script as
+  // The program registers the game's component types before it calls
+  // RunDesktop. setUp is called once the engine exists, before the first
+  // scene loads: it may install an input script as
   // the engine's fillInput hook (the script then drives the game instead of
   // the keyboard, mouse look and controller; pointer clicks still work).
   std::function<void(hearth::Engine&)> setUp;
