@@ -31,7 +31,14 @@
 #include "scripts/player/PlayerRotate.h"
 #include "scripts/player/RPGCamera.h"
 #include "scripts/player/Sprint.h"
+#include "scripts/tasks/CarDesign.h"
 #include "scripts/tasks/CarPlayer.h"
+#include "scripts/tasks/CatchMe.h"
+#include "scripts/tasks/DropSchool.h"
+#include "scripts/tasks/FailFootball.h"
+#include "scripts/tasks/FootBall.h"
+#include "scripts/tasks/PickKids.h"
+#include "scripts/tasks/PlayGame.h"
 
 namespace hearth {
 
@@ -72,6 +79,13 @@ void RegisterScriptTypes() {
   r.Register<T_Text>("T_Text");
   // Level tasks.
   r.Register<CarPlayer>("CarPlayer");
+  r.Register<CarDesign>("CarDesign");
+  r.Register<PickKids>("PickKids");
+  r.Register<DropSchool>("DropSchool");
+  r.Register<CatchMe>("CatchMe");
+  r.Register<FootBall>("FootBall");
+  r.Register<PlayGame>("PlayGame");
+  r.Register<FailFootball>("FailFootball");
   // Advertising.
   r.Register<AdvertisementManager>("AdvertisementManager");
   r.Register<AdUnits>("AdUnits");
