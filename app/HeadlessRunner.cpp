@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "app/InputScript.h"
+#include "engine/input/InputScript.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/scenes/Content.h"
@@ -29,10 +29,22 @@ fs::path DefaultDataDir() {
   return fs::path(".hearth-data");
 }
 
+fs::path LogFileIn(const fs::path& dataDir) {
+  return dataDir.empty() ? fs::path() : dataDir / "hearth.log";
+}
+
 int RunHeadless(const RunOptions& options, std::ostream& err) {
   RegisterAllTypes();
   if (!(options.dt > 0.0) || options.dt > 1.0) {
     err << "hearth: --dt must be above 0 and at most 1 second\n";
+    return RunExit_BadInput;
+  }
+  if (options.seconds && !(*options.seconds > 0.0 && *options.seconds <= 1e7)) {
+    err << "hearth: --seconds must be a number of seconds above 0 and at most 10000000\n";
+    return RunExit_BadInput;
+  }
+  if (options.frames && *options.frames < 1) {
+    err << "hearth: --frames must be a whole number of frames, 1 or more\n";
     return RunExit_BadInput;
   }
   std::optional<InputScript> script;
@@ -62,6 +74,8 @@ int RunHeadless(const RunOptions& options, std::ostream& err) {
   config.dataDir = options.dataDir;
   config.seed = options.seed;
   config.trace = traceOut;
+  config.verbose = options.verbose;
+  config.logFile = LogFileIn(options.dataDir);
   Engine engine(config);
   InstallEngineSystems(engine);
   AdSettings& ads = engine.GetAds().GetSettings();
@@ -109,7 +123,12 @@ int RunHeadless(const RunOptions& options, std::ostream& err) {
     if (engine.GetActiveScene().GetName() != lastScene)
       lastScene = engine.GetActiveScene().GetName();
   }
-  if (traceOut) traceOut->flush();
+  if (traceOut && !traceOut->flush()) {
+    err << "hearth: the trace could not be written to "
+        << (options.trace == "-" ? std::string("standard output") : options.trace)
+        << " (is the disk full?)\n";
+    return RunExit_Failed;
+  }
   err << "hearth: ran " << engine.GetClock().frame << " frames (" << engine.GetClock().realTime
       << " s real, " << engine.GetClock().time << " s game) ending in scene '" << lastScene << "'";
   int errors = engine.GetContentErrorCount() - startErrors;

@@ -23,6 +23,8 @@ struct RunOptions {
   std::optional<int64_t> frames;
   double dt = 1.0 / 60.0;
   uint64_t seed = 0;
+  std::vector<std::string> watches;  // traced objects and fields (see docs/trace-format.md)
+  bool verbose = false;               // the game's log lines on standard error too
   std::string adsFill = "ABC";  // the ad networks that have ads to show
   double adsLoad = 1.0;         // seconds an ad takes to load
 };
@@ -38,6 +40,9 @@ int CheckContent(const std::filesystem::path& content, std::ostream& out);
 
 // $XDG_DATA_HOME/hearth, or ~/.local/share/hearth.
 std::filesystem::path DefaultDataDir();
+
+// The log file both programs keep in the data folder.
+std::filesystem::path LogFileIn(const std::filesystem::path& dataDir);
 
 // Engine and script types registered once per process.
 void RegisterAllTypes();

@@ -2,6 +2,7 @@
 // --headless`) and the content checker (`check`).
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <cmath>
 #include <iostream>
 #include <string>
 
@@ -12,8 +13,8 @@
 
 namespace {
 
-constexpr const char* kHeadlessHint =
-    "  hearth run --headless --scene MainMenu --seconds 10 --trace -\n";
+// Longest play one run may ask for (over 115 days of game at any frame time).
+constexpr double kMaxSeconds = 1e7;
 
 // KEY=INT for --set.
 bool ParseSet(const std::string& text, std::pair<std::string, int>& out) {
@@ -27,62 +28,124 @@ bool ParseSet(const std::string& text, std::pair<std::string, int>& out) {
   return true;
 }
 
+// A check that reads the value as a number and says, in a sentence, what it must be.
+CLI::Validator NumberCheck(double low, bool lowIncluded, double high, std::string must) {
+  return CLI::Validator(
+      [=](std::string& text) -> std::string {
+        double v = 0;
+        const char* end = text.data() + text.size();
+        auto [p, ec] = std::from_chars(text.data(), end, v);
+        bool ok = ec == std::errc() && p == end && std::isfinite(v) &&
+                  (lowIncluded ? v >= low : v > low) && v <= high;
+        return ok ? std::string() : "must be " + must + ", not '" + text + "'";
+      },
+      "");
+}
+
+CLI::Validator WholeNumberCheck(int64_t low, std::string must) {
+  return CLI::Validator(
+      [=](std::string& text) -> std::string {
+        int64_t v = 0;
+        const char* end = text.data() + text.size();
+        auto [p, ec] = std::from_chars(text.data(), end, v);
+        bool ok = ec == std::errc() && p == end && v >= low;
+        return ok ? std::string() : "must be " + must + ", not '" + text + "'";
+      },
+      "");
+}
+
+// Options both programs take, with the same meaning.
+struct CommonOptions {
+  std::string content = HEARTH_DEFAULT_CONTENT;
+  std::string dataDir;
+  std::string scene;
+  std::vector<std::string> sets;
+  std::string input;
+  double seconds = 0;
+  uint64_t seed = 0;
+  bool verbose = false;
+};
+
+void AddCommonOptions(CLI::App& app, CommonOptions& o, const char* secondsHelp) {
+  app.add_option("--content", o.content, "content folder (holds build.yaml)");
+  app.add_option("--data-dir", o.dataDir,
+                 "where progress and the log are kept (default $XDG_DATA_HOME/hearth)");
+  app.add_option("--scene", o.scene,
+                 "start at this scene: a name from the scene list or a scene file");
+  app.add_option("--set", o.sets, "KEY=INT written to the settings store before the first frame")
+      ->take_all();
+  app.add_option("--input", o.input, "input script to play");
+  app.add_option("--seconds", o.seconds, secondsHelp)
+      ->check(NumberCheck(0, false, kMaxSeconds, "a number of seconds above 0 and at most 10000000"));
+  app.add_option("--seed", o.seed, "random seed");
+  app.add_flag("--verbose", o.verbose, "show the game's log lines on the terminal too");
+}
+
+bool ReadSets(const CommonOptions& o, std::vector<std::pair<std::string, int>>& out) {
+  for (const auto& s : o.sets) {
+    std::pair<std::string, int> kv;
+    if (!ParseSet(s, kv)) {
+      std::cerr << "hearth: --set expects KEY=INT, got '" << s << "'\n";
+      return false;
+    }
+    out.push_back(kv);
+  }
+  return true;
+}
+
+// A scene option names a file when it looks like a path.
+bool IsSceneFile(const std::string& scene) {
+  return scene.ends_with(".yaml") || scene.find('/') != std::string::npos;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Hearth: a family's day in twenty levels"};
   app.require_subcommand(0, 1);
 
-  std::string content = HEARTH_DEFAULT_CONTENT;
-  std::string dataDir;
-  // Desktop options (no subcommand).
-  std::string screenshot, desktopScene, desktopInput;
-  double screenshotSeconds = 3.0;
+  // Desktop (no subcommand).
+  CommonOptions desk;
+  std::string screenshot;
   bool fullscreen = false;
-  app.add_option("--content", content, "content folder (holds build.yaml)");
-  app.add_option("--data-dir", dataDir, "where progress is kept (default $XDG_DATA_HOME/hearth)");
-  app.add_option("--scene", desktopScene, "start at this scene instead of the first one");
-  app.add_option("--screenshot", screenshot,
-                 "write a PNG of the window after --seconds of play, then exit");
-  app.add_option("--seconds", screenshotSeconds, "seconds of play before the screenshot");
-  app.add_option("--input", desktopInput, "input script to play");
+  AddCommonOptions(app, desk,
+                   "seconds of play, then the game ends (with --screenshot: before the picture; "
+                   "default 3)");
+  app.add_option("--screenshot", screenshot, "write a PNG of the window after --seconds of play, "
+                                             "then exit");
   app.add_flag("--fullscreen", fullscreen, "start in fullscreen");
 
   auto* run = app.add_subcommand("run", "play a scene without a window");
+  CommonOptions head;
   bool headless = false;
   hearth::RunOptions ro;
-  std::string sceneFile, input, trace;
-  std::vector<std::string> sets;
-  double seconds = -1;
-  int64_t frames = -1;
+  std::string sceneFile, trace;
+  int64_t frames = 0;
   run->add_flag("--headless", headless, "run without a window (required)")->required();
-  run->add_option("--scene", ro.scene, "scene name from the scene list");
+  AddCommonOptions(*run, head, "length of play in seconds (default 10)");
   run->add_option("--scene-file", sceneFile, "scene file to play");
-  run->add_option("--content", content, "content folder (holds build.yaml)");
-  run->add_option("--data-dir", dataDir, "where progress is kept");
-  run->add_option("--set", sets, "KEY=INT written to the settings store before the first frame")
-      ->take_all();
-  run->add_option("--input", input, "input script");
   run->add_option("--trace", trace, "trace file, - for standard output");
-  auto* secondsOpt = run->add_option("--seconds", seconds, "length of play in seconds")
-                         ->check(CLI::PositiveNumber);
-  auto* framesOpt =
-      run->add_option("--frames", frames, "length of play in frames")->check(CLI::PositiveNumber);
-  secondsOpt->excludes(framesOpt);
+  run->add_option("--watch", ro.watches,
+                  "trace changes of an object (PATH) or a field (PATH:Component.field)")
+      ->take_all();
+  auto* framesOpt = run->add_option("--frames", frames, "length of play in frames")
+                        ->check(WholeNumberCheck(1, "a whole number of frames, 1 or more"));
+  run->get_option("--seconds")->excludes(framesOpt);
   run->add_option("--dt", ro.dt, "frame time in seconds (default 1/60)")
-      ->check(CLI::Range(1e-6, 1.0));
-  run->add_option("--seed", ro.seed, "random seed");
+      ->check(NumberCheck(0, false, 1, "a frame time above 0 and at most 1 second"));
   run->add_option("--ads-fill", ro.adsFill,
                   "ad networks that have ads, any of A, B, C (default ABC; '' for none)")
       ->check([](const std::string& v) {
-        return v.find_first_not_of("ABC") == std::string::npos ? std::string()
-                                                               : std::string("use letters A, B, C");
+        return v.find_first_not_of("ABC") == std::string::npos
+                   ? std::string()
+                   : std::string("must be letters among A, B and C, not '" + v + "'");
       });
   run->add_option("--ads-load", ro.adsLoad, "seconds an ad takes to load (default 1)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(NumberCheck(0, true, kMaxSeconds, "a number of seconds, 0 or more"));
 
+  std::string checkContent = HEARTH_DEFAULT_CONTENT;
   auto* check = app.add_subcommand("check", "validate every scene of the content folder");
-  check->add_option("--content", content, "content folder (holds build.yaml)");
+  check->add_option("--content", checkContent, "content folder (holds build.yaml)");
 
   try {
     app.parse(argc, argv);
@@ -93,54 +156,52 @@ int main(int argc, char** argv) {
     return hearth::RunExit_BadInput;
   }
 
-  if (dataDir.empty()) dataDir = hearth::DefaultDataDir().string();
-
-  if (*check) return hearth::CheckContent(content, std::cout);
+  if (*check) return hearth::CheckContent(checkContent, std::cout);
 
   if (*run) {
-    if (!ro.scene.empty() && !sceneFile.empty()) {
+    if (!head.scene.empty() && !sceneFile.empty()) {
       std::cerr << "hearth: give --scene or --scene-file, not both\n";
       return hearth::RunExit_BadInput;
     }
-    for (const auto& s : sets) {
-      std::pair<std::string, int> kv;
-      if (!ParseSet(s, kv)) {
-        std::cerr << "hearth: --set expects KEY=INT, got '" << s << "'\n";
-        return hearth::RunExit_BadInput;
-      }
-      ro.sets.push_back(kv);
-    }
-    ro.sceneFile = sceneFile;
-    ro.content = content;
-    ro.dataDir = dataDir;
-    ro.input = input;
+    if (!ReadSets(head, ro.sets)) return hearth::RunExit_BadInput;
+    if (IsSceneFile(head.scene))
+      ro.sceneFile = head.scene;
+    else
+      ro.scene = head.scene;
+    if (!sceneFile.empty()) ro.sceneFile = sceneFile;
+    ro.content = head.content;
+    ro.dataDir = head.dataDir.empty() ? hearth::DefaultDataDir() : std::filesystem::path(head.dataDir);
+    ro.input = head.input;
     ro.trace = trace;
-    if (seconds > 0) ro.seconds = seconds;
+    ro.seed = head.seed;
+    ro.verbose = head.verbose;
+    if (head.seconds > 0) ro.seconds = head.seconds;
     if (frames > 0) ro.frames = frames;
     return hearth::RunHeadless(ro, std::cerr);
   }
 
 #ifdef HEARTH_HAS_DESKTOP
-  if (!hearth::desktop::HasDisplay()) {
-    std::cerr << "hearth: no display found (DISPLAY is not set), so the window cannot open.\n"
-                 "To play without a window, run for example:\n"
-              << kHeadlessHint;
-    return hearth::RunExit_Failed;
-  }
   hearth::desktop::DesktopOptions d;
-  d.contentRoot = content;
-  d.dataDir = dataDir;
-  d.scene = desktopScene;
-  if (!desktopInput.empty()) d.inputScript = desktopInput;
+  d.programName = argv[0];
+  d.contentRoot = desk.content;
+  d.dataDir = desk.dataDir.empty() ? hearth::DefaultDataDir() : std::filesystem::path(desk.dataDir);
+  if (!ReadSets(desk, d.sets)) return hearth::RunExit_BadInput;
+  d.scene = desk.scene;
+  d.seed = desk.seed;
+  d.verbose = desk.verbose;
+  if (!desk.input.empty()) d.inputScript = desk.input;
   if (!screenshot.empty()) {
     d.screenshot = screenshot;
-    d.seconds = screenshotSeconds;
+    d.seconds = desk.seconds > 0 ? desk.seconds : 3.0;
+  } else {
+    d.seconds = desk.seconds;
   }
   d.fullscreen = fullscreen;
+  hearth::RegisterAllTypes();
   return hearth::desktop::RunDesktop(d);
 #else
-  std::cerr << "hearth: this build has no desktop window. To play headless, run for example:\n"
-            << kHeadlessHint;
+  std::cerr << "hearth: this build has no desktop window. To play headless, run for example:\n  "
+            << argv[0] << " run --headless --scene MainMenu --seconds 10 --trace -\n";
   return hearth::RunExit_Failed;
 #endif
 }

@@ -12,8 +12,7 @@
 #include <iostream>
 #include <memory>
 
-#include "app/HeadlessRunner.h"
-#include "app/InputScript.h"
+#include "engine/input/InputScript.h"
 #include "desktop/AdOverlay.h"
 #include "desktop/Dashboard.h"
 #include "desktop/DeviceInput.h"
@@ -38,16 +37,6 @@ constexpr float kScreenshotFrameSeconds = 1.0f / 60.0f;
 // Nobody is there to close a full-screen ad in a screenshot run: it closes
 // after this many steady frames (a second), as a player would, and play goes on.
 constexpr int kScreenshotAdFrames = 60;
-
-void PrintNoDisplay() {
-  std::fprintf(stderr,
-               "hearth: there is no display to open the game's window on (DISPLAY and "
-               "WAYLAND_DISPLAY are unset or cannot be reached).\n"
-               "To play without a window, run the headless game:\n"
-               "  hearth run --headless --scene MainMenu --seconds 10 --trace trace.jsonl\n"
-               "or give it a virtual display:\n"
-               "  xvfb-run -a -s \"-screen 0 1280x720x24\" hearth\n");
-}
 
 class FrameRate {
  public:
@@ -131,12 +120,16 @@ bool DesktopApp::Start() {
     }
   }
 
-  RegisterAllTypes();
   EngineConfig config;
   config.contentRoot = options_.contentRoot;
   config.dataDir = options_.dataDir;
+  config.seed = options_.seed;
+  config.verbose = options_.verbose;
+  if (!options_.dataDir.empty()) config.logFile = options_.dataDir / "hearth.log";
   engine_ = std::make_unique<Engine>(config);
   InstallEngineSystems(*engine_);
+  for (const auto& [key, value] : options_.sets) engine_->GetSettings().SetInt(key, value);
+  engine_->GetSettings().Flush();
   if (script_)
     engine_->GetHooks().fillInput = [this](InputState& input) { script_->Apply(*engine_, input); };
   if (options_.setUp) options_.setUp(*engine_);
@@ -157,7 +150,7 @@ bool DesktopApp::Start() {
 }
 
 bool DesktopApp::LoadFirstScene() {
-  const std::string& wanted = options_.scene;
+  std::string wanted = options_.scene;
   bool ok = false;
   if (wanted.ends_with(".yaml") || wanted.find('/') != std::string::npos) {
     ok = engine_->LoadSceneFileNow(wanted);
@@ -170,6 +163,7 @@ bool DesktopApp::LoadFirstScene() {
         if (!content.LoadBuildList(report)) report.Print(std::cerr);
       }
       name = content.GetBuildList().first;
+      wanted = name;
     }
     if (name.empty()) {
       std::fprintf(stderr, "hearth: no scene to start: %s/build.yaml names no first scene\n",
@@ -178,7 +172,9 @@ bool DesktopApp::LoadFirstScene() {
     }
     ok = engine_->LoadSceneNow(name);
   }
-  if (!ok) std::fprintf(stderr, "hearth: the scene '%s' cannot be started\n", wanted.c_str());
+  if (!ok)
+    std::fprintf(stderr, "hearth: the scene '%s' cannot be started (its errors are above)\n",
+                 wanted.c_str());
   return ok;
 }
 
@@ -360,6 +356,7 @@ int DesktopApp::Run() {
     DrawOverlays();
     drawer_.EndFrame();
     if (screenshot && played + 1e-6 >= options_.seconds) return WriteScreenshot() ? 0 : 1;
+    if (!screenshot && options_.seconds > 0 && played + 1e-6 >= options_.seconds) return 0;
     window_.Swap();
     if (SDL_GetWindowFlags(window_.GetSdlWindow()) & SDL_WINDOW_MINIMIZED) SDL_Delay(20);
     if (!window_.HasVsync() && !screenshot) {
@@ -374,29 +371,70 @@ int DesktopApp::Run() {
 
 }  // namespace
 
+namespace {
+
+bool IsSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
+}  // namespace
+
 bool HasDisplay() {
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if (!(x11 && *x11) && !(wayland && *wayland)) return false;
+  const bool x11 = IsSet("DISPLAY");
+  const bool wayland = IsSet("WAYLAND_DISPLAY");
+  if (!x11 && !wayland) return false;
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  // Only the drivers for the displays that are named are tried, so a missing
+  // Wayland session does not print its own complaints. A driver the player
+  // chose (SDL_VIDEODRIVER) is kept.
+  std::vector<const char*> drivers;
+  if (IsSet("SDL_VIDEODRIVER")) {
+    drivers.push_back(nullptr);
+  } else {
+    if (wayland) drivers.push_back("wayland");
+    if (x11) drivers.push_back("x11");
+  }
   // A server that is still starting (a session coming up, a test's virtual
   // display) gets a moment to answer.
   for (int attempt = 0; attempt < 5; ++attempt) {
     if (attempt > 0) SDL_Delay(200);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    // SDL falls back to its offscreen driver when no server answers: that is no display.
-    const bool real =
-        driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (real) return true;
+    for (const char* driver : drivers) {
+      if (driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
+      const char* used = SDL_GetCurrentVideoDriver();
+      // SDL falls back to its offscreen driver when no server answers: that is no display.
+      const bool real =
+          used && (std::strcmp(used, "x11") == 0 || std::strcmp(used, "wayland") == 0);
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      if (real) return true;
+    }
   }
   return false;
 }
 
+std::string NoDisplayMessage(const std::string& program) {
+  std::string why;
+  if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
+    why = "there is no display to open the game's window on (DISPLAY is not set)";
+  } else {
+    std::string names;
+    if (IsSet("DISPLAY")) names = std::string("DISPLAY=") + std::getenv("DISPLAY");
+    if (IsSet("WAYLAND_DISPLAY"))
+      names += (names.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") +
+               std::getenv("WAYLAND_DISPLAY");
+    why = "the display cannot be opened (" + names + ": no server answers there)";
+  }
+  return "hearth: " + why +
+         ".\nTo play without a window, run the headless game:\n  " + program +
+         " run --headless --scene MainMenu --seconds 10 --trace trace.jsonl\n"
+         "or give it a virtual display:\n  xvfb-run -a -s \"-screen 0 1280x720x24\" " +
+         program + "\n";
+}
+
 int RunDesktop(const DesktopOptions& options) {
   if (!HasDisplay()) {
-    PrintNoDisplay();
+    std::fputs(NoDisplayMessage(options.programName).c_str(), stderr);
     return 1;
   }
   int code = 1;

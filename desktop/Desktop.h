@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hearth {
@@ -15,17 +16,24 @@ class Engine;
 namespace hearth::desktop {
 
 struct DesktopOptions {
+  std::string programName = "hearth";  // as the player typed it, for the hints it prints
   std::filesystem::path contentRoot;
   std::filesystem::path dataDir;
-  std::string scene;  // empty: the first scene of the build list
+  std::string scene;  // a name from the scene list or a scene file; empty: the first scene
+  std::vector<std::pair<std::string, int>> sets;  // written to the store before the first frame
+  uint64_t seed = 0;
+  bool verbose = false;  // the game's log lines on standard error too
   std::optional<std::filesystem::path> inputScript;
   std::optional<std::filesystem::path> screenshot;  // write a PNG of the window and exit
-  double seconds = 0.0;  // with screenshot: seconds of play first, in steady frames of 1/60 s
+  // With a screenshot: seconds of play first, in steady frames of 1/60 s.
+  // Without: seconds of play, then the game ends (0: play until the player quits).
+  double seconds = 0.0;
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
-  // Called once the engine exists, before the first scene loads: the program
-  // registers the game's components here, and may install an input script as
+  // The program registers the game's component types before it calls
+  // RunDesktop. setUp is called once the engine exists, before the first
+  // scene loads: it may install an input script as
   // the engine's fillInput hook (the script then drives the game instead of
   // the keyboard, mouse look and controller; pointer clicks still work).
   std::function<void(hearth::Engine&)> setUp;
@@ -33,6 +41,10 @@ struct DesktopOptions {
 
 // True when a display can be opened (DISPLAY or WAYLAND_DISPLAY set and reachable).
 bool HasDisplay();
+
+// What a player is told when no window can open: whether the display is unset
+// or cannot be reached, and commands that work from where they ran `program`.
+std::string NoDisplayMessage(const std::string& program);
 
 // Runs the game in a window until the player quits; returns the exit code.
 int RunDesktop(const DesktopOptions& options);

@@ -6,7 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <tuple>
 
-#include "desktop/Primitives.h"
+#include "engine/render/Mesh.h"
 #include "engine/core/Engine.h"
 
 namespace hearth::desktop {

@@ -1,5 +1,7 @@
 #include "engine/EngineTypes.h"
 
+#include "engine/render/Render.h"
+
 namespace hearth {
 
 void RegisterEngineTypes() {
@@ -18,6 +20,7 @@ void InstallEngineSystems(Engine& engine) {
   InstallPhysicsSystem(engine);
   InstallNavigationSystem(engine);
   InstallAnimationSystem(engine);
+  InstallRenderSystem(engine);  // measures how models moved, after all of the above
 }
 
 }  // namespace hearth

@@ -3,8 +3,15 @@
 #include "engine/core/Registry.h"
 #include "scripts/ads/AdUnits.h"
 #include "scripts/ads/AdvertisementManager.h"
+#include "scripts/dialogue/ChatBox.h"
+#include "scripts/dialogue/L1Statements.h"
+#include "scripts/dialogue/PickMe.h"
 #include "scripts/dialogue/T_Text.h"
 #include "scripts/dialogue/Tutorial.h"
+#include "scripts/doors/DoorManager.h"
+#include "scripts/doors/InsideDoor.h"
+#include "scripts/doors/OutsideDoor.h"
+#include "scripts/doors/ShoppingDoor.h"
 #include "scripts/family/NavMeshTest.h"
 #include "scripts/family/OtherDestinations.h"
 #include "scripts/family/OtherPositions.h"
@@ -32,6 +39,11 @@
 #include "scripts/player/RPGCamera.h"
 #include "scripts/player/Sprint.h"
 #include "scripts/tasks/CarPlayer.h"
+#include "scripts/tasks/Checkpoint.h"
+#include "scripts/tasks/EnableButton.h"
+#include "scripts/tasks/LevelFinisher.h"
+#include "scripts/tasks/NextDestination.h"
+#include "scripts/tasks/Reference.h"
 
 namespace hearth {
 
@@ -70,8 +82,21 @@ void RegisterScriptTypes() {
   // Dialogue and narration.
   r.Register<Tutorial>("Tutorial");
   r.Register<T_Text>("T_Text");
+  r.Register<ChatBox>("ChatBox");
+  r.Register<L1Statements>("L1Statements");
+  r.Register<PickMe>("PickMe");
+  // Doors.
+  r.Register<DoorManager>("DoorManager");
+  r.Register<InsideDoor>("InsideDoor");
+  r.Register<OutsideDoor>("OutsideDoor");
+  r.Register<ShoppingDoor>("ShoppingDoor");
   // Level tasks.
   r.Register<CarPlayer>("CarPlayer");
+  r.Register<Checkpoint>("Checkpoint");
+  r.Register<NextDestination>("NextDestination");
+  r.Register<LevelFinisher>("LevelFinisher");
+  r.Register<Reference>("Reference");
+  r.Register<EnableButton>("EnableButton");
   // Advertising.
   r.Register<AdvertisementManager>("AdvertisementManager");
   r.Register<AdUnits>("AdUnits");

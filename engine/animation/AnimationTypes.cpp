@@ -1,5 +1,6 @@
 #include "engine/EngineTypes.h"
 #include "engine/animation/Animation.h"
+#include "engine/animation/StatePose.h"
 #include "engine/core/Registry.h"
 
 namespace hearth {
@@ -10,6 +11,7 @@ void RegisterAnimationTypes() {
   Registry& r = Registry::Get();
   r.Register<Animator>("Animator");
   r.Register<Animation>("Animation");
+  r.Register<StatePose>("StatePose");
 }
 
 }  // namespace hearth

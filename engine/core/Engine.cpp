@@ -62,6 +62,8 @@ Engine::Engine(EngineConfig config)
   runnable_.push_back(0);
   trace_.SetSink(config_.trace);
   trace_.SetKeepInMemory(config_.keepTrace);
+  logOutput_.Configure(config_.logFile, config_.logToStderr ? &std::cerr : nullptr,
+                       config_.verbose);
   settings_.SetWarningSink([this](const std::string& m) { LogWarning(m); });
   settings_.Load();
   if (!config_.contentRoot.empty()) {
@@ -699,12 +701,12 @@ bool Engine::DeliverClick(std::string_view path) {
 
 void Engine::Log(std::string_view message) {
   trace_.Emit("log", {{"message", message}});
-  if (config_.logToStderr) std::cerr << message << '\n';
+  logOutput_.Write(LogKind::LogKind_Log, message);
 }
 
 void Engine::LogWarning(std::string_view message) {
   trace_.Emit("warning", {{"message", message}});
-  if (config_.logToStderr) std::cerr << "warning: " << message << '\n';
+  logOutput_.Write(LogKind::LogKind_Warning, message);
 }
 
 void Engine::OpenURL(std::string_view url) {
@@ -725,7 +727,7 @@ void Engine::ReportContentError(std::string_view message) {
         std::string(" (in ") + current_->GetTypeName() + " on " + current_->owner_->GetPath() + ")";
   std::string text = std::string(message) + where;
   trace_.Emit("content_error", {{"message", text}});
-  if (config_.logToStderr) std::cerr << "content error: " << text << '\n';
+  logOutput_.Write(LogKind::LogKind_ContentError, text);
 }
 
 void Engine::ReportCallbackException(Component* component, const char* what) {

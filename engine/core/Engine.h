@@ -25,6 +25,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LogOutput.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
@@ -76,7 +77,9 @@ struct EngineConfig {
   uint64_t seed = 0;
   std::ostream* trace = nullptr;  // trace sink (nullptr: off)
   bool keepTrace = false;         // keep trace lines in memory (tests)
-  bool logToStderr = true;
+  bool logToStderr = true;        // warnings and content errors on standard error (each once)
+  bool verbose = false;           // the game's log lines on standard error too
+  std::filesystem::path logFile;  // every log line, warning and error (empty: none)
 };
 
 enum class TriggerPhase { TriggerPhase_Enter, TriggerPhase_Stay, TriggerPhase_Exit };
@@ -263,6 +266,7 @@ class Engine {
   InputState input_;
   SettingsStore settings_;
   Trace trace_;
+  LogOutput logOutput_;
   RandomSource random_;
   Scheduler scheduler_;
   AudioOutput* audio_ = nullptr;

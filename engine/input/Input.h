@@ -19,6 +19,11 @@ namespace hearth {
 
 enum class Key { Key_Escape, Key_LeftShift, Key_L, Key_S, Key_W, Key_Count };
 
+// The virtual axes and buttons the game reads, as named in input scripts and content.
+inline constexpr std::array<std::string_view, 4> kAxisNames = {"Horizontal", "Vertical",
+                                                               "Mouse X", "Mouse Y"};
+inline constexpr std::array<std::string_view, 3> kButtonNames = {"Jump", "Sprint", "Fire1"};
+
 // "Escape", "LeftShift", "L", "S", "W" (also "Left Shift").
 std::optional<Key> KeyFromName(std::string_view name);
 const char* KeyName(Key key);

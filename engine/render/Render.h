@@ -37,15 +37,41 @@ enum class MeshShape {
   MeshShape_Plane
 };
 
-// A primitive shape drawn at its object's transform, sized in metres before
-// the object's scale; `materials` may list more entries than the shape uses
-// (the car body's paint is entry 6), and `materialIndex` picks the one it wears.
+struct Model;
+
+// How a model renderer's object has moved: measured every frame (frame step
+// 6, after animation and root motion), so poses follow the real motion.
+struct ModelMotion {
+  glm::vec3 last{0.0f};
+  bool started = false;
+  float speed = 0.0f;   // metres per second along the object's forward axis (smoothed)
+  float rolled = 0.0f;  // metres travelled along it in all (backwards counts down)
+};
+
+// What an object looks like: either a primitive shape drawn at its object's
+// transform, sized in metres before the object's scale, wearing entry
+// `materialIndex` of `materials` (which may list more entries than the shape
+// uses: the car body's paint is entry 6); or a generated model (`model:
+// family/mother`, engine/render/Model.h), scaled by `size`, whose parts wear
+// the entries of `materials` by index and the model's own palette where the
+// list has no such entry. A model's joints move in the pose of its object's
+// Animator (on the object or the nearest parent with one), or in `pose` when
+// there is none (engine/animation/Pose.h).
 class MeshRenderer : public Component {
  public:
   std::string shape = "box";  // box, sphere, capsule, cylinder, plane
+  std::string model;          // a generated model's name; when set, `shape` is not used
+  std::string pose;           // the state a model shows without an Animator (empty: standing)
   glm::vec3 size{1.0f, 1.0f, 1.0f};
   std::vector<Material> materials;
   int materialIndex = 0;  // the entry of `materials` that colours the shape
+
+  // The model named by `model`, or nullptr (none, or unknown: reported at load).
+  const Model* GetModel() const;
+  // The material a model's part of material index `index` wears.
+  const Material& GetPartMaterial(int index) const;
+  const ModelMotion& GetMotion() const { return motion_; }
+  void TrackMotion(float dt);
 
   MeshShape GetShape() const;
   // Entry `index` of the list, or nullptr (reported) when it is out of range.
@@ -56,10 +82,18 @@ class MeshRenderer : public Component {
   const Material* GetShownMaterial() const;
 
   void OnLoaded() override;
+  void OnEnable() override;
+  void OnDisable() override;
   static void Register(TypeBuilder<MeshRenderer>& t);
 
  private:
   mutable bool reportedMaterialIndex_ = false;  // drawing asks every frame: one message is enough
+  mutable const Model* model_ = nullptr;
+  mutable std::string modelName_;  // the name model_ was found for
+  ModelMotion motion_;
 };
+
+// Adds the system that measures how model renderers move.
+void InstallRenderSystem(class Engine& engine);
 
 }  // namespace hearth

@@ -1,8 +1,42 @@
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+
 #include "engine/EngineTypes.h"
 #include "engine/core/Engine.h"
+#include "engine/render/Model.h"
 #include "engine/render/Render.h"
 
 namespace hearth {
+
+namespace {
+
+// Measures every enabled model renderer's motion at frame step 6, after
+// animation and root motion.
+class ModelMotionSystem : public EngineSystem {
+ public:
+  static ModelMotionSystem* Find() {
+    Engine* e = Engine::TryGet();
+    return e ? e->GetSystem<ModelMotionSystem>() : nullptr;
+  }
+  void Track(MeshRenderer* r, bool on) {
+    std::erase(live_, r);
+    if (on) live_.push_back(r);
+  }
+  void EngineUpdate(float dt) override {
+    for (MeshRenderer* r : live_) r->TrackMotion(dt);
+  }
+
+ private:
+  std::vector<MeshRenderer*> live_;
+};
+
+}  // namespace
+
+void InstallRenderSystem(Engine& engine) {
+  if (!engine.GetSystem<ModelMotionSystem>())
+    engine.AddSystem(std::make_unique<ModelMotionSystem>());
+}
 
 void Camera::Register(TypeBuilder<Camera>& t) {
   t.Field("fieldOfView", &Camera::fieldOfView)
@@ -32,7 +66,62 @@ MeshShape MeshRenderer::GetShape() const {
   return MeshShape::MeshShape_Box;
 }
 
+const Model* MeshRenderer::GetModel() const {
+  if (model.empty()) return nullptr;
+  if (modelName_ != model) {  // looked up again when content or a script renames it
+    modelName_ = model;
+    model_ = FindModel(model);
+  }
+  return model_;
+}
+
+const Material& MeshRenderer::GetPartMaterial(int index) const {
+  static const Material kWhite;
+  if (index >= 0 && index < static_cast<int>(materials.size()))
+    return materials[static_cast<size_t>(index)];
+  const Model* m = GetModel();
+  if (m && index >= 0 && index < static_cast<int>(m->palette.size()))
+    return m->palette[static_cast<size_t>(index)];
+  return kWhite;
+}
+
+void MeshRenderer::TrackMotion(float dt) {
+  const Transform& t = GetTransform();
+  const glm::vec3 now = t.GetPosition();
+  if (!motion_.started) {
+    motion_.started = true;
+    motion_.last = now;
+    return;
+  }
+  glm::vec3 moved = now - motion_.last;
+  motion_.last = now;
+  moved.y = 0.0f;
+  // A jump of metres in one frame is a placement (the level setup, a scene
+  // start), not a walk: the pose keeps its pace.
+  if (dt <= 0.0f || glm::length(moved) > 2.0f) return;
+  glm::vec3 forward = t.Forward();
+  forward.y = 0.0f;
+  const float along = glm::length(forward) > 1e-4f ? glm::dot(moved, glm::normalize(forward)) : 0.0f;
+  motion_.rolled += along;
+  // Smoothed over about a tenth of a second: physics steps and frames do not
+  // line up, so single frames jitter.
+  const float blend = std::min(1.0f, dt / 0.1f);
+  motion_.speed += (along / dt - motion_.speed) * blend;
+}
+
+void MeshRenderer::OnEnable() {
+  if (ModelMotionSystem* s = ModelMotionSystem::Find()) s->Track(this, !model.empty());
+  motion_.started = false;
+}
+
+void MeshRenderer::OnDisable() {
+  if (ModelMotionSystem* s = ModelMotionSystem::Find()) s->Track(this, false);
+}
+
 void MeshRenderer::OnLoaded() {
+  if (!model.empty() && !GetModel())
+    Engine::Get().ReportContentError("MeshRenderer on " + GetGameObject().GetPath() +
+                                     ": unknown model '" + model + "'; drawn as its shape");
   if (shape != "box" && shape != "sphere" && shape != "capsule" && shape != "cylinder" &&
       shape != "plane")
     Engine::Get().ReportContentError("MeshRenderer on " + GetGameObject().GetPath() +
@@ -71,6 +160,8 @@ const Material* MeshRenderer::GetShownMaterial() const {
 
 void MeshRenderer::Register(TypeBuilder<MeshRenderer>& t) {
   t.Field("shape", &MeshRenderer::shape)
+      .Field("model", &MeshRenderer::model)
+      .Field("pose", &MeshRenderer::pose)
       .Field("size", &MeshRenderer::size)
       .Field("materials", &MeshRenderer::materials)
       .Field("materialIndex", &MeshRenderer::materialIndex);

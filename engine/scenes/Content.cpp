@@ -192,11 +192,10 @@ class Reader {
   std::deque<std::string> TakeFileNames() { return std::move(fileNames_); }
 
  private:
-  std::string Display(const fs::path& file) const {
-    std::error_code ec;
-    fs::path rel = fs::relative(file, root_.empty() ? fs::current_path() : root_.parent_path(), ec);
-    return ec || rel.empty() || rel.native().starts_with("..") ? file.string() : rel.string();
-  }
+  // Files are named as the user gave them: built on the content folder or the
+  // scene file as written on the command line, so the name works from where
+  // the command ran.
+  static std::string Display(const fs::path& file) { return file.lexically_normal().string(); }
 
   // `quietIfMissing`: the caller reports a missing file in its own words.
   bool Load(const fs::path& file, yaml::Node& out, bool quietIfMissing = false) {

@@ -43,23 +43,23 @@ bool VehicleController::DashboardOn() const {
   return canvas && canvas->IsActiveAndEnabled();
 }
 
+// The keys drive the car only while its dashboard shows, like the dashboard
+// itself: the same axes walk the member while the driving controls are hidden.
 float VehicleController::GetThrottle() const {
-  float dash = DashboardOn() ? dashThrottle_ : 0.0f;
-  return std::clamp(Input::GetAxis("Vertical") + dash, -1.0f, 1.0f);
+  if (!DashboardOn()) return 0.0f;
+  return std::clamp(Input::GetAxis("Vertical") + dashThrottle_, -1.0f, 1.0f);
 }
 
 float VehicleController::GetBrake() const {
-  float dash = DashboardOn() ? dashBrake_ : 0.0f;
-  return std::clamp((Input::GetButton("Jump") ? 1.0f : 0.0f) + dash, 0.0f, 1.0f);
+  if (!DashboardOn()) return 0.0f;
+  return std::clamp((Input::GetButton("Jump") ? 1.0f : 0.0f) + dashBrake_, 0.0f, 1.0f);
 }
 
 float VehicleController::GetSteering() const {
-  float dash = 0.0f;
-  if (DashboardOn()) {
-    dash = dashSteering_;
-    if (Scrollbar* wheel = steeringWheel.Get(); wheel && wheel->IsActiveAndEnabled())
-      dash += (wheel->GetValue() - 0.5f) * 2.0f;
-  }
+  if (!DashboardOn()) return 0.0f;
+  float dash = dashSteering_;
+  if (Scrollbar* wheel = steeringWheel.Get(); wheel && wheel->IsActiveAndEnabled())
+    dash += (wheel->GetValue() - 0.5f) * 2.0f;
   return std::clamp(Input::GetAxis("Horizontal") + dash, -1.0f, 1.0f);
 }
 

@@ -3,13 +3,15 @@
 // steering into forces on the body and turns its heading; disabled, it does
 // nothing and the car rolls (or stands, if kinematic) on its own.
 //
-// Controls, added together and clamped:
+// Controls, added together and clamped, and counted only while the dashboard's
+// canvas is shown (or always, for a car without a dashboard): hidden, the
+// driving controls are off and the keys that walk the member leave the car be.
 // - the keys: the virtual axis "Vertical" is the throttle (below 0: reverse),
 //   "Horizontal" the steering (above 0: right), the virtual button "Jump"
 //   (the space bar on the desktop) the brake;
-// - the dashboard, while its canvas is enabled (or always, without one): the
-//   operations SetThrottle, SetBrake and SetSteering (percent, for its
-//   buttons and the input script), and the steering slider (0.5 straight).
+// - the dashboard: the operations SetThrottle, SetBrake and SetSteering
+//   (percent, for its buttons and the input script), and the steering slider
+//   (0.5 straight).
 //
 // Model: the motor pushes along the car's forward axis up to topSpeed; the
 // brake (and a throttle against the motion) slows it without ever pushing it

@@ -4,6 +4,7 @@
 // back nullptr, so the caller skips the step and play goes on.
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -68,5 +69,21 @@ inline void SetAllActive(const std::vector<Ref<GameObject>>& objects, bool activ
       Debug::ContentError(std::string(what) + "[" + std::to_string(i) + "] is not assigned");
   }
 }
+
+// Remembers the faults already reported by one component, so a fault met on
+// every call, contact or frame is reported once and then only skipped.
+class ReportOnce {
+ public:
+  // True the first time `fault` is met.
+  bool First(const std::string& fault) { return seen_.insert(fault).second; }
+  // Reports `fault` of `self` the first time, naming its object: the engine
+  // names only the script whose callback runs, which may be another one's.
+  void ContentError(const Component& self, const std::string& fault) {
+    if (First(fault)) Debug::ContentError(self.GetGameObject().GetPath() + ": " + fault);
+  }
+
+ private:
+  std::set<std::string, std::less<>> seen_;
+};
 
 }  // namespace hearth

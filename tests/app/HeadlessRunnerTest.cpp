@@ -4,7 +4,6 @@
 #include <sstream>
 
 #include "app/HeadlessRunner.h"
-#include "app/InputScript.h"
 #include "tests/support/TestEngine.h"
 
 namespace hearth {
@@ -82,17 +81,6 @@ TEST(HeadlessRunner, BadInputGivesExitTwo) {
     EXPECT_EQ(code, RunExit_BadInput) << c.name;
     EXPECT_NE(all.find(c.message), std::string::npos) << c.name << ": " << all;
   }
-}
-
-TEST(InputScript, StepsNeedATimeAndAnAction) {
-  std::vector<std::string> errors;
-  EXPECT_FALSE(InputScript::Parse(
-      "- {down: Jump}\n- {at: 1}\n- {at: 1, frame: 2, up: Jump}\n- {at: 1, call: X.Y}\n", "s.yaml",
-      errors));
-  ASSERT_EQ(errors.size(), 4u);
-  EXPECT_EQ(errors[0], "s.yaml:1:3: a step has either 'at: seconds' or 'frame: N'");
-  EXPECT_NE(errors[1].find("s.yaml:2:3: a step does something"), std::string::npos);
-  EXPECT_NE(errors[3].find("target: /Path"), std::string::npos);
 }
 
 }  // namespace

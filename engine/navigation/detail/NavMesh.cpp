@@ -114,6 +114,14 @@ void RasteriseBox(rcContext& ctx, rcHeightfield& hf, const NavGeometry::Box& box
       float cx = hf.bmin[0] + (static_cast<float>(x) + 0.5f) * hf.cs;
       float cz = hf.bmin[2] + (static_cast<float>(z) + 0.5f) * hf.cs;
       std::optional<std::pair<float, float>> column = columns.At(cx, cz);
+      if (!column && area == RC_NULL_AREA) {
+        // An obstacle thinner than a cell (a house wall) can fall between
+        // cell centres: it fills the column if it covers any part of the
+        // cell, sampled at the cell's point nearest the box's centre.
+        float half = 0.5f * hf.cs;
+        column = columns.At(std::clamp(box.center.x, cx - half, cx + half),
+                            std::clamp(box.center.z, cz - half, cz + half));
+      }
       if (!column) continue;
       int smin = static_cast<int>(std::floor((column->first - hf.bmin[1]) / hf.ch));
       int smax = static_cast<int>(std::ceil((column->second - hf.bmin[1]) / hf.ch));

@@ -81,6 +81,27 @@ TEST_P(StoppingDistances, WalksAroundTheWallAndStopsWithinItsStoppingDistance) {
 
 INSTANTIATE_TEST_SUITE_P(Distances, StoppingDistances, ::testing::Values(0.0f, 0.5f, 1.5f));
 
+TEST_F(NavigationFixture, AWallThinnerThanACellStillStopsWalkers) {
+  // A house wall 0.2 m thick, at places that do and do not cover a cell centre.
+  for (float z : {0.0f, 0.05f, 0.1f, 0.15f, 0.22f}) {
+    std::string scene = kYard;
+    std::string wall =
+        "position: [0, 1.5, 0]\n    components: [{BoxCollider: {size: [16, 3, 0.5]}}]";
+    scene.replace(scene.find(wall), wall.size(),
+                  "position: [0, 1.5, " + std::to_string(z) +
+                      "]\n    components: [{BoxCollider: {size: [16, 3, 0.2]}}]");
+    Load(scene.c_str());
+    agent->SetDestination({0, 0, 6});
+    for (int frame = 0; frame < 60 * 20; ++frame) {
+      engine.Frame();
+      glm::vec3 p = Pos();
+      ASSERT_FALSE(std::abs(p.x) < 8.0f && std::abs(p.z - z) < 0.1f)
+          << "through the wall at z " << z << ", frame " << frame;
+    }
+    EXPECT_LT(glm::length(Pos() - glm::vec3(0, 0, 6)), 0.1f) << "round it, wall at z " << z;
+  }
+}
+
 TEST_F(NavigationFixture, TakesTheShortWayThroughAGateThatIsNoObstacle) {
   Load();
   agent->SetDestination({12, 0, 6});

@@ -142,6 +142,37 @@ TEST_F(VehicleFixture, DashboardControlsCountOnlyWhileItsCanvasIsOn) {
   EXPECT_FLOAT_EQ(controller->GetSteering(), -1.0f) << "clamped";
 }
 
+// The walking keys are the driving keys: while the member walks (the
+// dashboard hidden) they must leave the car standing.
+struct KeysCase {
+  const char* name;
+  bool dashboard;
+  bool shown;
+  bool moves;
+};
+
+class CarKeys : public VehicleFixture, public ::testing::WithParamInterface<KeysCase> {};
+
+TEST_P(CarKeys, DriveOnlyWhileTheDashboardShowsOrWithoutOne) {
+  const KeysCase& c = GetParam();
+  if (c.dashboard) {
+    auto* canvas = engine->CreateObject("DriveCanvas").AddComponent<Canvas>();
+    canvas->SetEnabled(c.shown);
+    controller->dashboard = Ref<Canvas>(canvas);
+  }
+  engine->GetInput().SetAxis("Vertical", 1.0f);
+  engine->GetInput().SetAxis("Horizontal", 1.0f);
+  engine.Seconds(1.0);
+  EXPECT_EQ(Speed() > 1.0f, c.moves);
+  EXPECT_EQ(controller->GetSteering() != 0.0f, c.moves);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dashboards, CarKeys,
+                         ::testing::Values(KeysCase{"none", false, false, true},
+                                           KeysCase{"hidden", true, false, false},
+                                           KeysCase{"shown", true, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(VehicleFixture, TheSteeringSliderSteers) {
   GameObject& wheel = engine->CreateObject("Wheel");
   auto* slider = wheel.AddComponent<Scrollbar>();

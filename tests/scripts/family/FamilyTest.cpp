@@ -1,7 +1,7 @@
 // The walker and the per-level placement of the other family members.
 #include <gtest/gtest.h>
 
-#include "app/InputScript.h"
+#include "engine/input/InputScript.h"
 #include "engine/animation/Animation.h"
 #include "engine/navigation/Navigation.h"
 #include "scripts/family/NavMeshTest.h"

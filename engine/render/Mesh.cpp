@@ -1,16 +1,16 @@
-#include "desktop/Primitives.h"
+#include "engine/render/Mesh.h"
 
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/matrix.hpp>
 
-namespace hearth::desktop {
+namespace hearth {
 
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kSegments = 24;  // around the vertical axis
-constexpr int kRings = 16;     // pole to pole
 
 void AddQuad(MeshData& m, glm::vec3 centre, glm::vec3 right, glm::vec3 up) {
   const glm::vec3 n = glm::normalize(glm::cross(right, up));
@@ -40,16 +40,16 @@ void AddGrid(MeshData& m, int rings, int segments, F at) {
     }
 }
 
-void AddDisc(MeshData& m, float y, bool up) {
+void AddDisc(MeshData& m, float y, bool up, int segments) {
   const glm::vec3 n{0, up ? 1.0f : -1.0f, 0};
   const auto centre = static_cast<uint32_t>(m.vertices.size());
   m.vertices.push_back({{0, y, 0}, n, {0.5f, 0.5f}});
-  for (int s = 0; s <= kSegments; ++s) {
-    const float a = 2 * kPi * s / kSegments;
+  for (int s = 0; s <= segments; ++s) {
+    const float a = 2 * kPi * s / segments;
     const float x = 0.5f * std::sin(a), z = 0.5f * std::cos(a);
     m.vertices.push_back({{x, y, z}, n, {0.5f + x, 0.5f + z}});
   }
-  for (uint32_t s = 0; s < static_cast<uint32_t>(kSegments); ++s) {
+  for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
     const uint32_t a = centre + 1 + s, b = a + 1;
     if (up)
       m.indices.insert(m.indices.end(), {centre, b, a});
@@ -83,9 +83,9 @@ glm::vec3 Around(float u) {
   return {std::sin(a), 0, std::cos(a)};
 }
 
-MeshData Sphere() {
+MeshData Sphere(int segments, int rings) {
   MeshData m;
-  AddGrid(m, kRings, kSegments, [](float u, float v) {
+  AddGrid(m, rings, segments, [](float u, float v) {
     const float polar = kPi * v;  // 0 at the bottom
     const glm::vec3 ring = Around(u) * std::sin(polar);
     const glm::vec3 n{ring.x, -std::cos(polar), ring.z};
@@ -94,27 +94,27 @@ MeshData Sphere() {
   return m;
 }
 
-MeshData Cylinder() {
+MeshData Cylinder(int segments) {
   MeshData m;
-  AddGrid(m, 1, kSegments, [](float u, float v) {
+  AddGrid(m, 1, segments, [](float u, float v) {
     const glm::vec3 n = Around(u);
     return MeshVertex{{n.x * 0.5f, v - 0.5f, n.z * 0.5f}, n, {u, v}};
   });
-  AddDisc(m, 0.5f, true);
-  AddDisc(m, -0.5f, false);
+  AddDisc(m, 0.5f, true, segments);
+  AddDisc(m, -0.5f, false, segments);
   return m;
 }
 
 // Width 1, height `ratio` before it is scaled back into the unit box.
-MeshData Capsule(float ratio) {
+MeshData Capsule(float ratio, int segments, int rings) {
   MeshData m;
   const float straight = ratio - 1.0f;  // length of the straight middle
-  const int half = kRings / 2;
-  AddGrid(m, kRings + 1, kSegments, [&](float u, float v) {
-    // Rings 0..half make the lower end, half+1..kRings+1 the upper one.
-    const int ring = static_cast<int>(std::lround(v * (kRings + 1)));
+  const int half = rings / 2;
+  AddGrid(m, rings + 1, segments, [&](float u, float v) {
+    // Rings 0..half make the lower end, half+1..rings+1 the upper one.
+    const int ring = static_cast<int>(std::lround(v * (rings + 1)));
     const bool upper = ring > half;
-    const float polar = kPi * static_cast<float>(upper ? ring - 1 : ring) / kRings;
+    const float polar = kPi * static_cast<float>(upper ? ring - 1 : ring) / rings;
     const glm::vec3 around = Around(u) * std::sin(polar);
     const glm::vec3 n{around.x, -std::cos(polar), around.z};
     glm::vec3 p = n * 0.5f;
@@ -127,14 +127,16 @@ MeshData Capsule(float ratio) {
 
 }  // namespace
 
-MeshData BuildPrimitive(MeshShape shape, float heightRatio) {
+MeshData BuildPrimitive(MeshShape shape, float heightRatio, int segments, int rings) {
+  segments = std::max(segments, 3);
+  rings = std::max(rings / 2 * 2, 2);  // the capsule splits its rings in two halves
   switch (shape) {
     case MeshShape::MeshShape_Sphere:
-      return Sphere();
+      return Sphere(segments, rings);
     case MeshShape::MeshShape_Capsule:
-      return Capsule(std::max(1.0f, heightRatio));
+      return Capsule(std::max(1.0f, heightRatio), segments, rings);
     case MeshShape::MeshShape_Cylinder:
-      return Cylinder();
+      return Cylinder(segments);
     case MeshShape::MeshShape_Plane:
       return Plane();
     case MeshShape::MeshShape_Box:
@@ -143,4 +145,45 @@ MeshData BuildPrimitive(MeshShape shape, float heightRatio) {
   return Box();
 }
 
-}  // namespace hearth::desktop
+void AppendMesh(MeshData& into, const MeshData& part, const glm::mat4& placement) {
+  const glm::mat3 linear(placement);
+  const glm::mat3 normals = glm::transpose(glm::inverse(linear));
+  const bool mirrored = glm::determinant(linear) < 0.0f;
+  const auto base = static_cast<uint32_t>(into.vertices.size());
+  for (const MeshVertex& v : part.vertices) {
+    const glm::vec3 n = normals * v.normal;
+    const float length = glm::length(n);
+    into.vertices.push_back({glm::vec3(placement * glm::vec4(v.position, 1.0f)),
+                             length > 0.0f ? n / length : v.normal, v.uv});
+  }
+  for (size_t i = 0; i + 2 < part.indices.size(); i += 3) {
+    const uint32_t a = base + part.indices[i], b = base + part.indices[i + 1],
+                   c = base + part.indices[i + 2];
+    if (mirrored)
+      into.indices.insert(into.indices.end(), {a, c, b});
+    else
+      into.indices.insert(into.indices.end(), {a, b, c});
+  }
+}
+
+void MakeFlat(MeshData& mesh) {
+  MeshData flat;
+  flat.vertices.reserve(mesh.indices.size());
+  flat.indices.reserve(mesh.indices.size());
+  for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    const MeshVertex& a = mesh.vertices[mesh.indices[i]];
+    const MeshVertex& b = mesh.vertices[mesh.indices[i + 1]];
+    const MeshVertex& c = mesh.vertices[mesh.indices[i + 2]];
+    // Left-handed axes: the winding's right-handed cross product points in.
+    glm::vec3 n = -glm::cross(b.position - a.position, c.position - a.position);
+    const float length = glm::length(n);
+    if (length < 1e-9f) continue;  // a sliver at a pole shows nothing
+    n /= length;
+    const auto base = static_cast<uint32_t>(flat.vertices.size());
+    for (const MeshVertex* v : {&a, &b, &c}) flat.vertices.push_back({v->position, n, v->uv});
+    flat.indices.insert(flat.indices.end(), {base, base + 1, base + 2});
+  }
+  mesh = std::move(flat);
+}
+
+}  // namespace hearth

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <glm/geometric.hpp>
 
-#include "desktop/Primitives.h"
+#include "engine/render/Mesh.h"
 
-namespace hearth::desktop {
+namespace hearth {
 namespace {
 
 struct ShapeCase {
@@ -85,4 +85,4 @@ TEST(Primitives, CapsuleEndsStayRoundForItsHeight) {
 }
 
 }  // namespace
-}  // namespace hearth::desktop
+}  // namespace hearth

@@ -1,25 +1,34 @@
 // Input scripts: YAML lists of steps that play the game without a person, at a
-// real time (`at: seconds`) or a frame (`frame: N`). See docs/trace-format.md.
+// real time (`at: seconds`) or a frame (`frame: N`). Both programs play them.
+// See docs/trace-format.md.
 //
-//   - {at: 0.5, axis: {Vertical: 1}}
+//   - {at: 0.5, axis: {Vertical: 1}}     # "Horizontal", "Vertical", "Mouse X", "Mouse Y"
 //   - {frame: 90, down: Jump}            # a button ("Jump", "Sprint", "Fire1") or key ("Escape",
 //   "L"...)
 //   - {frame: 91, up: Jump}
 //   - {at: 2, press: L}                  # down this frame, up the next
 //   - {at: 3, click: /UI/Popup/OkButton}
 //   - {at: 4, call: GameManager.StartOk, target: /GameManager, arg: 1}
+//   - {at: 5, call: GameObject.SetActive, target: /Lamp, arg: 0}
+//   - {at: 5, target: /Zone, enabled: {TriggerVolume: false}}
+//   - {at: 6, target: /Player, position: [1, 0, 4]}
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <glm/vec3.hpp>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hearth {
 
 class Engine;
 class InputState;
+struct OpInfo;
+struct TypeInfo;
 
 struct InputStep {
   double at = -1.0;    // real seconds since the start (when >= 0)
@@ -31,27 +40,40 @@ struct InputStep {
   std::vector<std::string> press;
   std::string click;
   std::string call;    // Type.Operation
-  std::string target;  // object path for call
+  std::string target;  // object path for call, enabled and position
   std::optional<int> arg;
+  std::optional<bool> setActive;                       // call: GameObject.SetActive
+  std::vector<std::pair<std::string, bool>> enabled;  // component type -> enabled flag
+  std::optional<glm::vec3> position;                  // world position of the target
 };
 
 class InputScript {
  public:
   // Reads and checks a script; nullopt with messages ("file:line:col: ...") in `errors`.
+  // Component types and operations are checked against the registry, so the
+  // game's types are registered first.
   static std::optional<InputScript> Load(const std::filesystem::path& file,
                                          std::vector<std::string>& errors);
   static std::optional<InputScript> Parse(const std::string& text, const std::string& fileName,
                                           std::vector<std::string>& errors);
 
-  // Applies the steps due in the current frame (frame step 1).
+  // Applies the steps due in the current frame (frame step 1), in the order
+  // written; each step is looked at once however long the script.
   void Apply(Engine& engine, InputState& input);
-  bool IsFinished() const { return doneCount_ >= steps_.size() && pendingUp_.empty(); }
+  bool IsFinished() const {
+    return nextByFrame_ >= byFrame_.size() && nextByTime_ >= byTime_.size() && pendingUp_.empty();
+  }
   const std::vector<InputStep>& GetSteps() const { return steps_; }
 
  private:
+  void Run(Engine& engine, InputState& input, const InputStep& step);
+
   std::vector<InputStep> steps_;
-  std::vector<bool> done_;
-  size_t doneCount_ = 0;
+  // Step indices in the order they fall due (stable: the order written within a frame or time).
+  std::vector<size_t> byFrame_;
+  std::vector<size_t> byTime_;
+  size_t nextByFrame_ = 0;
+  size_t nextByTime_ = 0;
   std::vector<std::string> pendingUp_;  // pressed last frame, released this one
   std::string file_;
 };

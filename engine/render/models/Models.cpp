@@ -1,0 +1,15 @@
+#include "engine/render/models/Models.h"
+
+namespace hearth {
+
+const std::vector<ModelFamily>& GetModelFamilies() {
+  static const std::vector<ModelFamily> families = {
+      {"people", &BuildPeopleModels},
+      {"animals", &BuildAnimalModels},
+      {"vehicles", &BuildVehicleModels},
+      {"sport", &BuildSportModels},
+  };
+  return families;
+}
+
+}  // namespace hearth

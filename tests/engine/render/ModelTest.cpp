@@ -1,0 +1,155 @@
+// The generated models: sound geometry for every one, and what makes each
+// family member, the dog and the car what they are.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "engine/render/Model.h"
+
+namespace hearth {
+namespace {
+
+// Positions on a 0.1 mm grid, so the same corner of two triangles compares equal.
+using Key = std::tuple<long, long, long>;
+Key Quantise(const glm::vec3& p) {
+  return {std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f)};
+}
+
+// All parts in the rest pose, in model space.
+struct Soup {
+  std::vector<glm::vec3> positions, normals;
+};
+Soup RestSoup(const Model& m) {
+  Soup s;
+  for (const ModelPart& part : m.parts) {
+    const glm::vec3 origin = m.joints[static_cast<size_t>(part.joint)].rest;
+    for (uint32_t i : part.mesh.indices) {
+      s.positions.push_back(part.mesh.vertices[i].position + origin);
+      s.normals.push_back(part.mesh.vertices[i].normal);
+    }
+  }
+  return s;
+}
+
+TEST(Models, EveryModelIsClosedConsistentlyWoundWithUnitNormals) {
+  ASSERT_FALSE(GetAllModels().empty());
+  for (const Model& m : GetAllModels()) {
+    SCOPED_TRACE(m.name);
+    ASSERT_FALSE(m.parts.empty());
+    ASSERT_FALSE(m.joints.empty());
+    for (size_t j = 0; j < m.joints.size(); ++j)
+      EXPECT_LT(m.joints[j].parent, static_cast<int>(j)) << "parents come first: " << j;
+    for (const ModelPart& part : m.parts) {
+      ASSERT_GE(part.joint, 0);
+      ASSERT_LT(part.joint, static_cast<int>(m.joints.size()));
+      EXPECT_LT(part.material, static_cast<int>(m.palette.size()))
+          << part.name << " wears a material the palette lacks";
+      ASSERT_EQ(part.mesh.indices.size() % 3, 0u);
+      for (uint32_t i : part.mesh.indices) ASSERT_LT(i, part.mesh.vertices.size());
+      for (const MeshVertex& v : part.mesh.vertices)
+        ASSERT_NEAR(glm::length(v.normal), 1.0f, 1e-3f) << part.name;
+    }
+    // Closed and consistently wound: every directed edge of a triangle is
+    // matched by the reverse edge of another (a hole or a flipped triangle
+    // leaves one unmatched). Winding and normals agree: the left-handed axes
+    // make the right-handed cross product of a front face point inwards.
+    const Soup s = RestSoup(m);
+    std::map<std::pair<Key, Key>, int> edges;
+    int disagreeing = 0;
+    for (size_t t = 0; t < s.positions.size(); t += 3) {
+      const Key k[3] = {Quantise(s.positions[t]), Quantise(s.positions[t + 1]),
+                        Quantise(s.positions[t + 2])};
+      if (k[0] == k[1] || k[1] == k[2] || k[0] == k[2]) continue;  // a sliver at a pole
+      for (int e = 0; e < 3; ++e) {
+        ++edges[{k[e], k[(e + 1) % 3]}];
+        --edges[{k[(e + 1) % 3], k[e]}];
+      }
+      const glm::vec3 face = glm::cross(s.positions[t + 1] - s.positions[t],
+                                        s.positions[t + 2] - s.positions[t]);
+      if (glm::length(face) > 1e-9f &&
+          glm::dot(face, s.normals[t] + s.normals[t + 1] + s.normals[t + 2]) >= 0)
+        ++disagreeing;
+    }
+    int open = 0;
+    for (const auto& [edge, balance] : edges) open += balance != 0 ? 1 : 0;
+    EXPECT_EQ(open, 0) << "edges without a partner";
+    EXPECT_EQ(disagreeing, 0) << "triangles facing against their normals";
+  }
+}
+
+TEST(Models, FiguresHaveEveryJointAndEveryStateTheGameUses) {
+  const char* joints[] = {"root",   "spine",  "head",  "shoulderL", "shoulderR", "elbowL",
+                          "elbowR", "handL",  "handR", "hipL",      "hipR",      "kneeL",
+                          "kneeR",  "footL",  "footR"};
+  const char* states[] = {"idle", "walk",  "run",  "back", "sit",      "drive", "tray",
+                          "talk", "sleep", "moveSleep", "catch", "throw", "Idle"};
+  int figures = 0;
+  for (const Model& m : GetAllModels()) {
+    if (m.rig != ModelRig::Rig_Figure) continue;
+    ++figures;
+    SCOPED_TRACE(m.name);
+    for (const char* j : joints) EXPECT_GE(m.FindJoint(j), 0) << j;
+    for (const char* s : states) EXPECT_TRUE(m.HasState(s)) << s;
+  }
+  EXPECT_EQ(figures, 8) << "the family, the three variants and the waiter";
+  const Model* dog = FindModel("animals/dog");
+  ASSERT_NE(dog, nullptr);
+  for (const char* s : {"idle", "walk", "run", "sit", "sleep"}) EXPECT_TRUE(dog->HasState(s)) << s;
+}
+
+// The top of a model in its rest pose.
+float Height(const Model& m) {
+  float top = 0;
+  for (const glm::vec3& p : RestSoup(m).positions) top = std::max(top, p.y);
+  return top;
+}
+
+TEST(Models, TheFamilyIsToldApartByHeightAndClothes) {
+  const char* family[] = {"family/father", "family/mother", "family/son", "family/daughter"};
+  float last = 10.0f;
+  std::set<std::tuple<float, float, float>> tops;
+  for (const char* name : family) {
+    const Model* m = FindModel(name);
+    ASSERT_NE(m, nullptr) << name;
+    const float h = Height(*m);
+    EXPECT_LT(h, last - 0.08f) << name << " is at least 8 cm shorter than the one before";
+    EXPECT_NEAR(h, m->build.height, 0.03f) << name;
+    last = h;
+    const glm::vec4 top = m->palette[2].color;
+    EXPECT_TRUE(tops.insert({top.r, top.g, top.b}).second) << name << " shares a top colour";
+  }
+  // The variants are the same person in other clothes.
+  for (const auto& [variant, person] :
+       {std::pair{"family/mother-outing", "family/mother"},
+        std::pair{"family/daughter-pajamas", "family/daughter"},
+        std::pair{"family/daughter-school", "family/daughter"}}) {
+    const Model* v = FindModel(variant);
+    const Model* p = FindModel(person);
+    ASSERT_TRUE(v && p) << variant;
+    EXPECT_FLOAT_EQ(v->build.height, p->build.height) << variant;
+    EXPECT_EQ(v->palette[1].color, p->palette[1].color) << variant << ": the same hair";
+    EXPECT_NE(v->palette[2].color, p->palette[2].color) << variant << ": other clothes";
+  }
+}
+
+TEST(Models, TheCarWearsTheScenesSevenMaterialsWithThePaintAtSix) {
+  const Model* car = FindModel("vehicles/car");
+  ASSERT_NE(car, nullptr);
+  ASSERT_EQ(car->palette.size(), 7u);
+  EXPECT_EQ(car->palette[6].name, "CarPaint");
+  bool paintedBody = false, glass = false;
+  for (const ModelPart& p : car->parts) {
+    paintedBody |= p.material == 6 && p.joint == 0;
+    glass |= p.material == 1;
+  }
+  EXPECT_TRUE(paintedBody && glass);
+  for (const char* wheel : {"wheelFL", "wheelFR", "wheelBL", "wheelBR"})
+    EXPECT_GT(car->FindJoint(wheel), 0) << wheel;
+}
+
+}  // namespace
+}  // namespace hearth
