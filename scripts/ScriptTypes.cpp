@@ -12,9 +12,14 @@
 #include "scripts/doors/InsideDoor.h"
 #include "scripts/doors/OutsideDoor.h"
 #include "scripts/doors/ShoppingDoor.h"
+#include "scripts/family/DogWalk.h"
+#include "scripts/family/HideMe.h"
 #include "scripts/family/NavMeshTest.h"
 #include "scripts/family/OtherDestinations.h"
 #include "scripts/family/OtherPositions.h"
+#include "scripts/family/RandomAnims.h"
+#include "scripts/family/RestaurantOrder.h"
+#include "scripts/family/SitPlayer.h"
 #include "scripts/frontend/CLManager.h"
 #include "scripts/frontend/CharacterControls.h"
 #include "scripts/frontend/LoadingCanvas.h"
@@ -79,6 +84,11 @@ void RegisterScriptTypes() {
   r.Register<NavMeshTest>("NavMeshTest");
   r.Register<OtherPositions>("OtherPositions");
   r.Register<OtherDestinations>("OtherDestinations");
+  r.Register<DogWalk>("DogWalk");
+  r.Register<RestaurantOrder>("RestaurantOrder");
+  r.Register<RandomAnims>("RandomAnims");
+  r.Register<SitPlayer>("SitPlayer");
+  r.Register<HideMe>("HideMe");
   // Dialogue and narration.
   r.Register<Tutorial>("Tutorial");
   r.Register<T_Text>("T_Text");

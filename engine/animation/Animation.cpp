@@ -6,6 +6,7 @@
 #include "engine/EngineTypes.h"
 #include "engine/animation/detail/StateMachine.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/Physics.h"
 
 namespace hearth {
 
@@ -189,10 +190,7 @@ void Animator::TraceState(const char* cause) {
 void Animator::Advance(float dt) {
   EnsureBuilt();
   detail::StepResult step = machine_->Advance(dt * speed_);
-  if (applyRootMotion_ && step.distance != 0.0f) {
-    Transform& t = GetTransform();
-    t.SetPosition(t.GetPosition() + t.Forward() * step.distance);
-  }
+  if (applyRootMotion_) ApplyRootMotion(step.distance, dt);
   Trace& trace = Engine::Get().GetTrace();
   if (trace.IsOn()) {
     const std::string path = GetGameObject().GetPath();
@@ -210,6 +208,25 @@ void Animator::Advance(float dt) {
   tracedSpeed_ = speed_;
   tracedRootMotion_ = applyRootMotion_;
   if (step.stateChanged) TraceState("transition");
+}
+
+// A character with a mover is moved through it, as its own steps would move
+// it: walls stop it, steps lift it, and it falls while nothing is below, so a
+// scripted walk cannot pass through a wall or float off a ledge.
+void Animator::ApplyRootMotion(float distance, float dt) {
+  Transform& t = GetTransform();
+  auto* mover = GetComponent<CharacterController>();
+  if (!mover || !mover->IsActiveAndEnabled()) {
+    if (distance != 0.0f) t.SetPosition(t.GetPosition() + t.Forward() * distance);
+    return;
+  }
+  // Standing, the fall starts again each frame: a small push down keeps the
+  // mover touching the ground.
+  if (mover->IsGrounded()) fallSpeed_ = 0.0f;
+  fallSpeed_ += -Physics::GetGravity().y * dt;
+  glm::vec3 motion = t.Forward() * distance;
+  motion.y -= fallSpeed_ * dt;
+  mover->Move(motion);
 }
 
 void Animator::Register(TypeBuilder<Animator>& t) {

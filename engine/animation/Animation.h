@@ -34,7 +34,9 @@ class StateMachine;
 // object): the current state plays for frame time x speed, then the first
 // transition in list order whose conditions hold is taken (one a frame).
 // While applyRootMotion is on, the current state's rootMotionSpeed moves the
-// object along its forward axis (directly, not through its character mover).
+// object along its forward axis: through its CharacterController when it has
+// one enabled (walls stop it, steps lift it, gravity pulls it down while
+// nothing is below), directly otherwise.
 class Animator : public Component {
  public:
   Animator();
@@ -77,10 +79,12 @@ class Animator : public Component {
  private:
   void EnsureBuilt();
   void TraceState(const char* cause);
+  void ApplyRootMotion(float distance, float dt);
   int Parameter(std::string_view name) const;
 
   float speed_ = 1.0f;
   bool applyRootMotion_ = false;
+  float fallSpeed_ = 0.0f;  // metres per second, while root motion moves a mover
   std::unique_ptr<detail::StateMachine> machine_;
   bool built_ = false;
   std::vector<bool> traced_;  // parameter values last traced
