@@ -107,12 +107,15 @@ int main(int argc, char** argv) {
   // Desktop (no subcommand).
   CommonOptions desk;
   std::string screenshot;
+  std::string assets = HEARTH_DEFAULT_ASSETS;
   bool fullscreen = false;
   AddCommonOptions(app, desk,
                    "seconds of play, then the game ends (with --screenshot: before the picture; "
                    "default 3)");
   app.add_option("--screenshot", screenshot, "write a PNG of the window after --seconds of play, "
                                              "then exit");
+  app.add_option("--assets", assets,
+                 "the build's asset folder: pictures, sounds and fonts not in the content folder");
   app.add_flag("--fullscreen", fullscreen, "start in fullscreen");
 
   auto* run = app.add_subcommand("run", "play a scene without a window");
@@ -184,6 +187,7 @@ int main(int argc, char** argv) {
   hearth::desktop::DesktopOptions d;
   d.programName = argv[0];
   d.contentRoot = desk.content;
+  d.assetsRoot = assets;
   d.dataDir = desk.dataDir.empty() ? hearth::DefaultDataDir() : std::filesystem::path(desk.dataDir);
   if (!ReadSets(desk, d.sets)) return hearth::RunExit_BadInput;
   d.scene = desk.scene;

@@ -164,7 +164,8 @@ struct Screen {
       state.SkipWithError(error.c_str());
       return false;
     }
-    drawer = std::make_unique<FrameDrawer>(std::string(HEARTH_SOURCE_DIR) + "/content");
+    drawer = std::make_unique<FrameDrawer>(AssetFolders(
+        {std::string(HEARTH_SOURCE_DIR) + "/content", std::string(HEARTH_BUILD_ASSETS)}));
     LightDef light;
     light.shadowMapSize = shadowMapSize;
     if (!drawer->Init(window, light, error)) {

@@ -54,7 +54,9 @@ class FrameRate {
 class DesktopApp {
  public:
   explicit DesktopApp(const DesktopOptions& options)
-      : options_(options), drawer_(options.contentRoot), sound_(options.contentRoot / "sounds") {}
+      : options_(options),
+        drawer_(AssetFolders({options.contentRoot, options.assetsRoot})),
+        sound_(AssetFolders({options.contentRoot, options.assetsRoot})) {}
   ~DesktopApp() {
     if (engine_) engine_->SetAudioOutput(nullptr);
   }

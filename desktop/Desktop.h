@@ -18,6 +18,9 @@ namespace hearth::desktop {
 struct DesktopOptions {
   std::string programName = "hearth";  // as the player typed it, for the hints it prints
   std::filesystem::path contentRoot;
+  // The build's asset folder (build/assets): pictures, sounds and fonts not
+  // found in the content folder are looked for here.
+  std::filesystem::path assetsRoot;
   std::filesystem::path dataDir;
   std::string scene;  // a name from the scene list or a scene file; empty: the first scene
   std::vector<std::pair<std::string, int>> sets;  // written to the store before the first frame

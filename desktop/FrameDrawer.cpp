@@ -38,8 +38,8 @@ bool IsSoftwareRenderer() {
 
 }  // namespace
 
-FrameDrawer::FrameDrawer(const std::filesystem::path& contentRoot)
-    : pictures_(contentRoot / "pictures"), scene_(pictures_), ui_renderer_(pictures_, fonts_) {}
+FrameDrawer::FrameDrawer(const AssetFolders& folders)
+    : folders_(folders), pictures_(folders), scene_(pictures_), ui_renderer_(pictures_, fonts_) {}
 
 FrameDrawer::~FrameDrawer() {
   if (backendsUp_) {
@@ -56,9 +56,7 @@ bool FrameDrawer::Init(Window& window, const LightDef& light, std::string& error
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // nothing written outside the data folder
   io.LogFilename = nullptr;
-  if (!fonts_.Load(HEARTH_DEFAULT_FONT))
-    std::fprintf(stderr, "hearth: font %s not found; using the built-in one\n",
-                 HEARTH_DEFAULT_FONT);
+  fonts_.Load(folders_, HEARTH_DEFAULT_FONT);
   if (!ImGui_ImplSDL2_InitForOpenGL(window.GetSdlWindow(), window.GetGlContext()) ||
       !ImGui_ImplOpenGL3_Init("#version 330 core")) {
     error = "cannot start the UI drawing (Dear ImGui back ends)";

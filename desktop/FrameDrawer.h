@@ -38,7 +38,8 @@ struct DrawTimings {
 
 class FrameDrawer {
  public:
-  explicit FrameDrawer(const std::filesystem::path& contentRoot);
+  // `folders`: where pictures and fonts are found (content/, then build/assets/).
+  explicit FrameDrawer(const AssetFolders& folders);
   ~FrameDrawer();
   FrameDrawer(const FrameDrawer&) = delete;
   FrameDrawer& operator=(const FrameDrawer&) = delete;
@@ -59,6 +60,7 @@ class FrameDrawer {
 
  private:
   Window* window_ = nullptr;
+  AssetFolders folders_;
   Pictures pictures_;
   UiFonts fonts_;
   SceneRenderer scene_;

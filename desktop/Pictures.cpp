@@ -29,7 +29,7 @@ std::vector<unsigned char> MakePlaceholderPixels(int size) {
   return px;
 }
 
-Pictures::Pictures(std::filesystem::path folder) : folder_(std::move(folder)) {}
+Pictures::Pictures(AssetFolders folders) : folders_(std::move(folders)) {}
 
 Pictures::~Pictures() {
   for (auto& [name, t] : loaded_)
@@ -74,12 +74,7 @@ const Texture& Pictures::GetWhite() {
 }
 
 std::filesystem::path Pictures::FindFile(const std::string& name) const {
-  for (const char* ext : {".png", ".jpg"}) {
-    std::filesystem::path p = folder_ / (name + ext);
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(p, ec)) return p;
-  }
-  return {};
+  return folders_.Find("pictures", name, {".png", ".jpg"});
 }
 
 const Texture& Pictures::Get(const Picture& picture) {
@@ -97,7 +92,7 @@ const Texture& Pictures::Get(const Picture& picture) {
   } else {
     if (file.empty())
       std::fprintf(stderr, "hearth: picture '%s' not found in %s; drawing a placeholder\n",
-                   picture.name.c_str(), folder_.c_str());
+                   picture.name.c_str(), folders_.Describe("pictures").c_str());
     else
       std::fprintf(stderr, "hearth: picture %s cannot be read (%s); drawing a placeholder\n",
                    file.c_str(), stbi_failure_reason());

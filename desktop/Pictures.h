@@ -1,7 +1,8 @@
-// Pictures from content/pictures as GL textures, loaded on first use. A
-// picture that is missing or unreadable gets a drawn placeholder (a pink and
-// grey check) and one warning, so a gap in the content shows on screen instead
-// of stopping play.
+// Pictures as GL textures, loaded on first use from the asset folders
+// (content/pictures, then the build's build/assets/pictures). A picture that
+// is missing or unreadable gets a drawn placeholder (a pink and grey check)
+// and one warning, so a gap in the content shows on screen instead of
+// stopping play.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -11,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/assets/AssetFolders.h"
 #include "engine/core/Assets.h"
 
 namespace hearth::desktop {
@@ -24,7 +26,7 @@ struct Texture {
 
 class Pictures {
  public:
-  explicit Pictures(std::filesystem::path folder);
+  explicit Pictures(AssetFolders folders);
   ~Pictures();
   Pictures(const Pictures&) = delete;
   Pictures& operator=(const Pictures&) = delete;
@@ -40,7 +42,7 @@ class Pictures {
 
  private:
   static Texture Upload(const unsigned char* rgba, int width, int height, bool smooth);
-  std::filesystem::path folder_;
+  AssetFolders folders_;
   std::unordered_map<std::string, Texture> loaded_;
   Texture placeholder_;
   Texture white_;

@@ -9,15 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/audio/SoundSynth.h"
+
 namespace hearth::desktop {
 
 namespace {
 
 constexpr int kChannels = 16;
-
-void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
 
 // No sound card and no sound server: asking ALSA would only fill the terminal with its complaints.
 bool HasNoSoundDevice() {
@@ -37,25 +35,7 @@ bool HasNoSoundDevice() {
 
 std::vector<uint8_t> MakeClickWav(int sampleRate) {
   const int samples = sampleRate * 25 / 1000;
-  const uint32_t dataBytes = static_cast<uint32_t>(samples) * 2;
-  std::vector<uint8_t> wav;
-  wav.reserve(44 + dataBytes);
-  auto tag = [&](const char* t) {
-    for (int i = 0; i < 4; ++i) wav.push_back(static_cast<uint8_t>(t[i]));
-  };
-  tag("RIFF");
-  PutLe(wav, 36 + dataBytes, 4);
-  tag("WAVE");
-  tag("fmt ");
-  PutLe(wav, 16, 4);
-  PutLe(wav, 1, 2);  // PCM
-  PutLe(wav, 1, 2);  // mono
-  PutLe(wav, static_cast<uint32_t>(sampleRate), 4);
-  PutLe(wav, static_cast<uint32_t>(sampleRate) * 2, 4);
-  PutLe(wav, 2, 2);
-  PutLe(wav, 16, 2);
-  tag("data");
-  PutLe(wav, dataBytes, 4);
+  std::vector<float> tick(static_cast<size_t>(samples));
   double phase = 0.0;
   for (int i = 0; i < samples; ++i) {
     const double t = static_cast<double>(i) / sampleRate;
@@ -63,10 +43,9 @@ std::vector<uint8_t> MakeClickWav(int sampleRate) {
     const double frequency = 2400.0 - 1400.0 * (static_cast<double>(i) / samples);
     phase += 2.0 * M_PI * frequency / sampleRate;
     const double envelope = std::exp(-t * 180.0) * std::min(1.0, t * 4000.0);
-    const auto v = static_cast<int16_t>(std::lround(std::sin(phase) * envelope * 0.6 * 32767.0));
-    PutLe(wav, static_cast<uint16_t>(v), 2);
+    tick[static_cast<size_t>(i)] = static_cast<float>(std::sin(phase) * envelope * 0.6);
   }
-  return wav;
+  return EncodeWav(tick, sampleRate);
 }
 
 SoundOutput::~SoundOutput() {
@@ -118,16 +97,15 @@ Mix_Chunk* SoundOutput::Find(const std::string& name) {
   auto it = chunks_.find(name);
   if (it != chunks_.end()) return it->second ? it->second : click_;
   Mix_Chunk* chunk = nullptr;
-  const std::filesystem::path file = folder_ / (name + ".wav");
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(file, ec)) {
+  const std::filesystem::path file = folders_.Find("sounds", name, {".wav"});
+  if (!file.empty()) {
     chunk = Mix_LoadWAV(file.c_str());
     if (!chunk)
       std::fprintf(stderr, "hearth: sound %s cannot be read (%s); playing a click\n", file.c_str(),
                    Mix_GetError());
   } else {
     std::fprintf(stderr, "hearth: sound '%s' not found in %s; playing a click\n", name.c_str(),
-                 folder_.c_str());
+                 folders_.Describe("sounds").c_str());
   }
   if (!chunk) missing_.push_back(name);
   chunks_.emplace(name, chunk);

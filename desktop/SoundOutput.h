@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/assets/AssetFolders.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 
@@ -20,7 +21,7 @@ namespace hearth::desktop {
 
 class SoundOutput : public AudioOutput {
  public:
-  explicit SoundOutput(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  explicit SoundOutput(AssetFolders folders) : folders_(std::move(folders)) {}
   ~SoundOutput() override;
   SoundOutput(const SoundOutput&) = delete;
   SoundOutput& operator=(const SoundOutput&) = delete;
@@ -40,7 +41,7 @@ class SoundOutput : public AudioOutput {
 
  private:
   Mix_Chunk* Find(const std::string& name);
-  std::filesystem::path folder_;
+  AssetFolders folders_;
   std::unordered_map<std::string, Mix_Chunk*> chunks_;  // nullptr: plays the click
   Mix_Chunk* click_ = nullptr;
   std::vector<std::string> missing_;

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <glm/common.hpp>
 
 #include "desktop/Dashboard.h"
 #include "desktop/DrawHelpers.h"
+#include "desktop/FontFiles.h"
 #include "desktop/MinimapView.h"
 #include "engine/core/Engine.h"
 #include "engine/services/Minimap.h"
@@ -54,7 +56,12 @@ unsigned int PackColor(const glm::vec4& color, float alpha) {
   return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
 }
 
-bool UiFonts::Load(const std::string& file) {
+namespace {
+// Text from this size up (window pixels) is written in the bold weight.
+constexpr float kBoldFrom = 24.0f;
+}  // namespace
+
+bool UiFonts::Add(const std::string& file, const std::string& merged, float size, bool bold) {
   ImGuiIO& io = ImGui::GetIO();
   // Latin-1, Latin Extended-A, general punctuation (curly quotes, dashes) and currency.
   static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2000,
@@ -62,19 +69,48 @@ bool UiFonts::Load(const std::string& file) {
   ImFontConfig config;
   config.OversampleH = 2;
   config.OversampleV = 1;
-  for (float size : {15.0f, 30.0f, 60.0f}) {
-    ImFont* font = io.Fonts->AddFontFromFileTTF(file.c_str(), size, &config, kRanges);
-    if (!font) return false;
-    fonts_.emplace_back(size, font);
+  ImFont* font = io.Fonts->AddFontFromFileTTF(file.c_str(), size, &config, kRanges);
+  if (!font) return false;
+  if (!merged.empty()) {  // only the letters the first font lacks come from here
+    ImFontConfig merge = config;
+    merge.MergeMode = true;
+    io.Fonts->AddFontFromFileTTF(merged.c_str(), size, &merge, kRanges);
   }
+  (bold ? bold_ : regular_).emplace_back(size, font);
   return true;
 }
 
+bool UiFonts::Load(const AssetFolders& folders, const std::string& systemFallback) {
+  const std::string regular = folders.Find("fonts", kUiFontRegular, {".ttf"}).string();
+  const std::string bold = folders.Find("fonts", kUiFontBold, {".ttf"}).string();
+  std::string fallback = folders.Find("fonts", kUiFontFallback, {".ttf"}).string();
+  std::error_code ec;
+  if (fallback.empty() && std::filesystem::is_regular_file(systemFallback, ec))
+    fallback = systemFallback;
+  if (!regular.empty() && !bold.empty()) {
+    bool ok = Add(regular, fallback, 15.0f, false) && Add(regular, fallback, 30.0f, false) &&
+              Add(bold, fallback, 30.0f, true) && Add(bold, fallback, 60.0f, true);
+    if (ok) {
+      mainFile_ = bold;
+      return true;
+    }
+    regular_.clear(), bold_.clear();
+  }
+  std::fprintf(stderr, "hearth: the UI font %s is not in %s; writing with %s\n", kUiFontBold,
+               folders.Describe("fonts").c_str(),
+               fallback.empty() ? "the built-in font" : fallback.c_str());
+  if (!fallback.empty())
+    for (float size : {15.0f, 30.0f, 60.0f}) Add(fallback, {}, size, false);
+  mainFile_ = fallback;
+  return false;
+}
+
 ImFont* UiFonts::Pick(float pixels) const {
-  if (fonts_.empty()) return ImGui::GetFont();
-  for (const auto& [size, font] : fonts_)
+  const auto& set = !bold_.empty() && pixels >= kBoldFrom ? bold_ : regular_;
+  if (set.empty()) return ImGui::GetFont();
+  for (const auto& [size, font] : set)
     if (size >= pixels * 0.9f) return font;
-  return fonts_.back().second;
+  return set.back().second;
 }
 
 void DrawTextBlock(ImDrawList* list, const UiFonts& fonts, const UiRect& rect,
@@ -355,8 +391,9 @@ void UiRenderer::DrawCarControls(Walk& walk, const GameObject& canvas, const UiR
 
 UiStats UiRenderer::Draw(Engine& engine, ImDrawList* list, float width, float height,
                          UiPointers& pointers) {
-  Walk walk{list, GetCanvasScale(width, height), &pointers, {}, {}, {}, &engine, width * height};
-  const UiRect screen{{0.0f, 0.0f}, {width, height}};
+  const SafeArea area = GetSafeArea({width, height}, topInset_);
+  Walk walk{list, area.scale, &pointers, {}, {}, {}, &engine, width * height};
+  const UiRect screen = area.rect;
 
   struct Root {
     GameObject* object;
@@ -395,7 +432,8 @@ UiStats UiRenderer::Draw(Engine& engine, ImDrawList* list, float width, float he
   }
 
   for (const Root& root : roots) {
-    // A canvas covers the whole window; its own rectangle is not used.
+    // A canvas covers the safe area (the window below a top banner); its own
+    // rectangle is not used.
     DrawObject(walk, *root.object, screen, Context{}, true);
     ++walk.stats.canvases;
   }

@@ -38,16 +38,25 @@ class VehicleController;
 
 namespace hearth::desktop {
 
-// The DejaVu font at a few sizes, so text is never scaled up much.
+// The UI's fonts (FontFiles.h) at a few sizes, so text is never scaled up
+// much: Comfortaa's regular weight for small text, its bold weight for
+// labels and titles, each with DejaVu Sans merged in for the letters it lacks.
 class UiFonts {
  public:
-  // Adds the font to ImGui's atlas (before the renderer builds it); false
-  // when the file is missing, and ImGui's own font is used.
-  bool Load(const std::string& file);
+  // Adds the fonts found in `folders` to ImGui's atlas (before the renderer
+  // builds it). Without Comfortaa, DejaVu from the folders or `systemFallback`
+  // writes everything; without any, ImGui's own font. False, with a warning,
+  // when Comfortaa is missing.
+  bool Load(const AssetFolders& folders, const std::string& systemFallback);
   ImFont* Pick(float pixels) const;
+  // The file that writes most text (for the F3 line and tests).
+  const std::string& GetMainFile() const { return mainFile_; }
 
  private:
-  std::vector<std::pair<float, ImFont*>> fonts_;
+  bool Add(const std::string& file, const std::string& merged, float size, bool bold);
+  std::vector<std::pair<float, ImFont*>> regular_;
+  std::vector<std::pair<float, ImFont*>> bold_;
+  std::string mainFile_;
 };
 
 // Text laid out in a rectangle: wrapped lines, aligned left, centre or right,

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Hearth builds and tests with, only those missing.
-# Used by run.sh and test.sh; safe to run again.
+# Used by run.sh and test.sh; safe to run again. The packages that
+# assets/manifest.yaml takes fonts and other files from are installed too: the
+# build copies those files from them into build/assets/ and checks them.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
 
 PACKAGES=(
   g++ cmake ninja-build pkg-config
@@ -11,6 +14,10 @@ PACKAGES=(
   fonts-dejavu-core
   xvfb xauth
 )
+# The packages the asset manifest takes files from, to install.
+while read -r p; do
+  PACKAGES+=("$p")
+done < <("$root/tools/unpack-assets.sh" --list-installed)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -19,15 +26,16 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing missing packages: ${missing[*]}"
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then
+    SUDO="sudo"
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-echo "Installing missing packages: ${missing[*]}"
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then
-  SUDO="sudo"
-fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Packages the manifest only unpacks (fetch: download) go to build/assets/.packages.
+"$root/tools/unpack-assets.sh" --download "$root/build"

@@ -44,14 +44,15 @@ class SoundOutputOnDummyDriver : public ::testing::Test {
     // The machine's sound device is not the test's business.
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     const std::vector<uint8_t> wav = MakeClickWav();
-    std::ofstream out(dir_.Path() / "tick.wav", std::ios::binary);
+    std::filesystem::create_directories(dir_.Path() / "sounds");
+    std::ofstream out(dir_.Path() / "sounds/tick.wav", std::ios::binary);
     out.write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
   }
   test::TempDir dir_;
 };
 
 TEST_F(SoundOutputOnDummyDriver, PlaysClipFilesAndAClickForMissingOnes) {
-  SoundOutput sound(dir_.Path());
+  SoundOutput sound(AssetFolders({dir_.Path()}));
   ASSERT_TRUE(sound.Open());
   EXPECT_EQ(sound.GetDriver(), "dummy");
   sound.Play(SoundClip{"tick"}, 0.5f);
@@ -64,7 +65,7 @@ TEST_F(SoundOutputOnDummyDriver, PlaysClipFilesAndAClickForMissingOnes) {
 }
 
 TEST_F(SoundOutputOnDummyDriver, AnAudioSourceInTheGameIsHeard) {
-  SoundOutput sound(dir_.Path());
+  SoundOutput sound(AssetFolders({dir_.Path()}));
   ASSERT_TRUE(sound.Open());
   test::TestEngine engine(WithoutSystems());
   engine->SetAudioOutput(&sound);

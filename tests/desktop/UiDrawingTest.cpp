@@ -29,7 +29,7 @@ class UiDrawing : public ::testing::Test {
     def.vsync = false;
     std::string error;
     ASSERT_TRUE(window_.Open(def, error)) << error;
-    drawer_ = std::make_unique<FrameDrawer>(pictures_.Path());
+    drawer_ = std::make_unique<FrameDrawer>(AssetFolders({pictures_.Path()}));
     ASSERT_TRUE(drawer_->Init(window_, LightDef{.shadowMapSize = 0}, error)) << error;
     canvas_ = &engine_->CreateObject("UI");
     canvas_->AddComponent<Canvas>();
