@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Numbers.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/Engine.h"
 
@@ -9,7 +10,7 @@ namespace hearth {
 
 void AudioSource::PlayOneShot(const SoundClip& sound, float volumeScale) {
   Engine& engine = Engine::Get();
-  float v = std::clamp(volumeScale, 0.0f, 1.0f);
+  float v = Between(volumeScale, 0.0f, 1.0f);
   engine.GetTrace().Emit(
       "sound", {{"path", GetGameObject().GetPath()}, {"clip", sound.name}, {"volume", v}});
   if (AudioOutput* out = engine.GetAudioOutput()) out->Play(sound, v);
