@@ -1,5 +1,5 @@
-// Frame-loop costs: per-frame updates, waiting and resuming sequences, and
-// reading a large scene file.
+// Frame-loop costs: per-frame updates, waiting and resuming sequences,
+// reading a large scene file and leaving a large scene.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -102,6 +102,28 @@ void BM_Load2000ObjectScene(benchmark::State& state) {
   fs::remove_all(dir);
 }
 BENCHMARK(BM_Load2000ObjectScene)->Unit(benchmark::kMillisecond);
+
+// Leaving a scene of 100,000 objects, each with one component: 50,000 at the
+// root and 50,000 children of one parent (long sibling lists are the hard case).
+void BM_Leave100000ObjectScene(benchmark::State& state) {
+  Registry::Get().Register<Spinner>("Spinner");
+  Engine engine(QuietConfig());
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine.ResetActiveScene("Big");
+    GameObject& hall = engine.CreateObject("Hall");
+    hall.AddComponent<Spinner>();
+    for (int i = 1; i < 50000; ++i)
+      engine.CreateObject("Item" + std::to_string(i), &hall).AddComponent<Spinner>();
+    for (int i = 0; i < 50000; ++i)
+      engine.CreateObject("Loose" + std::to_string(i)).AddComponent<Spinner>();
+    engine.RunFrame(1.0f / 60.0f);
+    state.counters["objects"] = static_cast<double>(engine.GetObjectCount());
+    state.ResumeTiming();
+    engine.ResetActiveScene("Empty");
+  }
+}
+BENCHMARK(BM_Leave100000ObjectScene)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 }  // namespace hearth

@@ -1,7 +1,10 @@
 #include "desktop/UiLayout.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/ui/Widgets.h"
 
 namespace hearth::desktop {
@@ -29,6 +32,24 @@ UiRect PlaceRect(const UiRect& parent, const RectTransform* rect, float scale) {
   out.min = {pivot.x - rect->pivot.x * size.x, pivot.y - (1.0f - rect->pivot.y) * size.y};
   out.max = out.min + size;
   return out;
+}
+
+SafeArea GetSafeArea(glm::vec2 window, float topInset) {
+  // A banner never takes more than half the window.
+  const float inset = std::clamp(topInset, 0.0f, window.y * 0.5f);
+  return {{{0.0f, inset}, {window.x, window.y}}, GetCanvasScale(window.x, window.y - inset)};
+}
+
+UiRect PlaceObject(const GameObject& object, const SafeArea& area) {
+  std::vector<const GameObject*> chain;
+  for (const GameObject* o = &object; o; o = o->GetParent()) {
+    chain.push_back(o);
+    if (o->GetComponent<Canvas>()) break;  // the canvas fills the area; its own rect is not used
+  }
+  UiRect rect = area.rect;
+  for (auto it = chain.rbegin() + 1; it < chain.rend(); ++it)
+    rect = PlaceRect(rect, (*it)->GetComponent<RectTransform>(), area.scale);
+  return rect;
 }
 
 }  // namespace hearth::desktop

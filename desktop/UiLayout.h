@@ -11,6 +11,7 @@
 #include <glm/vec2.hpp>
 
 namespace hearth {
+class GameObject;
 class RectTransform;
 }
 
@@ -35,5 +36,18 @@ float GetCanvasScale(float width, float height);
 // The rectangle of a widget with `rect` inside `parent`; no RectTransform
 // fills the parent. `scale` is GetCanvasScale of the window.
 UiRect PlaceRect(const UiRect& parent, const RectTransform* rect, float scale);
+
+// Where canvases are laid out: the window below what covers its top (the
+// top ad banner, `topInset` window pixels tall), and the scale for that area.
+// Every screen's content then sits below the banner at any window size.
+struct SafeArea {
+  UiRect rect;
+  float scale = 1.0f;
+};
+SafeArea GetSafeArea(glm::vec2 window, float topInset);
+
+// The window rectangle of a UI object: its canvas fills the safe area and
+// each RectTransform below places its child, as the UI is drawn.
+UiRect PlaceObject(const GameObject& object, const SafeArea& area);
 
 }  // namespace hearth::desktop

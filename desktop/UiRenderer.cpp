@@ -391,8 +391,9 @@ void UiRenderer::DrawCarControls(Walk& walk, const GameObject& canvas, const UiR
 
 UiStats UiRenderer::Draw(Engine& engine, ImDrawList* list, float width, float height,
                          UiPointers& pointers) {
-  Walk walk{list, GetCanvasScale(width, height), &pointers, {}, {}, {}, &engine, width * height};
-  const UiRect screen{{0.0f, 0.0f}, {width, height}};
+  const SafeArea area = GetSafeArea({width, height}, topInset_);
+  Walk walk{list, area.scale, &pointers, {}, {}, {}, &engine, width * height};
+  const UiRect screen = area.rect;
 
   struct Root {
     GameObject* object;
@@ -431,7 +432,8 @@ UiStats UiRenderer::Draw(Engine& engine, ImDrawList* list, float width, float he
   }
 
   for (const Root& root : roots) {
-    // A canvas covers the whole window; its own rectangle is not used.
+    // A canvas covers the safe area (the window below a top banner); its own
+    // rectangle is not used.
     DrawObject(walk, *root.object, screen, Context{}, true);
     ++walk.stats.canvases;
   }

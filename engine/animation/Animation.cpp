@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Numbers.h"
 #include "engine/EngineTypes.h"
 #include "engine/animation/detail/StateMachine.h"
 #include "engine/core/Engine.h"
@@ -127,7 +128,7 @@ void Animator::EnsureBuilt() {
 }
 
 void Animator::OnLoaded() {
-  speed_ = std::max(speed_, 0.0f);
+  speed_ = AtLeast(speed_, 0.0f);
   Rebuild();
 }
 
@@ -178,7 +179,7 @@ bool Animator::IsInState(std::string_view state) const {
 }
 
 void Animator::SetSpeed(float speed) {
-  speed_ = std::max(speed, 0.0f);
+  speed_ = AtLeast(speed, 0.0f);
 }
 
 void Animator::TraceState(const char* cause) {

@@ -6,6 +6,7 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Numbers.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
@@ -37,7 +38,7 @@ const GameObject* FindListener() {
 
 void PlaySoundFrom(const GameObject& source, const SoundClip& clip, float volume) {
   Engine& engine = Engine::Get();
-  const float v = std::clamp(volume, 0.0f, 1.0f);
+  const float v = Between(volume, 0.0f, 1.0f);
   engine.GetTrace().Emit("sound", {{"path", source.GetPath()}, {"clip", clip.name}, {"volume", v}});
   if (AudioOutput* out = engine.GetAudioOutput()) out->Play(clip, v);
 }
@@ -90,15 +91,15 @@ void SoundLoop::Update() {
   last_ = position;
   hasLast_ = true;
 
-  float heard = std::clamp(volume, 0.0f, 1.0f);
+  float heard = Between(volume, 0.0f, 1.0f);
   if (range > 0.0f) {
     const GameObject* listener = FindListener();
     const float d = listener ? glm::length(listener->GetTransform().GetPosition() - position) : range;
     const float near = range / 3.0f;
-    heard *= std::clamp(1.0f - (d - near) / (range - near), 0.0f, 1.0f);
+    heard *= Between(1.0f - (d - near) / (range - near), 0.0f, 1.0f);
   }
   heardVolume_ = heard;
-  heardPitch_ = std::clamp(pitch + pitchPerSpeed * speed_, 0.25f, std::max(pitch, maxPitch));
+  heardPitch_ = Between(pitch + pitchPerSpeed * speed_, 0.25f, AtLeast(maxPitch, AtLeast(pitch, 0.25f)));
   Engine& engine = Engine::Get();
   if (!playing_) {
     playing_ = true;

@@ -323,10 +323,12 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
   }
 }
 
-void Engine::DestroyNow(GameObject& object) {
+void Engine::DestroyNow(GameObject& object, bool detach) {
   // Children first, so a parent's OnDestroy still finds nothing half-gone above it.
+  // They leave the list all at once below, not one by one (linear in the objects).
   std::vector<GameObject*> children = object.children_;
-  for (GameObject* child : children) DestroyNow(*child);
+  for (GameObject* child : children) DestroyNow(*child, false);
+  object.children_.clear();
   scheduler_.StopAllOf(object);
   for (auto& c : object.components_) {
     if (c->destroyed_) continue;
@@ -345,8 +347,10 @@ void Engine::DestroyNow(GameObject& object) {
     freeComponents_.push_back(c->handle_.index);
     if (c->lists_) listsDirty_ = true;
   }
-  auto& siblings = object.parent_ ? object.parent_->children_ : object.scene_->roots_;
-  std::erase(siblings, &object);
+  if (detach) {
+    auto& siblings = object.parent_ ? object.parent_->children_ : object.scene_->roots_;
+    std::erase(siblings, &object);
+  }
   ObjectSlot& slot = objects_[object.handle_.index];
   ++slot.generation;
   freeObjects_.push_back(object.handle_.index);
@@ -383,18 +387,30 @@ void Engine::FlushDestroyed() {
   while (!destroyQueue_.empty()) {
     std::vector<GameObject*> queue;
     queue.swap(destroyQueue_);
+    // Each sibling list loses its destroyed members in one pass afterwards, so
+    // destroying many children of one parent stays linear.
+    std::vector<std::vector<GameObject*>*> lists;
     for (GameObject* o : queue) {
       // A child queued together with its parent is already gone with it.
       if (ResolveObject(o->handle_) != o) continue;
-      DestroyNow(*o);
+      GameObject* parent = o->parent_;
+      auto* list = parent ? &parent->children_ : &o->scene_->roots_;
+      DestroyNow(*o, false);
+      // A parent destroyed in this batch has cleared its own list already.
+      if (!parent || ResolveObject(parent->handle_) == parent) lists.push_back(list);
     }
+    std::sort(lists.begin(), lists.end());
+    lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
+    for (auto* list : lists)
+      std::erase_if(*list, [this](GameObject* g) { return ResolveObject(g->handle_) != g; });
   }
 }
 
 void Engine::UnloadScene(Scene& scene) {
   std::vector<GameObject*> roots = scene.roots_;
   bool wasLoading = loading_;
-  for (GameObject* r : roots) DestroyNow(*r);
+  for (GameObject* r : roots) DestroyNow(*r, false);
+  scene.roots_.clear();
   loading_ = wasLoading;
   CompactLists();
 }

@@ -249,7 +249,9 @@ class Engine {
   void RunList(std::vector<Component*>& list, void (Component::*hook)());
   void EndOfFrame();
   void FlushDestroyed();
-  void DestroyNow(GameObject& object);
+  // `detach`: take the object out of its parent's (or scene's) list; its own
+  // children and a scene's roots are cleared in one go instead.
+  void DestroyNow(GameObject& object, bool detach = true);
   void UnloadScene(Scene& scene);
   void CarryOutSceneLoad();
   bool SwapInScene(const SceneDocument& doc, std::string_view name);

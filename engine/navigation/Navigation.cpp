@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Numbers.h"
 #include "engine/EngineTypes.h"
 #include "engine/navigation/detail/NavMesh.h"
 #include "engine/physics/Physics.h"
@@ -15,12 +16,15 @@ namespace {
 constexpr float kArrival = 0.05f;
 // Slowest approach while braking, so an agent never crawls for ever.
 constexpr float kMinApproachSpeed = 0.2f;
+// Fastest an agent moves, whatever its speed field says.
+constexpr float kMaxAgentSpeed = 1000.0f;
 
 detail::NavAgentParams ParamsOf(const NavMeshAgent& a, float maxSpeed) {
-  return {.radius = a.radius,
-          .height = a.height,
-          .maxSpeed = maxSpeed,
-          .maxAcceleration = a.acceleration};
+  // Scripts may write any number into the public fields: Detour gets sane ones.
+  return {.radius = Between(a.radius, 0.05f, 10.0f),
+          .height = Between(a.height, 0.1f, 20.0f),
+          .maxSpeed = Between(maxSpeed, 0.0f, kMaxAgentSpeed),
+          .maxAcceleration = Between(a.acceleration, 0.01f, 1e4f)};
 }
 
 // A collider as a solid box in world space (spheres and capsules by their bounds).
@@ -82,11 +86,11 @@ void NavMeshAgent::ResetPath() {
 }
 
 void NavMeshAgent::OnLoaded() {
-  speed = std::max(speed, 0.0f);
-  acceleration = std::max(acceleration, 0.01f);
-  stoppingDistance = std::max(stoppingDistance, 0.0f);
-  radius = std::max(radius, 0.05f);
-  height = std::max(height, 0.1f);
+  speed = AtLeast(speed, 0.0f);
+  acceleration = AtLeast(acceleration, 0.01f);
+  stoppingDistance = AtLeast(stoppingDistance, 0.0f);
+  radius = AtLeast(radius, 0.05f);
+  height = AtLeast(height, 0.1f);
 }
 
 void NavMeshAgent::OnEnable() {
@@ -149,11 +153,11 @@ bool NavigationSystem::Build(Scene& scene) {
 
   detail::NavBuildSettings settings;
   if (auto* custom = scene.FindComponent<NavMeshSettings>()) {
-    settings.cellSize = std::max(custom->cellSize, 0.05f);
-    settings.agentRadius = std::max(custom->agentRadius, 0.0f);
-    settings.agentHeight = std::max(custom->agentHeight, 0.1f);
-    settings.agentMaxClimb = std::max(custom->agentMaxClimb, 0.0f);
-    settings.agentMaxSlope = std::clamp(custom->agentMaxSlope, 0.0f, 89.0f);
+    settings.cellSize = Between(custom->cellSize, 0.05f, 10.0f);
+    settings.agentRadius = Between(custom->agentRadius, 0.0f, 10.0f);
+    settings.agentHeight = Between(custom->agentHeight, 0.1f, 20.0f);
+    settings.agentMaxClimb = Between(custom->agentMaxClimb, 0.0f, 10.0f);
+    settings.agentMaxSlope = Between(custom->agentMaxSlope, 0.0f, 89.0f);
   }
   detail::NavGeometry geometry;
   for (Collider* c : scene.FindComponents<Collider>()) {
@@ -229,13 +233,13 @@ void NavigationSystem::Steer(NavMeshAgent& agent) {
   }
   if (GameObject* goal = agent.goal.Get()) agent.Aim(goal->GetTransform().GetPosition());
   detail::NavCrowd& crowd = *impl_->crowd;
-  float maxSpeed = agent.speed;
+  float maxSpeed = Between(agent.speed, 0.0f, kMaxAgentSpeed);
   float remaining = crowd.GetRemainingDistance(agent.crowdIndex_);
   // Brakes so that it comes to rest at its stopping distance.
   if (agent.stoppingDistance > 0.0f && remaining >= 0.0f) {
-    float room = std::max(remaining - agent.stoppingDistance, 0.0f);
-    maxSpeed =
-        std::clamp(std::sqrt(2.0f * agent.acceleration * room), kMinApproachSpeed, agent.speed);
+    float room = AtLeast(remaining - agent.stoppingDistance, 0.0f);
+    float braking = std::sqrt(2.0f * Between(agent.acceleration, 0.01f, 1e4f) * room);
+    maxSpeed = Between(braking, std::min(kMinApproachSpeed, maxSpeed), maxSpeed);
   }
   crowd.SetParams(agent.crowdIndex_, ParamsOf(agent, maxSpeed));
   if (agent.destination_ && !agent.targetSent_ && !agent.arrived_) {
@@ -260,7 +264,7 @@ void NavigationSystem::Follow(NavMeshAgent& agent, float dt) {
     float want = glm::degrees(std::atan2(flat.x, flat.z));
     glm::vec3 euler = t.GetEulerAngles();
     float turn = std::remainder(want - euler.y, 360.0f);
-    float most = agent.angularSpeed * dt;
+    float most = AtLeast(agent.angularSpeed, 0.0f) * dt;
     euler.y += std::clamp(turn, -most, most);
     t.SetEulerAngles({0.0f, euler.y, 0.0f});
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Numbers.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsSystem.h"
 
@@ -49,7 +50,7 @@ ColliderShape SphereCollider::GetShape() const {
 }
 
 void SphereCollider::OnLoaded() {
-  radius = std::max(radius, 0.0f);
+  radius = AtLeast(radius, 0.0f);
 }
 
 void SphereCollider::Register(TypeBuilder<SphereCollider>& t) {
@@ -66,7 +67,7 @@ ColliderShape CapsuleCollider::GetShape() const {
 }
 
 void CapsuleCollider::OnLoaded() {
-  radius = std::max(radius, 0.0f);
+  radius = AtLeast(radius, 0.0f);
   height = std::max(height, 2.0f * radius);
   if (direction < 0 || direction > 2) {
     Engine::Get().ReportContentError(
@@ -100,11 +101,11 @@ ColliderShape CharacterController::GetShape() const {
 
 void CharacterController::OnLoaded() {
   isTrigger = false;
-  radius = std::max(radius, 0.01f);
+  radius = AtLeast(radius, 0.01f);
   height = std::max(height, 2.0f * radius);
-  slopeLimit = std::clamp(slopeLimit, 0.0f, 90.0f);
-  stepOffset = std::max(stepOffset, 0.0f);
-  skinWidth = std::max(skinWidth, 0.001f);
+  slopeLimit = Between(slopeLimit, 0.0f, 90.0f);
+  stepOffset = AtLeast(stepOffset, 0.0f);
+  skinWidth = AtLeast(skinWidth, 0.001f);
 }
 
 void CharacterController::Register(TypeBuilder<CharacterController>& t) {
@@ -134,12 +135,12 @@ void Rigidbody::SetMass(float kilograms) {
 }
 
 void Rigidbody::SetDrag(float drag) {
-  drag_ = std::max(drag, 0.0f);
+  drag_ = AtLeast(drag, 0.0f);
   Apply(*this);
 }
 
 void Rigidbody::SetAngularDrag(float drag) {
-  angularDrag_ = std::max(drag, 0.0f);
+  angularDrag_ = AtLeast(drag, 0.0f);
   Apply(*this);
 }
 
@@ -159,7 +160,7 @@ void Rigidbody::SetFreezeRotation(bool freeze) {
 }
 
 void Rigidbody::SetFriction(float friction) {
-  friction_ = std::max(friction, 0.0f);
+  friction_ = AtLeast(friction, 0.0f);
   Apply(*this);
 }
 
@@ -208,9 +209,9 @@ void Rigidbody::OnLoaded() {
     Engine::Get().ReportContentError("Rigidbody.mass must be above 0; using 1");
     mass_ = 1.0f;
   }
-  drag_ = std::max(drag_, 0.0f);
-  angularDrag_ = std::max(angularDrag_, 0.0f);
-  friction_ = std::max(friction_, 0.0f);
+  drag_ = AtLeast(drag_, 0.0f);
+  angularDrag_ = AtLeast(angularDrag_, 0.0f);
+  friction_ = AtLeast(friction_, 0.0f);
 }
 
 void Rigidbody::Register(TypeBuilder<Rigidbody>& t) {

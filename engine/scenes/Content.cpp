@@ -130,9 +130,49 @@ std::string SceneNameOf(const SceneDocument& document) {
 
 namespace {
 
+// Content files larger than this are refused (no content file comes near it).
+constexpr std::uintmax_t kMaxContentFileBytes = 64u << 20;
+
+// Tells whether `file` is a regular file; false with the OS's reason in `why`
+// ("" when it does not exist).
+bool IsContentFile(const fs::path& file, std::string& why) {
+  std::error_code ec;
+  fs::file_status st = fs::status(file, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) {
+    why = ec.message();
+    return false;
+  }
+  if (!fs::exists(st)) {
+    why.clear();
+    return false;
+  }
+  if (!fs::is_regular_file(st)) {
+    why = "not a regular file";
+    return false;
+  }
+  std::uintmax_t size = fs::file_size(file, ec);
+  if (ec) {
+    why = ec.message();
+    return false;
+  }
+  if (size > kMaxContentFileBytes) {
+    why = "larger than " + std::to_string(kMaxContentFileBytes >> 20) + " MiB";
+    return false;
+  }
+  return true;
+}
+
 // Reads and parses one YAML file; nullptr with the problem reported.
 std::shared_ptr<yaml::Document> LoadYamlFile(const fs::path& file, const std::string& display,
                                              ContentReport& report, bool quietIfMissing) {
+  std::string why;
+  if (!IsContentFile(file, why)) {
+    if (!why.empty())
+      report.Error(display, 0, 0, "cannot open the file: " + why);
+    else if (!quietIfMissing)
+      report.Error(display, 0, 0, "cannot open the file");
+    return nullptr;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     if (!quietIfMissing) report.Error(display, 0, 0, "cannot open the file");
@@ -149,6 +189,13 @@ std::shared_ptr<yaml::Document> LoadYamlFile(const fs::path& file, const std::st
 }
 
 // [SECTION] Reading and expanding files
+
+// Objects nest at most this deep, counting children, templates and includes.
+constexpr int kMaxNesting = 64;
+// A scene expands (templates and includes written out) to at most this many objects.
+constexpr size_t kMaxObjects = 200'000;
+// Errors reported for one file before the rest are summed up.
+constexpr size_t kMaxErrors = 500;
 
 class Reader {
  public:
@@ -184,7 +231,14 @@ class Reader {
   }
 
   ContentReport& Report() { return report_; }
+  // After kMaxErrors the rest of a file's errors are summed up in one line.
   void Error(const Source& s, std::string message) {
+    if (++errorCount_ > kMaxErrors) {
+      if (errorCount_ == kMaxErrors + 1)
+        report_.Error(s.file ? *s.file : std::string(), s.line, s.column,
+                      "more than " + std::to_string(kMaxErrors) + " errors; the rest are not shown");
+      return;
+    }
     report_.Error(s.file ? *s.file : std::string(), s.line, s.column, std::move(message));
   }
   // File names live here, so sources can point at them.
@@ -211,6 +265,23 @@ class Reader {
   std::vector<std::shared_ptr<yaml::Document>> TakeFiles() { return std::move(docs_); }
 
  private:
+  // A template or include file, read once per load however often it is used.
+  struct UsedFile {
+    bool ok = false;
+    std::string why;                  // when not ok: the OS's reason, "" when absent
+    yaml::Node top;
+    const std::string* name = nullptr;  // for messages
+  };
+  const UsedFile& Use(const fs::path& path) {
+    auto [it, fresh] = used_.try_emplace(path.native());
+    UsedFile& f = it->second;
+    if (!fresh) return f;
+    f.name = &Intern(Display(path));
+    if (!IsContentFile(path, f.why)) return f;
+    f.ok = Load(path, f.top);
+    if (!f.ok) f.why = "unreadable";  // reported by Load
+    return f;
+  }
   void ReadMaterials(const std::string& file, const yaml::Node& node, SceneDocument& doc) {
     if (!node.IsMap()) {
       Error(SourceOf(file, node), "'materials' is a map of name to {color, picture}");
@@ -303,6 +374,7 @@ class Reader {
       return;
     }
     for (const yaml::Node& item : list.Items()) {
+      if (stopped_) return;
       if (item.IsMap() && item["include"] && item.size() == 1) {
         Include(file, item["include"], parent, out, depth);
         continue;
@@ -312,49 +384,87 @@ class Reader {
     }
   }
 
+  // False (reported) when one more level would nest objects too deep.
+  bool CheckDepth(const std::string& file, const yaml::Node& at, int depth) {
+    if (depth < kMaxNesting) return true;
+    Error(SourceOf(file, at), "objects nest more than " + std::to_string(kMaxNesting) +
+                                  " deep (children, templates and includes counted)");
+    stopped_ = true;
+    return false;
+  }
+
+  // The file at `path` when it can be read; nullptr (reported, with where it
+  // was looked for or the OS's reason) when it is absent, refused or broken.
+  enum class Kind { Include, Template };
+  const UsedFile* Open(const std::string& file, const yaml::Node& at, const fs::path& path,
+                       Kind kind) {
+    const UsedFile& f = Use(path);
+    if (f.ok) return &f;
+    if (f.why == "unreadable") return nullptr;
+    std::string name = at.AsString();
+    std::string what = kind == Kind::Include ? "cannot include '" + name + "'"
+                                             : "no template '" + name + "'";
+    if (!f.why.empty())
+      what += " (" + *f.name + ": " + f.why + ")";
+    else if (kind == Kind::Include)
+      what += ": no such file in the content folder";
+    else
+      what += " (looked for " + *f.name + ")";
+    Error(SourceOf(file, at), what);
+    return nullptr;
+  }
+
+  // A file already being expanded further up makes a loop, reported with its chain.
+  bool Enters(const std::string& file, const yaml::Node& at, const UsedFile& f,
+              const std::string& what) {
+    if (std::find(open_.begin(), open_.end(), &f) == open_.end()) {
+      open_.push_back(&f);
+      return true;
+    }
+    std::string chain;
+    for (auto it = std::find(open_.begin(), open_.end(), &f); it != open_.end(); ++it)
+      chain += *(*it)->name + " -> ";
+    Error(SourceOf(file, at), what + " uses itself (" + chain + *f.name + ")");
+    return false;
+  }
+
   void Include(const std::string& file, const yaml::Node& name, ObjNode* parent,
                std::vector<std::unique_ptr<ObjNode>>& out, int depth) {
-    if (depth > 16) {
-      Error(SourceOf(file, name), "includes and templates nest more than 16 deep (a loop?)");
+    if (!CheckDepth(file, name, depth)) return;
+    const UsedFile* f = Open(file, name, root_ / name.AsString(), Kind::Include);
+    if (!f) return;
+    if (!f->top.IsMap() || !f->top["objects"]) {
+      Error(SourceOf(*f->name, f->top), "an included file is a map with 'objects:'");
       return;
     }
-    fs::path path = root_ / name.AsString();
-    yaml::Node top;
-    if (!fs::exists(path)) {
-      Error(SourceOf(file, name),
-            "cannot include '" + name.AsString() + "': no such file in the content folder");
-      return;
-    }
-    if (!Load(path, top)) return;
-    const std::string& inc = Intern(Display(path));
-    if (!top.IsMap() || !top["objects"]) {
-      Error(SourceOf(inc, top), "an included file is a map with 'objects:'");
-      return;
-    }
-    ReadObjectList(inc, top["objects"], parent, out, depth + 1);
+    if (!Enters(file, name, *f, "the include '" + name.AsString() + "'")) return;
+    ReadObjectList(*f->name, f->top["objects"], parent, out, depth + 1);
+    open_.pop_back();
   }
 
   std::unique_ptr<ObjNode> ReadTemplate(const std::string& file, const yaml::Node& name,
                                         ObjNode* parent, int depth) {
-    if (depth > 16) {
-      Error(SourceOf(file, name), "includes and templates nest more than 16 deep (a loop?)");
-      return nullptr;
-    }
+    if (!CheckDepth(file, name, depth)) return nullptr;
     std::string rel = name.AsString();
-    fs::path path = root_ / "templates" / (rel + ".yaml");
-    yaml::Node top;
-    if (!fs::exists(path)) {
-      Error(SourceOf(file, name), "no template '" + rel + "' (looked for " + Display(path) + ")");
-      return nullptr;
-    }
-    if (!Load(path, top)) return nullptr;
-    return ReadObject(Intern(Display(path)), top, parent, depth + 1);
+    const UsedFile* f = Open(file, name, root_ / "templates" / (rel + ".yaml"), Kind::Template);
+    if (!f) return nullptr;
+    if (!Enters(file, name, *f, "the template '" + rel + "'")) return nullptr;
+    auto obj = ReadObject(*f->name, f->top, parent, depth + 1);
+    open_.pop_back();
+    return obj;
   }
 
   std::unique_ptr<ObjNode> ReadObject(const std::string& file, const yaml::Node& node,
                                       ObjNode* parent, int depth) {
     if (!node.IsMap()) {
       Error(SourceOf(file, node), "an object is a map with name, components, children...");
+      return nullptr;
+    }
+    if (stopped_) return nullptr;
+    if (++objectCount_ > kMaxObjects) {
+      Error(SourceOf(file, node), "the scene expands to more than " +
+                                      std::to_string(kMaxObjects) + " objects");
+      stopped_ = true;
       return nullptr;
     }
     std::unique_ptr<ObjNode> obj;
@@ -387,7 +497,7 @@ class Reader {
       } else if (key == "components") {
         ReadComponents(file, v, *obj);
       } else if (key == "children") {
-        ReadObjectList(file, v, obj.get(), obj->children, depth);
+        if (CheckDepth(file, v, depth + 1)) ReadObjectList(file, v, obj.get(), obj->children, depth + 1);
       } else if (key == "template") {
         // read above
       } else if (key == "set") {
@@ -515,6 +625,11 @@ class Reader {
   ContentReport& report_;
   std::vector<std::shared_ptr<yaml::Document>> docs_;
   std::deque<std::string> fileNames_;
+  std::map<fs::path::string_type, UsedFile> used_;  // by path
+  std::vector<const UsedFile*> open_;  // templates and includes being expanded, outermost first
+  size_t objectCount_ = 0;
+  size_t errorCount_ = 0;
+  bool stopped_ = false;  // a cap was hit: read no further
 };
 
 // [SECTION] Checking and applying field values
@@ -895,8 +1010,9 @@ bool ContentLibrary::LoadBuildList(ContentReport& report) {
         std::string f = e.Pairs().front().second.AsString();
         if (buildList_.FileOf(n))
           report.Error(name, es.line, es.column, "the scene name '" + n + "' is listed twice");
-        else if (!fs::exists(root_ / f))
-          report.Error(name, es.line, es.column, "scene '" + n + "': no file " + f);
+        else if (std::string why; !IsContentFile(root_ / f, why))
+          report.Error(name, es.line, es.column,
+                       "scene '" + n + "': no file " + f + (why.empty() ? "" : " (" + why + ")"));
         buildList_.scenes.emplace_back(n, f);
       }
     } else if (key == "gravity") {

@@ -3,6 +3,7 @@
 #include <yaml.h>
 
 #include <charconv>
+#include <cmath>
 
 namespace hearth::yaml {
 
@@ -79,6 +80,18 @@ std::shared_ptr<Document> Document::Parse(std::string_view text, std::string& er
   bool done = false;
   bool sawDocument = false;
 
+  uint64_t total = 0;  // nodes read so far, aliases written out
+  auto count = [&](uint64_t weight, const Mark& at) {
+    if (!stack.empty()) stack.back().node->expanded += weight;
+    total += weight;
+    if (total > kMaxExpandedNodes && ok) {
+      error = "the aliases in this file expand to more than " +
+              std::to_string(kMaxExpandedNodes) + " nodes";
+      errorMark = at;
+      ok = false;
+      done = true;
+    }
+  };
   auto add = [&](Node n) {
     if (stack.empty()) {
       if (!doc->root_) doc->root_ = n;
@@ -134,6 +147,7 @@ std::shared_ptr<Document> Document::Parse(std::string_view text, std::string& er
                      ? NodeKind::NodeKind_Null
                      : NodeKind::NodeKind_Scalar;
         remember(event.data.scalar.anchor, Node(&d));
+        count(1, mark);
         add(Node(&d));
         break;
       }
@@ -151,13 +165,26 @@ std::shared_ptr<Document> Document::Parse(std::string_view text, std::string& er
         const yaml_char_t* anchor =
             seq ? event.data.sequence_start.anchor : event.data.mapping_start.anchor;
         remember(anchor, Node(&d));
+        total += 1;
         add(Node(&d));
+        d.open = true;
         stack.push_back({&d});
+        if (stack.size() > kMaxYamlNesting) {
+          error = "the file nests more than " + std::to_string(kMaxYamlNesting) + " deep";
+          errorMark = mark;
+          ok = false;
+          done = true;
+        }
         break;
       }
       case YAML_SEQUENCE_END_EVENT:
       case YAML_MAPPING_END_EVENT:
-        if (!stack.empty()) stack.pop_back();
+        if (!stack.empty()) {
+          NodeData* closed = stack.back().node;
+          closed->open = false;
+          stack.pop_back();
+          if (!stack.empty()) stack.back().node->expanded += closed->expanded;
+        }
         break;
       case YAML_ALIAS_EVENT: {
         std::string name = reinterpret_cast<const char*>(event.data.alias.anchor);
@@ -172,8 +199,14 @@ std::shared_ptr<Document> Document::Parse(std::string_view text, std::string& er
           errorMark = mark;
           ok = false;
           done = true;
+        } else if (found.data_->open) {
+          error = "alias *" + name + " stands inside the node it names (a loop)";
+          errorMark = mark;
+          ok = false;
+          done = true;
         } else {
-          add(found);
+          count(found.data_->expanded, mark);
+          if (ok) add(found);
         }
         break;
       }
@@ -201,7 +234,9 @@ bool FromChars(const Node& n, T& out) {
   const char* begin = s.data();
   if (*begin == '+') ++begin;
   auto [p, ec] = std::from_chars(begin, s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size();
+  if (ec != std::errc() || p != s.data() + s.size()) return false;
+  if constexpr (std::is_floating_point_v<T>) return std::isfinite(out);
+  return true;
 }
 }  // namespace
 

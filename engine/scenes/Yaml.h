@@ -6,6 +6,7 @@
 // "undefined" and tests false.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -49,6 +50,7 @@ class Node {
   const std::vector<std::pair<Node, Node>>& Pairs() const;
 
  private:
+  friend class Document;
   const NodeData* data_ = nullptr;
 };
 
@@ -60,13 +62,23 @@ struct NodeData {
   std::vector<Node> items;
   std::vector<std::pair<Node, Node>> pairs;
   Mark mark;
+  uint64_t expanded = 1;  // nodes in this one's tree with every alias written out
+  bool open = false;      // still being read (an alias to it would make a loop)
 };
+
+// A document whose aliases write out to more nodes than this is refused, so a
+// small file cannot stand for an enormous one.
+constexpr uint64_t kMaxExpandedNodes = 2'000'000;
+// Maps and lists nest at most this deep (libyaml slows down with depth).
+constexpr size_t kMaxYamlNesting = 512;
 
 class Document {
  public:
   Node Root() const { return root_; }
 
   // Parses `text`; on failure returns nullptr and sets `error` and `errorMark`.
+  // An alias may only name a finished node (no loops), and the document may
+  // expand to at most kMaxExpandedNodes nodes, nested at most kMaxYamlNesting deep.
   static std::shared_ptr<Document> Parse(std::string_view text, std::string& error,
                                          Mark& errorMark);
 
@@ -76,6 +88,7 @@ class Document {
 };
 
 // Scalar conversions; false when the node is not a scalar of that form.
+// Numbers are finite: "nan", "inf" and values out of the type's range are refused.
 bool ToInt(const Node& n, int& out);
 bool ToInt64(const Node& n, int64_t& out);
 bool ToFloat(const Node& n, float& out);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Numbers.h"
 #include "engine/core/Engine.h"
 
 namespace hearth {
@@ -25,7 +26,7 @@ glm::vec2 Minimap::ToMap(glm::vec3 world) const {
     right = {std::cos(heading), 0.0f, -std::sin(heading)};
     forward = {std::sin(heading), 0.0f, std::cos(heading)};
   }
-  float r = std::max(range, 0.01f);
+  float r = AtLeast(range, 0.01f);
   return {glm::dot(offset, right) / r, glm::dot(offset, forward) / r};
 }
 
@@ -37,7 +38,7 @@ std::vector<MinimapMarker*> Minimap::GetVisibleMarkers() const {
 }
 
 void Minimap::OnLoaded() {
-  range = std::max(range, 0.01f);
+  range = AtLeast(range, 0.01f);
 }
 
 void Minimap::Register(TypeBuilder<Minimap>& t) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Numbers.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Widgets.h"
@@ -122,13 +123,13 @@ void VehicleController::FixedUpdate() {
 }
 
 void VehicleController::OnLoaded() {
-  motorForce = std::max(motorForce, 0.0f);
-  brakeForce = std::max(brakeForce, 0.0f);
-  topSpeed = std::max(topSpeed, 0.0f);
-  reverseSpeed = std::max(reverseSpeed, 0.0f);
-  maxSteerAngle = std::clamp(maxSteerAngle, 0.0f, 80.0f);
-  grip = std::clamp(grip, 0.0f, 1.0f);
-  maxCornering = std::max(maxCornering, 0.0f);
+  motorForce = AtLeast(motorForce, 0.0f);
+  brakeForce = AtLeast(brakeForce, 0.0f);
+  topSpeed = AtLeast(topSpeed, 0.0f);
+  reverseSpeed = AtLeast(reverseSpeed, 0.0f);
+  maxSteerAngle = Between(maxSteerAngle, 0.0f, 80.0f);
+  grip = Between(grip, 0.0f, 1.0f);
+  maxCornering = AtLeast(maxCornering, 0.0f);
 }
 
 void VehicleController::Register(TypeBuilder<VehicleController>& t) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Numbers.h"
 #include "engine/EngineTypes.h"
 #include "engine/audio/SoundEffects.h"
 #include "engine/core/Engine.h"
@@ -21,7 +22,7 @@ void Canvas::Register(TypeBuilder<Canvas>& t) {
 }
 
 void CanvasGroup::SetAlpha(float alpha) {
-  alpha_ = std::clamp(alpha, 0.0f, 1.0f);
+  alpha_ = Between(alpha, 0.0f, 1.0f);
 }
 
 void CanvasGroup::Register(TypeBuilder<CanvasGroup>& t) {
@@ -44,7 +45,7 @@ void Text::Register(TypeBuilder<Text>& t) {
 }
 
 void Image::SetFillAmount(float amount) {
-  fillAmount_ = std::clamp(amount, 0.0f, 1.0f);
+  fillAmount_ = Between(amount, 0.0f, 1.0f);
 }
 
 void Image::Register(TypeBuilder<Image>& t) {
@@ -105,7 +106,7 @@ void Button::Register(TypeBuilder<Button>& t) {
 }
 
 void Scrollbar::SetValue(float value) {
-  value_ = std::clamp(value, 0.0f, 1.0f);
+  value_ = Between(value, 0.0f, 1.0f);
 }
 
 void Scrollbar::Register(TypeBuilder<Scrollbar>& t) {

@@ -19,7 +19,8 @@ void CLManager::Register(TypeBuilder<CLManager>& t) {
       .Op("LevelSelect", &CLManager::LevelSelect)
       .Op("GoStartLevel", &CLManager::GoStartLevel)
       .Op("ChangeImage", &CLManager::ChangeImage)
-      .Op("reset", &CLManager::reset);
+      .Op("reset", &CLManager::reset)
+      .Op("Back", &CLManager::Back);
 }
 
 void CLManager::Start() {
@@ -40,7 +41,11 @@ void CLManager::Start() {
 
 void CLManager::Update() {
   // Held, not pressed: the load is requested again each frame until the scene changes.
-  if (Input::GetKey(Key::Key_Escape)) SceneManager::LoadScene("ModeSelection");
+  if (Input::GetKey(Key::Key_Escape)) Back();
+}
+
+void CLManager::Back() {
+  SceneManager::LoadScene("ModeSelection");
 }
 
 void CLManager::MarkUnlockedAbove8(int level) {

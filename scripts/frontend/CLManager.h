@@ -35,6 +35,8 @@ class CLManager : public Component {
   void GoStartLevel(int selectedLevel);
   void ChangeImage();
   void reset();
+  // The screen's Back button: what the back key does.
+  void Back();
 
  private:
   void ShowPreview(int level);

@@ -55,12 +55,15 @@ class Driver : public ::testing::Test {
  protected:
   void SetUp() override {
     car = engine->CreateObject("Car").AddComponent<VehicleController>();  // no dashboard: counts
+    carHandle = car->GetHandle();
   }
+  // By the handle kept from the start: `car` dangles once the car is destroyed.
   DashboardRequest Ask(float throttle, float brake, float steering) const {
-    return {car->GetHandle(), {throttle, brake, steering}};
+    return {carHandle, {throttle, brake, steering}};
   }
   test::TestEngine engine{WithoutSystems()};
   VehicleController* car = nullptr;
+  Handle carHandle;
   DashboardDriver driver;
 };
 

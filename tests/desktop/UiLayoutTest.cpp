@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "desktop/AdOverlay.h"
 #include "desktop/UiLayout.h"
 #include "engine/ui/Widgets.h"
+#include "scripts/ads/AdvertisementManager.h"
 #include "tests/desktop/DesktopTestSupport.h"
 #include "tests/support/TestEngine.h"
 
@@ -115,6 +117,55 @@ TEST(UiLayout, NestedRectsAreRelativeToTheirParentAndNoRectFillsIt) {
   // The parent's bottom-left corner, in y-down window pixels.
   EXPECT_EQ(child.min, glm::vec2(100, 290));
   EXPECT_EQ(child.max, glm::vec2(120, 300));
+}
+
+}  // namespace
+}  // namespace hearth::desktop
+
+namespace hearth::desktop {
+namespace {
+
+// Every text and button of the front-end screens sits below the top ad
+// banner once it has loaded, and inside the window, at the window sizes
+// players use.
+TEST(UiLayout, FrontEndScreensLayOutBelowTheTopBanner) {
+  AdvertisementManager::instance = nullptr;
+  test::TempDir data;
+  test::TestEngine engine({.content = std::filesystem::path(HEARTH_SOURCE_DIR) / "content",
+                           .dataDir = data.Path(),
+                           .systems = false});
+  std::unique_ptr<AdOverlaySource> source = MakeAdOverlaySource(*engine);
+  AdOverlay overlay(source.get());
+  ASSERT_TRUE(engine->LoadSceneNow("MainMenu"));
+  engine.Seconds(3);  // the banner has loaded
+  for (const char* scene : {"MainMenu", "LevelSelector", "ModeSelection", "Loading"}) {
+    if (engine->GetActiveScene().GetName() != scene) {
+      ASSERT_TRUE(engine->LoadSceneNow(scene));
+      engine.Frames(2);
+    }
+    if (std::string(scene) == "LevelSelector") {  // with the preview and its Start button
+      engine->GetInput().QueueClick("/Canvas/Levels/Level0");
+      engine.Frames(2);
+      ASSERT_TRUE(engine->Find("/Canvas/Preview")->IsActiveInHierarchy());
+    }
+    for (glm::vec2 window : {glm::vec2(1280, 720), glm::vec2(2560, 1440), glm::vec2(1920, 1080)}) {
+      const float inset = overlay.GetTopInset(window);
+      if (std::string(scene) == "MainMenu" || std::string(scene) == "LevelSelector")
+        EXPECT_GT(inset, 0) << scene << ": the top banner shows";
+      const SafeArea area = GetSafeArea(window, inset);
+      int checked = 0;
+      engine->GetActiveScene().ForEachObject([&](GameObject& o) {
+        if (!o.IsActiveInHierarchy() || (!o.GetComponent<Text>() && !o.GetComponent<Button>()))
+          return;
+        const UiRect r = PlaceObject(o, area);
+        ++checked;
+        EXPECT_GE(r.min.y, inset - 0.5f) << scene << " " << o.GetPath() << " at " << window.x;
+        EXPECT_LE(r.max.y, window.y + 0.5f) << scene << " " << o.GetPath() << " at " << window.x;
+      });
+      EXPECT_GT(checked, 0) << scene;
+    }
+  }
+  AdvertisementManager::instance = nullptr;
 }
 
 }  // namespace

@@ -87,6 +87,15 @@ glm::vec3 HalfReach(const NavGeometry::Box& box) {
 // Fills every voxel column a box covers. Recast keeps the larger area of two
 // merged spans whose tops are close, so floors go in before obstacles: an
 // obstacle's solid top then wins over the floor beneath it.
+// The cell floor(v) limited to [lo, hi]; NaN reads as lo. (Casting a float
+// out of int's range is undefined, so the limit comes first.)
+int CellOf(float v, int lo, int hi) {
+  v = std::floor(v);
+  if (!(v >= static_cast<float>(lo))) return lo;
+  if (v >= static_cast<float>(hi)) return hi;
+  return static_cast<int>(v);
+}
+
 void RasteriseBox(rcContext& ctx, rcHeightfield& hf, const NavGeometry::Box& box,
                   float maxSlopeDegrees, int mergeThreshold) {
   unsigned char area = RC_NULL_AREA;
@@ -101,13 +110,11 @@ void RasteriseBox(rcContext& ctx, rcHeightfield& hf, const NavGeometry::Box& box
     if (up >= std::cos(glm::radians(maxSlopeDegrees))) area = RC_WALKABLE_AREA;
   }
   glm::vec3 reach = HalfReach(box);
-  int x0 = std::max(0, static_cast<int>(std::floor((box.center.x - reach.x - hf.bmin[0]) / hf.cs)));
-  int x1 = std::min(hf.width - 1,
-                    static_cast<int>(std::floor((box.center.x + reach.x - hf.bmin[0]) / hf.cs)));
-  int z0 = std::max(0, static_cast<int>(std::floor((box.center.z - reach.z - hf.bmin[2]) / hf.cs)));
-  int z1 = std::min(hf.height - 1,
-                    static_cast<int>(std::floor((box.center.z + reach.z - hf.bmin[2]) / hf.cs)));
-  const int top = static_cast<int>(std::floor((hf.bmax[1] - hf.bmin[1]) / hf.ch));
+  int x0 = CellOf((box.center.x - reach.x - hf.bmin[0]) / hf.cs, 0, hf.width);
+  int x1 = CellOf((box.center.x + reach.x - hf.bmin[0]) / hf.cs, -1, hf.width - 1);
+  int z0 = CellOf((box.center.z - reach.z - hf.bmin[2]) / hf.cs, 0, hf.height);
+  int z1 = CellOf((box.center.z + reach.z - hf.bmin[2]) / hf.cs, -1, hf.height - 1);
+  const int top = CellOf((hf.bmax[1] - hf.bmin[1]) / hf.ch, 0, RC_SPAN_MAX_HEIGHT);
   const BoxColumns columns(box);
   for (int z = z0; z <= z1; ++z) {
     for (int x = x0; x <= x1; ++x) {
@@ -123,8 +130,8 @@ void RasteriseBox(rcContext& ctx, rcHeightfield& hf, const NavGeometry::Box& box
                             std::clamp(box.center.z, cz - half, cz + half));
       }
       if (!column) continue;
-      int smin = static_cast<int>(std::floor((column->first - hf.bmin[1]) / hf.ch));
-      int smax = static_cast<int>(std::ceil((column->second - hf.bmin[1]) / hf.ch));
+      int smin = CellOf((column->first - hf.bmin[1]) / hf.ch, -1, top + 1);
+      int smax = CellOf(std::ceil((column->second - hf.bmin[1]) / hf.ch), -1, top + 1);
       if (smax < 0 || smin > top) continue;
       smin = std::clamp(smin, 0, RC_SPAN_MAX_HEIGHT - 1);
       smax = std::clamp(smax, smin + 1, RC_SPAN_MAX_HEIGHT);
@@ -288,13 +295,16 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavGeometry& geo, const NavBuildSe
   cfg.cs = s.cellSize;
   cfg.ch = s.cellHeight;
   cfg.walkableSlopeAngle = s.agentMaxSlope;
-  cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
-  cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
-  cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
-  cfg.maxEdgeLen = static_cast<int>(s.edgeMaxLength / cfg.cs);
+  if (!(cfg.cs > 0.0f && cfg.ch > 0.0f && std::isfinite(cfg.cs) && std::isfinite(cfg.ch)))
+    return fail("the navigation cell size is not a positive number");
+  constexpr int kMostCells = 1 << 20;
+  cfg.walkableHeight = CellOf(std::ceil(s.agentHeight / cfg.ch), 0, kMostCells);
+  cfg.walkableClimb = CellOf(s.agentMaxClimb / cfg.ch, 0, kMostCells);
+  cfg.walkableRadius = CellOf(std::ceil(s.agentRadius / cfg.cs), 0, kMostCells);
+  cfg.maxEdgeLen = CellOf(s.edgeMaxLength / cfg.cs, 0, kMostCells);
   cfg.maxSimplificationError = s.edgeMaxError;
-  cfg.minRegionArea = static_cast<int>(s.regionMinSize * s.regionMinSize);
-  cfg.mergeRegionArea = static_cast<int>(s.regionMergeSize * s.regionMergeSize);
+  cfg.minRegionArea = CellOf(s.regionMinSize * s.regionMinSize, 0, kMostCells);
+  cfg.mergeRegionArea = CellOf(s.regionMergeSize * s.regionMergeSize, 0, kMostCells);
   cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
   cfg.detailSampleDist = cfg.cs * std::max(s.detailSampleDistance, 1.0f);
   cfg.detailSampleMaxError = cfg.ch * s.detailSampleMaxError;
@@ -318,6 +328,15 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavGeometry& geo, const NavBuildSe
   // voxel boundary (y = 0 for the usual ground) keeps agents on the ground.
   cfg.bmin[1] = std::floor((cfg.bmin[1] - 1.0f) / cfg.ch) * cfg.ch + 0.05f * cfg.ch;
   cfg.bmax[1] += s.agentHeight + 1.0f;
+  for (int a = 0; a < 3; ++a)
+    if (!std::isfinite(cfg.bmin[a]) || !std::isfinite(cfg.bmax[a]))
+      return fail("a walkable floor has no finite position or size");
+  // Counted in wide numbers first: a floor of a thousand kilometres overflows int.
+  const double cellsX = std::ceil((double(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs);
+  const double cellsZ = std::ceil((double(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs);
+  const double tilesWide = std::ceil(cellsX / cfg.tileSize) * std::ceil(cellsZ / cfg.tileSize);
+  if (!(tilesWide <= double(1 << 14)) || cellsX > kMostCells || cellsZ > kMostCells)
+    return fail("the walkable area is too large for one navigation mesh");
   int gridW = 0, gridH = 0;
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &gridW, &gridH);
   const int tilesX = (gridW + cfg.tileSize - 1) / cfg.tileSize;

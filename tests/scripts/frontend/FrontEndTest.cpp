@@ -234,13 +234,56 @@ TEST_F(Menu, ResetThenPlayShowsLevelSelectionWithOnlyLevelZeroOpen) {
   engine->GetSettings().SetInt("C_Num", 1);
   engine->GetInput().QueueClick("/MainCanvas/Buttons/Reset");
   engine.Frame();
+  EXPECT_FALSE(engine->GetSettings().GetEntries().empty()) << "reset asks first";
+  engine->GetInput().QueueClick("/ResetCanvas/Panel/Yes");
+  engine.Frame();
   EXPECT_TRUE(engine->GetSettings().GetEntries().empty());
+  EXPECT_FALSE(engine->Find("/ResetCanvas")->IsActiveSelf());
   engine->GetInput().QueueClick("/MainCanvas/Buttons/Play");
   engine.Frames(2);
   ASSERT_EQ(engine->GetActiveScene().GetName(), "LevelSelector");
   EXPECT_TRUE(engine->Find("/Canvas/Levels/Level0")->GetComponent<Button>()->interactable);
   EXPECT_FALSE(engine->Find("/Canvas/Levels/Level1")->GetComponent<Button>()->interactable);
   EXPECT_NE(engine->Find("/AdvertisementManager"), nullptr) << "the ad manager stays across scenes";
+}
+
+// Both screens with a reset ask first; No keeps the progress and closes the question.
+TEST(ResetQuestion, NoKeepsProgressAndYesForgetsIt) {
+  struct Case {
+    const char* scene;
+    const char* resetButton;
+  };
+  for (Case c : {Case{"MainMenu", "/MainCanvas/Buttons/Reset"}, Case{"LevelSelector", "/Canvas/Reset"}}) {
+    AdvertisementManager::instance = nullptr;
+    TempDir data;
+    TestEngine engine{{.content = fs::path(HEARTH_SOURCE_DIR) / "content", .dataDir = data.Path()}};
+    engine->GetSettings().SetInt("SavedLevel", 7);
+    ASSERT_TRUE(engine->LoadSceneNow(c.scene));
+    engine.Frame();
+    GameObject& question = *engine->Find("/ResetCanvas");
+    EXPECT_FALSE(question.IsActiveSelf()) << c.scene;
+    engine->GetInput().QueueClick(c.resetButton);
+    engine.Frame();
+    EXPECT_TRUE(question.IsActiveSelf()) << c.scene;
+    EXPECT_EQ(engine->GetSettings().GetInt("SavedLevel"), 7) << c.scene;
+    engine->GetInput().QueueClick("/ResetCanvas/Panel/No");
+    engine.Frame();
+    EXPECT_FALSE(question.IsActiveSelf()) << c.scene;
+    EXPECT_EQ(engine->GetSettings().GetInt("SavedLevel"), 7) << c.scene;
+    engine->GetInput().QueueClick(c.resetButton);
+    engine.Frame();
+    engine->GetInput().QueueClick("/ResetCanvas/Panel/Yes");
+    engine.Frames(2);
+    EXPECT_EQ(engine->GetSettings().GetInt("SavedLevel"), 0) << c.scene;
+    AdvertisementManager::instance = nullptr;
+  }
+}
+
+TEST_F(LevelSelection, TheBackButtonDoesWhatTheBackKeyDoes) {
+  Open(3);
+  engine->GetInput().QueueClick("/Canvas/Back");
+  engine.Frames(2);
+  EXPECT_EQ(engine->GetActiveScene().GetName(), "ModeSelection");
 }
 
 TEST_F(Menu, RateUsOpensTheStorePageAsALinkOnly) {
