@@ -16,7 +16,7 @@ namespace hearth::desktop {
 namespace {
 
 constexpr int kChannels = 16;  // one-shot sounds (group 1)
-constexpr int kLoops = 6;      // channels 0..5: one loop each
+constexpr int kLoops = 8;      // channels 0..7: one loop each
 constexpr float kFadeSeconds = 0.25f;
 
 // No sound card and no sound server: asking ALSA would only fill the terminal with its complaints.

@@ -123,13 +123,29 @@ void SoundLoop::Register(TypeBuilder<SoundLoop>& t) {
 // [SECTION] Footsteps
 
 const SoundClip* Footsteps::Underfoot(glm::vec3 position) const {
-  RaycastHit hit;
-  if (!Physics::Linecast(position + glm::vec3(0, 0.3f, 0), position - glm::vec3(0, 1.5f, 0), hit))
+  // In the air: no ground within reach below.
+  if (!Physics::Linecast(position + glm::vec3(0, 0.3f, 0), position - glm::vec3(0, 1.5f, 0)))
     return nullptr;
-  const GameObject* ground = hit.object.Get();
-  const MeshRenderer* look = ground ? ground->GetComponent<MeshRenderer>() : nullptr;
-  const Material* material = look ? look->GetShownMaterial() : nullptr;
-  if (material && ContainsNoCase(material->name, grassMaterial) && grass.IsSet()) return &grass;
+  // The surface is what is drawn underfoot: the highest flat box or plane top
+  // below the feet (a house's floor drawn over the walkable ground).
+  const Material* surface = nullptr;
+  float top = -1e9f;
+  const float feet = position.y + 0.3f;
+  for (const MeshRenderer* look : Engine::Get().GetActiveScene().FindComponents<MeshRenderer>()) {
+    if (!look->IsActiveAndEnabled() || !look->model.empty()) continue;
+    if (look->shape != "box" && look->shape != "plane") continue;
+    const Transform& t = look->GetGameObject().GetTransform();
+    const glm::vec3 local = t.InverseTransformPoint(position);
+    const glm::vec3 half = look->size * 0.5f;
+    if (std::abs(local.x) > half.x || std::abs(local.z) > half.z) continue;
+    const float y = t.TransformPoint({local.x, look->shape == "box" ? half.y : 0.0f, local.z}).y;
+    if (y > feet || y <= top) continue;
+    if (const Material* m = look->GetShownMaterial()) {
+      surface = m;
+      top = y;
+    }
+  }
+  if (surface && ContainsNoCase(surface->name, grassMaterial) && grass.IsSet()) return &grass;
   return &floor;
 }
 

@@ -94,7 +94,7 @@ TEST_F(SoundOutputOnDummyDriver, LoopsPlayOnTheirOwnChannelsAndTheNextScenesMusi
   sound.SetLoop(3, SoundClip{"nowhere"}, 1.0f, 1.0f);
   EXPECT_EQ(sound.GetLoopCount(), 1) << "a missing loop stays silent, no click over and over";
   for (uint64_t id = 10; id < 20; ++id) sound.SetLoop(id, SoundClip{"tick"}, 0.1f, 1.0f);
-  EXPECT_EQ(sound.GetLoopCount(), 6) << "no more loops than loop channels";
+  EXPECT_EQ(sound.GetLoopCount(), 8) << "no more loops than loop channels";
 }
 
 }  // namespace

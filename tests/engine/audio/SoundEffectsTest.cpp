@@ -121,23 +121,27 @@ TEST_F(SoundEffects, AnEnginesPitchRisesWithSpeedUpToItsTop) {
   EXPECT_LT(loop->GetHeardPitch(), 0.85f);
 }
 
-// A walker over two floors: tiles on x < 0, grass on x > 0.
+// A walker on the walkable lawn, part of which (x < 0) has a house's floor
+// drawn over it without a collider of its own.
 class FootstepsFixture : public SoundEffects {
  protected:
   void SetUp() override {
     SoundEffects::SetUp();
     const char* scene = R"(
 objects:
-  - name: Tiles
-    position: [-5, -0.1, 0]
-    components:
-      - BoxCollider: {size: [10, 0.2, 10]}
-      - MeshRenderer: {shape: box, size: [10, 0.2, 10], materials: [{name: KitchenTiles, color: [1, 1, 1]}]}
   - name: Lawn
-    position: [5, -0.1, 0]
+    position: [0, -0.1, 0]
     components:
-      - BoxCollider: {size: [10, 0.2, 10]}
-      - MeshRenderer: {shape: box, size: [10, 0.2, 10], materials: [{name: ParkGrass, color: [0, 1, 0]}]}
+      - BoxCollider: {size: [20, 0.2, 10]}
+      - MeshRenderer: {shape: box, size: [20, 0.2, 10], materials: [{name: ParkGrass, color: [0, 1, 0]}]}
+  - name: Floor
+    position: [-5, 0.01, 0]
+    components:
+      - MeshRenderer: {shape: box, size: [10, 0.02, 10], materials: [{name: KitchenTiles, color: [1, 1, 1]}]}
+  - name: Ceiling
+    position: [-5, 2.5, 0]
+    components:
+      - MeshRenderer: {shape: box, size: [10, 0.1, 10], materials: [{name: Grass roof, color: [0, 1, 0]}]}
   - name: Walker
     tag: Player
     position: [-4, 0, 0]
