@@ -1,10 +1,14 @@
-// CarPlayer: the family car's get-in sequence (the father gets in, the view
-// and controls switch to the car, the drive's first marker lights up). This
-// holds its fields; the level setup activates SitPlayer, the get-in zone.
+// CarPlayer, on the family car: the get-in sequence. The get-in button starts
+// it: the screen fades, and a second later the view and the controls switch
+// to the car, its drive controller comes on, the car (tagged "Player" while
+// driven) is released, the father and the level's passengers take their
+// seats in it, the drive's first marker lights up, and a checkpoint handed
+// over beforehand (temp) appears.
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Sequence.h"
 
 namespace hearth {
 
@@ -26,6 +30,15 @@ class CarPlayer : public Component {
   Ref<GameObject> NextParticle19;
 
   static void Register(TypeBuilder<CarPlayer>& t);
+  void Start() override;
+
+  // Bound to the get-in button (GameManager.CarInButton).
+  void EnterInCar();
+
+ private:
+  Sequence EnteringInCar();
+  void SetUpDrive(GameManager& gm);
+  bool CanGetIn();
 };
 
 }  // namespace hearth
