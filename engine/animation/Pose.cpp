@@ -115,12 +115,12 @@ float ContactLength(float speed, float period, float stance, float legLength) {
 }
 
 struct Gait {
-  float stance;    // share of the cycle a foot is down
-  float kneeLift;  // degrees the knee bends in the swing
-  float bounce;    // metres the body rises between steps (running)
-  float armSwing;  // degrees of arm swing for a leg's degree
-  float elbow;     // degrees the elbows stay bent
-  float lean;      // degrees the body leans forward
+  float stance;      // share of the cycle a foot is down
+  float kneeLift;    // degrees the knee bends in the swing
+  float bounce;      // metres the body rises between steps (running)
+  float armSwing;    // degrees of arm swing for a leg's degree
+  float elbow;       // degrees the elbows stay bent
+  float lean;        // degrees the body leans forward
 };
 
 constexpr Gait kWalk{0.5f, 45.0f, 0.0f, 0.9f, 12.0f, 3.0f};
@@ -172,7 +172,8 @@ void Locomotion(const Model& m, const PoseInput& in, const Gait& g, float speed,
     f.elbow[1 - side] = g.elbow + std::max(0.0f, leg.hip * direction) * 0.4f;
   }
   const float reach = std::abs(contact) * 0.5f;
-  const float strideLow = std::sqrt(std::max(b.legLength * b.legLength - reach * reach, 0.0f));
+  const float strideLow =
+      std::sqrt(std::max(b.legLength * b.legLength - reach * reach, 0.0f));
   float height = anyDown ? lowest : strideLow;
   if (!anyDown) {  // both feet off the ground: the body flies in a small arc
     const float p = Frac(in.phase * 2.0f);  // two flights a cycle
@@ -269,8 +270,8 @@ void SampleFigure(const Model& m, const PoseInput& in, JointTurns& turns) {
     }
     const FigureBuild& b = m.build;
     const float shin = b.legLength - b.thigh;
-    f.rootShift.y = b.thigh * std::cos(glm::radians(18.0f)) + shin * std::cos(glm::radians(18.0f)) -
-                    b.legLength;
+    f.rootShift.y = b.thigh * std::cos(glm::radians(18.0f)) +
+                    shin * std::cos(glm::radians(18.0f)) - b.legLength;
     f.spineLean = 12.0f;
   } else if (Is(s, "throw")) {
     // The right arm winds back and throws over the shoulder.

@@ -33,9 +33,9 @@ struct FigureSpec {
 
 constexpr int kSkin = 0, kHair = 1, kTop = 2, kBottom = 3, kShoes = 4, kEyes = 5, kAccent = 6;
 
-const std::vector<std::string> kFigureStates = {"idle",  "walk",  "run",  "back",  "sit",
-                                                "drive", "tray",  "talk", "sleep", "moveSleep",
-                                                "catch", "throw", "wave", "cook",  "clean"};
+const std::vector<std::string> kFigureStates = {
+    "idle", "walk", "run",   "back",  "sit",   "drive", "tray",
+    "talk", "sleep", "moveSleep", "catch", "throw", "wave", "cook", "clean"};
 
 Model BuildFigure(const FigureSpec& f) {
   const float H = f.height;
@@ -64,9 +64,9 @@ Model BuildFigure(const FigureSpec& f) {
     shoulder[s] = b.Joint("shoulder" + n, spine, {x * shoulderHalf, shoulderY - 0.01f * H, 0});
     elbow[s] = b.Joint("elbow" + n, shoulder[s],
                        {x * (shoulderHalf + 0.01f * H), shoulderY - 0.01f * H - upperArm, 0});
-    hand[s] =
-        b.Joint("hand" + n, elbow[s],
-                {x * (shoulderHalf + 0.015f * H), shoulderY - 0.01f * H - upperArm - forearm, 0});
+    hand[s] = b.Joint("hand" + n, elbow[s],
+                      {x * (shoulderHalf + 0.015f * H),
+                       shoulderY - 0.01f * H - upperArm - forearm, 0});
     hipJ[s] = b.Joint("hip" + n, root, {x * hipHalf, hipY, 0});
     knee[s] = b.Joint("knee" + n, hipJ[s], {x * hipHalf, hipY - thigh, 0});
     foot[s] = b.Joint("foot" + n, knee[s], {x * hipHalf, ankle, 0});
@@ -136,8 +136,8 @@ Model BuildFigure(const FigureSpec& f) {
   }
   if (bareLegs)  // the skirt flares from the waist over the thighs
     b.Add(root, f.legs == Legs::Dress ? kTop : kBottom, MeshShape::MeshShape_Cylinder,
-          {2 * hipHalf + legThick * 1.6f, 0.2f * H, depth * 1.15f}, {0, hipY - 0.07f * H, 0}, {},
-          8);
+          {2 * hipHalf + legThick * 1.6f, 0.2f * H, depth * 1.15f},
+          {0, hipY - 0.07f * H, 0}, {}, 8);
   if (f.legs == Legs::Shorts)
     for (int s = 0; s < 2; ++s)
       b.Limb(hipJ[s], kBottom, at(hipJ[s]), glm::mix(at(hipJ[s]), at(knee[s]), 0.6f),
@@ -183,125 +183,37 @@ const glm::vec3 kWarmSkin{0.9f, 0.72f, 0.57f};
 
 const FigureSpec kPeople[] = {
     // The father: the tallest and broadest, cropped dark hair, a blue shirt.
-    {"family/father",
-     1.82f,
-     1.16f,
-     false,
-     Hair::Crop,
-     Legs::Trousers,
-     false,
-     Accent::Collar,
-     kWarmSkin,
-     {0.22f, 0.15f, 0.1f},
-     {0.25f, 0.4f, 0.72f},
-     {0.2f, 0.22f, 0.3f},
-     {0.35f, 0.22f, 0.12f},
-     {0.9f, 0.9f, 0.92f}},
+    {"family/father", 1.82f, 1.16f, false, Hair::Crop, Legs::Trousers, false, Accent::Collar,
+     kWarmSkin, {0.22f, 0.15f, 0.1f}, {0.25f, 0.4f, 0.72f}, {0.2f, 0.22f, 0.3f},
+     {0.35f, 0.22f, 0.12f}, {0.9f, 0.9f, 0.92f}},
     // The mother: long auburn hair, a rose top and jeans.
-    {"family/mother",
-     1.68f,
-     0.9f,
-     false,
-     Hair::Long,
-     Legs::Trousers,
-     false,
-     Accent::None,
-     kFairSkin,
-     {0.55f, 0.25f, 0.12f},
-     {0.85f, 0.35f, 0.45f},
-     {0.3f, 0.4f, 0.62f},
-     {0.92f, 0.9f, 0.88f},
-     {1, 1, 1}},
+    {"family/mother", 1.68f, 0.9f, false, Hair::Long, Legs::Trousers, false, Accent::None,
+     kFairSkin, {0.55f, 0.25f, 0.12f}, {0.85f, 0.35f, 0.45f}, {0.3f, 0.4f, 0.62f},
+     {0.92f, 0.9f, 0.88f}, {1, 1, 1}},
     // The mother dressed to go out: hair up, a purple dress.
-    {"family/mother-outing",
-     1.68f,
-     0.9f,
-     false,
-     Hair::Bun,
-     Legs::Dress,
-     true,
-     Accent::None,
-     kFairSkin,
-     {0.55f, 0.25f, 0.12f},
-     {0.55f, 0.25f, 0.6f},
-     {0.55f, 0.25f, 0.6f},
-     {0.45f, 0.1f, 0.15f},
-     {1, 1, 1}},
+    {"family/mother-outing", 1.68f, 0.9f, false, Hair::Bun, Legs::Dress, true, Accent::None,
+     kFairSkin, {0.55f, 0.25f, 0.12f}, {0.55f, 0.25f, 0.6f}, {0.55f, 0.25f, 0.6f},
+     {0.45f, 0.1f, 0.15f}, {1, 1, 1}},
     // The son: a boy, short fair-brown hair, a green T-shirt and shorts.
-    {"family/son",
-     1.36f,
-     1.0f,
-     true,
-     Hair::Short,
-     Legs::Shorts,
-     true,
-     Accent::None,
-     kWarmSkin,
-     {0.5f, 0.34f, 0.16f},
-     {0.3f, 0.62f, 0.35f},
-     {0.55f, 0.5f, 0.35f},
-     {0.2f, 0.3f, 0.8f},
+    {"family/son", 1.36f, 1.0f, true, Hair::Short, Legs::Shorts, true, Accent::None, kWarmSkin,
+     {0.5f, 0.34f, 0.16f}, {0.3f, 0.62f, 0.35f}, {0.55f, 0.5f, 0.35f}, {0.2f, 0.3f, 0.8f},
      {1, 1, 1}},
     // The daughter: the smallest, a chestnut ponytail, orange top, denim skirt.
-    {"family/daughter",
-     1.22f,
-     0.92f,
-     true,
-     Hair::Ponytail,
-     Legs::Skirt,
-     true,
-     Accent::None,
-     kFairSkin,
-     {0.42f, 0.2f, 0.1f},
-     {0.95f, 0.55f, 0.25f},
-     {0.3f, 0.42f, 0.72f},
-     {0.92f, 0.45f, 0.6f},
-     {1, 1, 1}},
+    {"family/daughter", 1.22f, 0.92f, true, Hair::Ponytail, Legs::Skirt, true, Accent::None,
+     kFairSkin, {0.42f, 0.2f, 0.1f}, {0.95f, 0.55f, 0.25f}, {0.3f, 0.42f, 0.72f},
+     {0.92f, 0.45f, 0.6f}, {1, 1, 1}},
     // The daughter in her pyjamas.
-    {"family/daughter-pajamas",
-     1.22f,
-     0.92f,
-     true,
-     Hair::Ponytail,
-     Legs::Trousers,
-     false,
-     Accent::None,
-     kFairSkin,
-     {0.42f, 0.2f, 0.1f},
-     {0.95f, 0.75f, 0.85f},
-     {0.95f, 0.75f, 0.85f},
-     {0.98f, 0.95f, 0.95f},
-     {1, 1, 1}},
+    {"family/daughter-pajamas", 1.22f, 0.92f, true, Hair::Ponytail, Legs::Trousers, false,
+     Accent::None, kFairSkin, {0.42f, 0.2f, 0.1f}, {0.95f, 0.75f, 0.85f}, {0.95f, 0.75f, 0.85f},
+     {0.98f, 0.95f, 0.95f}, {1, 1, 1}},
     // The daughter in her school uniform: navy jumper and skirt, a red tie.
-    {"family/daughter-school",
-     1.22f,
-     0.92f,
-     true,
-     Hair::Ponytail,
-     Legs::Skirt,
-     false,
-     Accent::Tie,
-     kFairSkin,
-     {0.42f, 0.2f, 0.1f},
-     {0.2f, 0.3f, 0.5f},
-     {0.3f, 0.32f, 0.4f},
-     {0.15f, 0.12f, 0.12f},
-     {0.8f, 0.15f, 0.15f}},
+    {"family/daughter-school", 1.22f, 0.92f, true, Hair::Ponytail, Legs::Skirt, false,
+     Accent::Tie, kFairSkin, {0.42f, 0.2f, 0.1f}, {0.2f, 0.3f, 0.5f}, {0.3f, 0.32f, 0.4f},
+     {0.15f, 0.12f, 0.12f}, {0.8f, 0.15f, 0.15f}},
     // The waiter: white shirt, black trousers, a red bow tie.
-    {"people/waiter",
-     1.78f,
-     1.0f,
-     false,
-     Hair::Short,
-     Legs::Trousers,
-     false,
-     Accent::BowTie,
-     kWarmSkin,
-     {0.12f, 0.1f, 0.08f},
-     {0.95f, 0.95f, 0.93f},
-     {0.12f, 0.12f, 0.14f},
-     {0.08f, 0.08f, 0.08f},
-     {0.75f, 0.1f, 0.12f}},
+    {"people/waiter", 1.78f, 1.0f, false, Hair::Short, Legs::Trousers, false, Accent::BowTie,
+     kWarmSkin, {0.12f, 0.1f, 0.08f}, {0.95f, 0.95f, 0.93f}, {0.12f, 0.12f, 0.14f},
+     {0.08f, 0.08f, 0.08f}, {0.75f, 0.1f, 0.12f}},
 };
 
 }  // namespace
