@@ -103,16 +103,6 @@ struct PhysicsSystem::Record {
 
   bool IsEmpty() const { return colliders.empty() && !mover && !body; }
   glm::vec3 MoverOffset() const { return mover ? mover->center * scale : glm::vec3(0.0f); }
-  bool ShapesChanged() const {
-    size_t i = 0;
-    for (Collider* c : colliders) {
-      if (i >= shapes.size() || !(c->GetShape() == shapes[i]) || c->isTrigger != triggers[i])
-        return true;
-      ++i;
-    }
-    if (mover && (i >= shapes.size() || !(mover->GetShape() == shapes[i]))) return true;
-    return false;
-  }
 };
 
 // [SECTION] Set-up
@@ -236,6 +226,7 @@ void PhysicsSystem::RemoveFromWorld(Record& r) {
 void PhysicsSystem::Rebuild(Record& r) {
   RemoveFromWorld(r);
   r.dirty = false;
+  checksStale_ = true;
   GameObject* object = engine_.ResolveObject(r.object);
   if (!object || r.IsEmpty()) return;  // an empty record is dropped at the next sync
   r.pose = PoseOf(*object);
@@ -300,6 +291,7 @@ void PhysicsSystem::Sync() {
       if (r->dirty) Rebuild(*r);
     // Drop records nothing is attached to any more.
     std::erase_if(moved_, [](Record* r) { return r->IsEmpty(); });
+    checksStale_ = true;
     std::erase_if(order_, [this](Record* r) {
       if (!r->IsEmpty()) return false;
       records_.erase(KeyOf(r->object));
@@ -340,8 +332,29 @@ void PhysicsSystem::SyncPoses(bool shapes) {
   if (!shapes) return;
   for (Record* r : moved_) r->moved = false;
   moved_.clear();
-  for (Record* r : order_)
-    if (!r->IsEmpty() && r->ShapesChanged()) Rebuild(*r);
+  CheckShapes();
+}
+
+void PhysicsSystem::CheckShapes() {
+  if (checksStale_) {
+    shapeChecks_.clear();
+    for (Record* r : order_) {
+      // A record whose object is gone was not built: nothing to compare.
+      if (r->shapes.size() != r->colliders.size() + (r->mover ? 1 : 0)) continue;
+      size_t i = 0;
+      for (Collider* c : r->colliders) {
+        shapeChecks_.push_back({c, r, r->shapes[i], r->triggers[i]});
+        ++i;
+      }
+      if (r->mover) shapeChecks_.push_back({r->mover, r, r->shapes[i], r->mover->isTrigger});
+    }
+    checksStale_ = false;
+  }
+  reshaped_.clear();
+  for (const ShapeCheck& k : shapeChecks_)
+    if (!(k.collider->GetShape() == k.shape) || k.collider->isTrigger != k.trigger)
+      if (reshaped_.empty() || reshaped_.back() != k.record) reshaped_.push_back(k.record);
+  for (Record* r : reshaped_) Rebuild(*r);
 }
 
 void PhysicsSystem::WriteBackBodies() {

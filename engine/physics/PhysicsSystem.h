@@ -84,6 +84,8 @@ class PhysicsSystem : public EngineSystem {
   void MarkMoved(GameObject& object);
   // Watches the record's object while something is attached to it.
   void UpdateWatch(Record& record);
+  // Rebuilds the records whose collider fields were edited since they were built.
+  void CheckShapes();
   void Purge(uint64_t key);
   uint64_t BodyWorldId(const Rigidbody& body);
   GameObject* ObjectOfKey(uint64_t key) const;
@@ -94,6 +96,17 @@ class PhysicsSystem : public EngineSystem {
   std::vector<Record*> order_;  // records in the order they were made
   bool anyDirty_ = false;
   std::vector<Record*> moved_;  // records whose object (or a parent) moved since the last step
+  // Every attached collider with the shape it was built with, in one array
+  // (remade after any rebuild), so the step's comparison walks memory in order.
+  struct ShapeCheck {
+    Collider* collider;
+    Record* record;
+    ColliderShape shape;
+    bool trigger;
+  };
+  std::vector<ShapeCheck> shapeChecks_;
+  bool checksStale_ = true;
+  std::vector<Record*> reshaped_;  // scratch
   // Contacts by (trigger key, other key); exits of this report still to deliver.
   std::set<std::pair<uint64_t, uint64_t>> contacts_;
   std::set<std::pair<uint64_t, uint64_t>> exiting_;

@@ -697,9 +697,11 @@ void PhysicsWorld::Step(float dt) {
 
 void PhysicsWorld::CollectOverlaps(std::vector<OverlapPair>& out) {
   size_t first = out.size();
-  // The broadphase at the current poses (moved objects' bounds were refreshed
-  // by the step or by SetPose), then a yes/no test of each trigger pair.
-  impl_->world.updateAabbs();
+  // The broadphase at the current poses, then a yes/no test of each trigger
+  // pair. Everything but the dynamic bodies had its bounds refreshed where it
+  // was moved (SetPose, MoveMover); the bodies moved in the step.
+  for (Entry* e : impl_->bodies)
+    if (!e->kinematic) impl_->world.updateSingleAabb(e->object.get());
   impl_->world.computeOverlappingPairs();
   btOverlappingPairCache* cache = impl_->world.getPairCache();
   btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
