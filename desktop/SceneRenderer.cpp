@@ -103,11 +103,13 @@ int CapsuleKey(float ratio) {
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
-  for (auto& [key, m] : meshes_) {
+  auto release = [](GpuMesh& m) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
-  }
+  };
+  for (auto& [key, m] : meshes_) release(m);
+  for (auto& [key, m] : partMeshes_) release(m);
   if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
@@ -152,7 +154,16 @@ const SceneRenderer::GpuMesh& SceneRenderer::GetMesh(MeshShape shape, float heig
   auto it = meshes_.find(key);
   if (it != meshes_.end()) return it->second;
 
-  const MeshData data = BuildPrimitive(shape, ratioKey / 10.0f);
+  return meshes_.emplace(key, Upload(BuildPrimitive(shape, ratioKey / 10.0f))).first->second;
+}
+
+const SceneRenderer::GpuMesh& SceneRenderer::GetPartMesh(const ModelPart& part) {
+  auto it = partMeshes_.find(&part);
+  if (it != partMeshes_.end()) return it->second;
+  return partMeshes_.emplace(&part, Upload(part.mesh)).first->second;
+}
+
+SceneRenderer::GpuMesh SceneRenderer::Upload(const MeshData& data) {
   GpuMesh m;
   m.count = static_cast<GLsizei>(data.indices.size());
   glGenVertexArrays(1, &m.vao);
@@ -182,7 +193,17 @@ const SceneRenderer::GpuMesh& SceneRenderer::GetMesh(MeshShape shape, float heig
     glVertexAttribDivisor(a, 1);
   }
   glBindVertexArray(0);
-  return meshes_.emplace(key, m).first->second;
+  // A sphere round the middle of the mesh's box holds it.
+  glm::vec3 lo(1e30f), hi(-1e30f);
+  for (const MeshVertex& v : data.vertices) {
+    lo = glm::min(lo, v.position);
+    hi = glm::max(hi, v.position);
+  }
+  if (!data.vertices.empty()) {
+    m.centre = (lo + hi) * 0.5f;
+    m.radius = glm::length(hi - lo) * 0.5f;
+  }
+  return m;
 }
 
 Frustum::Frustum(const glm::mat4& m) {
@@ -216,29 +237,45 @@ void SceneRenderer::CollectItems(Engine& engine, const glm::vec3& eye, const glm
   transparent_.clear();
   const Frustum view(viewProj);
   const Frustum light(lightViewProj);
+  // One mesh at `model` wearing `material`, when the view or the shadow map sees it.
+  auto add = [&](const GpuMesh* mesh, const glm::mat4& model, const Material& material,
+                 const glm::vec3& centre, float radius) {
+    const bool blended = material.color.a < 0.999f;
+    const bool inView = view.IntersectsSphere(centre, radius);
+    // Blended surfaces cast no shadow.
+    const bool castsShadow = shadows && !blended && light.IntersectsSphere(centre, radius);
+    if (!inView && !castsShadow) return;
+    const Texture* texture = &pictures_.Get(material.picture);
+    Item item{mesh, model, material.color, texture, glm::length(centre - eye), inView,
+              castsShadow};
+    (blended ? transparent_ : opaque_).push_back(item);
+  };
   auto collect = [&](Scene& scene) {
     for (MeshRenderer* r : scene.FindComponents<MeshRenderer>()) {
       if (!r->IsEnabled()) continue;
-      // A primitive wears one entry of its list (materialIndex); the others
-      // belong to parts a real model would have.
+      const glm::mat4 placed = glm::scale(r->GetTransform().GetLocalToWorld(), r->size);
+      if (GetPose(*r, pose_)) {
+        // Each part where its joint is now, wearing its entry of the list.
+        const Model& m = *r->GetModel();
+        const float scale = std::max({glm::length(glm::vec3(placed[0])),
+                                      glm::length(glm::vec3(placed[1])),
+                                      glm::length(glm::vec3(placed[2]))});
+        for (const ModelPart& part : m.parts) {
+          const GpuMesh& mesh = GetPartMesh(part);
+          const glm::mat4 model = placed * pose_.joints[static_cast<size_t>(part.joint)];
+          add(&mesh, model, r->GetPartMaterial(part.material),
+              glm::vec3(model * glm::vec4(mesh.centre, 1.0f)), mesh.radius * scale);
+        }
+        continue;
+      }
+      // A primitive wears one entry of its list (materialIndex).
       static const Material kWhite;
       const Material* shown = r->GetShownMaterial();
-      const Material& material = shown ? *shown : kWhite;
-      const bool blended = material.color.a < 0.999f;
-      const glm::mat4 model = glm::scale(r->GetTransform().GetLocalToWorld(), r->size);
-      const glm::vec3 centre(model[3]);
-      const float radius = GetBoundingRadius(model);
-      const bool inView = view.IntersectsSphere(centre, radius);
-      // Blended surfaces cast no shadow.
-      const bool castsShadow = shadows && !blended && light.IntersectsSphere(centre, radius);
-      if (!inView && !castsShadow) continue;
       const glm::vec3 size = r->size;
       const float width = std::max({std::abs(size.x), std::abs(size.z), 1e-4f});
       const GpuMesh& mesh = GetMesh(r->GetShape(), std::abs(size.y) / width);
-      const Texture* texture = &pictures_.Get(material.picture);
-      const float distance = glm::length(centre - eye);
-      Item item{&mesh, model, material.color, texture, distance, inView, castsShadow};
-      (blended ? transparent_ : opaque_).push_back(item);
+      add(&mesh, placed, shown ? *shown : kWhite, glm::vec3(placed[3]),
+          GetBoundingRadius(placed));
     }
   };
   collect(engine.GetActiveScene());

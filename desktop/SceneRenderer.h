@@ -1,4 +1,5 @@
-// The 3D view: every enabled MeshRenderer on an active object, seen through
+// The 3D view: every enabled MeshRenderer on an active object (a primitive
+// shape, or each part of a generated model where its pose puts it), seen through
 // the view camera (FindViewCamera), lit by one directional light with a soft
 // sky-and-ground ambient and a shadow map.
 //
@@ -18,6 +19,9 @@
 
 #include "desktop/GlProgram.h"
 #include "desktop/Pictures.h"
+#include "engine/animation/Pose.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Model.h"
 #include "engine/render/Render.h"
 
 namespace hearth {
@@ -76,6 +80,8 @@ class SceneRenderer {
   struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
+    glm::vec3 centre{0.0f};  // a sphere holding the mesh, in its own space
+    float radius = 0.0f;
   };
   struct Item {
     const GpuMesh* mesh;
@@ -98,6 +104,9 @@ class SceneRenderer {
     GLsizei count;
   };
   const GpuMesh& GetMesh(MeshShape shape, float heightRatio);
+  // A model part's mesh, uploaded the first time it is drawn.
+  const GpuMesh& GetPartMesh(const ModelPart& part);
+  static GpuMesh Upload(const MeshData& data);
   // Gathers the frame's renderers into batches and uploads their instances:
   // those in the view frustum `viewProj` for the picture, those in the
   // light's box `lightViewProj` for the shadow map (none when `shadows` is off).
@@ -111,6 +120,8 @@ class SceneRenderer {
   GlProgram lit_;
   GlProgram depth_;
   std::map<std::pair<int, int>, GpuMesh> meshes_;
+  std::map<const ModelPart*, GpuMesh> partMeshes_;  // the model library lives as long as the program
+  ModelPose pose_;
   GLuint shadowFbo_ = 0, shadowTexture_ = 0;
   std::vector<Item> opaque_, transparent_;
   std::vector<Instance> instances_;

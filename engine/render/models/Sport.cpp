@@ -1,6 +1,6 @@
-// The garden football and its goal. The ball (0.22 m across, its origin at
-// its centre) is white with dark patches; the goal (3 m wide, 1.5 m high,
-// 1 m deep, its origin on the ground at the middle of its mouth, facing +z
+// The garden football and its goal. The ball (0.24 m across, its origin at
+// its centre) is white with dark patches; the goal (3.6 m between the posts'
+// centres, 2 m high, 1.2 m deep, its origin on the ground at the middle of its mouth, facing +z
 // out of the goal) has white posts and a see-through net.
 // Palettes: the ball 0 white, 1 patches; the goal 0 frame, 1 net.
 #include <glm/gtc/matrix_transform.hpp>
@@ -31,7 +31,7 @@ Model BuildFootball() {
     for (int k = 0; k < 3; ++k) into.vertices.push_back(sphere.vertices[sphere.indices[t + k]]);
     into.indices.insert(into.indices.end(), {base, base + 1, base + 2});
   }
-  const glm::mat4 size = glm::scale(glm::mat4(1.0f), glm::vec3(0.22f));
+  const glm::mat4 size = glm::scale(glm::mat4(1.0f), glm::vec3(0.24f));
   MeshData placed;
   AppendMesh(placed, white, size);
   b.AddMesh(root, 0, placed);
@@ -45,7 +45,7 @@ Model BuildFootball() {
 Model BuildGoal() {
   ModelBuilder b("sport/goal", ModelRig::Rig_Static);
   const int root = b.Joint("root", -1, {0, 0, 0});
-  const float w = 3.0f, h = 1.5f, d = 1.0f, post = 0.08f;
+  const float w = 3.6f, h = 2.0f, d = 1.2f, post = 0.1f;
   for (float x : {-w / 2, w / 2}) {
     b.Add(root, 0, MeshShape::MeshShape_Cylinder, {post, h, post}, {x, h / 2, 0}, {}, 8);
     b.Add(root, 0, MeshShape::MeshShape_Cylinder, {post * 0.6f, d, post * 0.6f},

@@ -1,4 +1,4 @@
-// The family car: a small hatchback, 4.3 m long and 1.9 m wide, its origin
+// The family car: a small hatchback, 4.3 m long, 1.9 m wide and 1.6 m high, its origin
 // on the ground under its middle. Joints: root, wheelFL/FR/BL/BR (F front,
 // B back, L left = -x) at the wheels' centres; the front ones steer.
 // Palette, as the car's material list in the scenes: 0 chassis, 1 glass,
@@ -37,20 +37,21 @@ Model BuildCar() {
   b.Add(root, kPaint, MeshShape::MeshShape_Box, {1.86f, 0.12f, 1.2f}, {0, 0.9f, 1.45f},
         {-6, 0, 0});
   // The cabin: glass all round under a painted roof on four pillars.
-  b.Add(root, kGlass, MeshShape::MeshShape_Box, {1.72f, 0.52f, 2.2f}, {0, 1.13f, -0.3f});
-  b.Add(root, kPaint, MeshShape::MeshShape_Box, {1.76f, 0.08f, 2.0f}, {0, 1.42f, -0.35f});
+  b.Add(root, kGlass, MeshShape::MeshShape_Box, {1.72f, 0.64f, 2.2f}, {0, 1.19f, -0.3f});
+  b.Add(root, kPaint, MeshShape::MeshShape_Box, {1.76f, 0.08f, 2.0f}, {0, 1.54f, -0.35f});
   for (float x : {-0.84f, 0.84f}) {
-    b.Add(root, kPaint, MeshShape::MeshShape_Box, {0.08f, 0.58f, 0.1f}, {x, 1.12f, 0.78f},
+    b.Add(root, kPaint, MeshShape::MeshShape_Box, {0.08f, 0.72f, 0.1f}, {x, 1.19f, 0.72f},
           {-28, 0, 0}, 4);
-    b.Add(root, kPaint, MeshShape::MeshShape_Box, {0.08f, 0.55f, 0.1f}, {x, 1.13f, -0.2f});
-    b.Add(root, kPaint, MeshShape::MeshShape_Box, {0.08f, 0.55f, 0.14f}, {x, 1.13f, -1.35f},
+    b.Add(root, kPaint, MeshShape::MeshShape_Box, {0.08f, 0.67f, 0.1f}, {x, 1.2f, -0.2f});
+    b.Add(root, kPaint, MeshShape::MeshShape_Box, {0.08f, 0.67f, 0.14f}, {x, 1.2f, -1.35f},
           {15, 0, 0}, 4);
   }
-  // Seats inside, under the glass.
+  // Seats inside, the cushions 0.56 m up (hidden in the body), the backs
+  // showing through the glass.
   for (float z : {0.2f, -0.9f})
     for (float x : {-0.42f, 0.42f}) {
-      b.Add(root, kSeats, MeshShape::MeshShape_Box, {0.55f, 0.14f, 0.5f}, {x, 0.9f, z});
-      b.Add(root, kSeats, MeshShape::MeshShape_Box, {0.55f, 0.55f, 0.12f}, {x, 1.15f, z - 0.3f},
+      b.Add(root, kSeats, MeshShape::MeshShape_Box, {0.55f, 0.12f, 0.5f}, {x, 0.5f, z});
+      b.Add(root, kSeats, MeshShape::MeshShape_Box, {0.55f, 0.65f, 0.12f}, {x, 0.88f, z - 0.3f},
             {-8, 0, 0}, 4);
     }
   // Bumpers, lights, mirrors.

@@ -8,7 +8,10 @@
 #include <set>
 #include <tuple>
 
+#include "engine/animation/Animation.h"
 #include "engine/render/Model.h"
+#include "engine/render/Render.h"
+#include "tests/support/TestEngine.h"
 
 namespace hearth {
 namespace {
@@ -149,6 +152,36 @@ TEST(Models, TheCarWearsTheScenesSevenMaterialsWithThePaintAtSix) {
   EXPECT_TRUE(paintedBody && glass);
   for (const char* wheel : {"wheelFL", "wheelFR", "wheelBL", "wheelBR"})
     EXPECT_GT(car->FindJoint(wheel), 0) << wheel;
+}
+
+TEST(Models, EveryStateTheGameplaySceneAnimatesHasAPoseOnEveryModelItMoves) {
+  // The family, the sleepers, the seated figures and the dog: each model
+  // renderer's Animator (on its object or a parent) may enter any of its
+  // states, and a state without a pose would leave the figure standing.
+  test::TestEngine engine{{.content = std::filesystem::path(HEARTH_SOURCE_DIR) / "content"}};
+  ASSERT_TRUE(engine->LoadSceneNow("Gameplay"));
+  std::set<std::string> models;
+  for (MeshRenderer* r : engine->GetActiveScene().FindComponents<MeshRenderer>(true)) {
+    if (r->model.empty()) continue;
+    const Model* m = r->GetModel();
+    ASSERT_NE(m, nullptr) << r->GetGameObject().GetPath() << ": " << r->model;
+    models.insert(m->name);
+    if (m->rig != ModelRig::Rig_Figure && m->rig != ModelRig::Rig_Dog) continue;
+    if (!r->pose.empty()) EXPECT_TRUE(m->HasState(r->pose)) << r->GetGameObject().GetPath();
+    for (GameObject* o = &r->GetGameObject(); o; o = o->GetParent()) {
+      if (const Animator* a = o->GetComponent<Animator>()) {
+        for (const AnimatorState& state : a->states)
+          EXPECT_TRUE(m->HasState(state.name)) << o->GetPath() << " (" << m->name << "): "
+                                               << state.name;
+        break;
+      }
+    }
+  }
+  for (const char* used : {"family/father", "family/mother", "family/mother-outing", "family/son",
+                           "family/daughter", "family/daughter-pajamas", "family/daughter-school",
+                           "animals/dog", "vehicles/car", "sport/football", "sport/goal"})
+    EXPECT_TRUE(models.count(used)) << used << " is not in the gameplay scene";
+  EXPECT_EQ(engine->GetContentErrorCount(), 0);
 }
 
 }  // namespace
