@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Level 7, the passing game, played with the pass buttons only: the player
-# starts on the pitch, OK starts play, the instruction line asks for the
+# Level 7, the passing game, played with the player's controls only: after OK
+# the mother steps onto the pitch, the game view and the pass controls show,
+# the instruction line asks for the
 # daughter, the son, the son, the daughter, the son and the daughter, the
 # father kicks each pass, and the sixth press wins the level.
 set -euo pipefail
@@ -9,7 +10,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 trace=$tmp/trace.jsonl
 "$hearth" run --headless --scene Gameplay --set Level=7 --set C_Num=1 --data-dir "$tmp/data" \
-  --input "$fixtures/gameplay_football_input.yaml" --seconds 50 --trace - > "$trace"
+  --input "$fixtures/gameplay_football_input.yaml" --seconds 51 --trace - > "$trace"
 fail() { echo "$1"; exit 1; }
 
 [ "$(grep -c '"type":"click","path":"/PlayCanvas/FootballControls/Pass[A-Za-z]*","delivered":true' "$trace")" = 6 ] \

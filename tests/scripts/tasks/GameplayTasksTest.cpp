@@ -17,6 +17,11 @@ TEST_F(GameplayTasks, ThePitchCarriesEachPassToItsChildAndBack) {
   Start(7, 1);
   FramesUntil([&] { return IsActive("/PopupCanvas/Instruction/OkButton"); });
   ClickOk();
+  engine->GetInput().SetAxis("Vertical", 1);  // a step onto the pitch
+  engine.Frames(18);
+  engine->GetInput().SetAxis("Vertical", 0);
+  engine.Frame();
+  ASSERT_TRUE(IsActive("/PlayCanvas/FootballControls"));
   GameObject& ball = Obj("/Levels/Level7/Pitch/Ball");
   struct Pass {
     const char* button;
@@ -27,7 +32,8 @@ TEST_F(GameplayTasks, ThePitchCarriesEachPassToItsChildAndBack) {
     engine.Seconds(5.8);
     glm::vec3 at = ball.GetTransform().GetPosition();
     glm::vec3 child = Obj(p.child).GetTransform().GetPosition();
-    EXPECT_LT(glm::distance(glm::vec2(at.x, at.z), glm::vec2(child.x, child.z)), 1.2f) << p.button;
+    EXPECT_LT(glm::distance(glm::vec2(at.x, at.z), glm::vec2(child.x, child.z)), 1.2f)
+        << p.button << " ball " << at.x << "," << at.z << " child " << child.x << "," << child.z;
     engine.Seconds(5.0);
     glm::vec3 home = Obj("/Levels/Level7/Pitch/Home").GetTransform().GetPosition();
     EXPECT_LT(glm::distance(ball.GetTransform().GetPosition(), home), 3.5f) << p.button << " return";
