@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/core/Numbers.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Numbers.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Widgets.h"
 
@@ -106,7 +106,21 @@ void VehicleController::OnEnable() {
   }
 }
 
+void VehicleController::ReleaseDashboard() {
+  dashThrottle_ = dashBrake_ = dashSteering_ = 0.0f;
+}
+
+void VehicleController::OnDisable() {
+  ReleaseDashboard();
+  dashShown_ = false;
+}
+
 void VehicleController::FixedUpdate() {
+  // Put away, the dashboard lets go of its pedals: shown again, the car must
+  // not set off on a throttle tapped before.
+  const bool shown = dashboard.GetHandle().index != 0 && DashboardOn();
+  if (dashShown_ && !shown) ReleaseDashboard();
+  dashShown_ = shown;
   Rigidbody* body = GetComponent<Rigidbody>();
   if (!body || !body->IsActiveAndEnabled() || body->IsKinematic()) return;
   Transform& t = GetTransform();
@@ -171,7 +185,7 @@ void VehicleController::HoldOnGround(Rigidbody& body, glm::vec3 forward, glm::ve
                          forward * (sz * (f.halfLength + margin)) + up * f.underside;
       RaycastHit hit;
       if (Physics::Linecast(corner + up * stepHeight,
-                            corner - up * (rideHeight + std::max(groundReach, 0.0f)), hit) &&
+                            corner - up * (rideHeight + groundReach), hit) &&
           glm::dot(hit.normal, up) > 0.7f)
         ground = std::max(ground, glm::dot(hit.point, up));
     }
@@ -198,6 +212,9 @@ void VehicleController::OnLoaded() {
   maxSteerAngle = Between(maxSteerAngle, 0.0f, 80.0f);
   grip = Between(grip, 0.0f, 1.0f);
   maxCornering = AtLeast(maxCornering, 0.0f);
+  rideHeight = AtLeast(rideHeight, 0.0f);
+  stepHeight = AtLeast(stepHeight, 0.0f);
+  groundReach = AtLeast(groundReach, 0.0f);
 }
 
 void VehicleController::Register(TypeBuilder<VehicleController>& t) {

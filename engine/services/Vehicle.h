@@ -74,6 +74,8 @@ class VehicleController : public Component {
   bool IsGrounded() const { return grounded_; }
 
   void OnEnable() override;
+  // Switched off, or its dashboard put away while driving, the dashboard's controls are let go.
+  void OnDisable() override;
   void FixedUpdate() override;
   void OnLoaded() override;
   static void Register(TypeBuilder<VehicleController>& t);
@@ -81,11 +83,13 @@ class VehicleController : public Component {
  private:
   bool DashboardOn() const;
   void HoldOnGround(Rigidbody& body, glm::vec3 forward, glm::vec3 right, float dt);
+  void ReleaseDashboard();
 
   float dashThrottle_ = 0.0f;
   float dashBrake_ = 0.0f;
   float dashSteering_ = 0.0f;
   bool grounded_ = false;
+  bool dashShown_ = false;  // the dashboard was shown at the last step
 };
 
 }  // namespace hearth
