@@ -139,9 +139,8 @@ TEST_F(Errands, DropSchoolWaitsForTheCarWhenSomeoneOnFootWalksIn) {
   Control(gm->Mother);
   gm->Mother->SetActive(true);
   DropSchool& zone = Zone<DropSchool>("DropOff", gm->Mother->GetTransform().GetPosition());
-  // The zone is destroyed once it has let the car in: keep the marker's handle.
-  Ref<GameObject> next = Hidden("NextMarker");
-  zone.nextParticle = next;
+  // Kept here: the zone goes once done, and `zone` with it.
+  const Ref<GameObject> next = zone.nextParticle = Hidden("NextMarker");
   engine.Seconds(1);
   EXPECT_EQ(engine->GetContentErrorCount(), 1) << "reported once, not every step";
   EXPECT_TRUE(engine->Find("/DropOff")) << "still waiting";
@@ -161,8 +160,8 @@ TEST_F(Errands, DropSchoolSkipsAnAbsentChildAndLetsTheOthersOut) {
   zone.SonOut = zone.DaughterOut = true;
   zone.SonPositionOut = Shown("SonOut");
   zone.DaghterPositionOut = Shown("DaughterOut");
-  Ref<GameObject> next = Hidden("NextMarker");
-  zone.nextParticle = next;
+  // Kept here: the zone goes once done, and `zone` with it.
+  const Ref<GameObject> next = zone.nextParticle = Hidden("NextMarker");
   zone.Destination = Shown("SchoolGate");
   gm->Daughter->SetActive(false);
   double entered = TimeWhen([&] { return body->GetDrag() == 5.0f; });
