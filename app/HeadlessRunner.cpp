@@ -12,6 +12,8 @@
 #include "engine/scenes/Content.h"
 #include "engine/services/AdNetworks.h"
 #include "scripts/ScriptTypes.h"
+#include "scripts/frontend/CLManager.h"
+#include "scripts/level/Quest.h"
 
 namespace hearth {
 
@@ -150,6 +152,47 @@ int RunHeadless(const RunOptions& options, std::ostream& err) {
   return RunExit_Ok;
 }
 
+namespace {
+
+// Level selection describes each level with the objective the level types;
+// where the two texts differ, a player reads one thing and is asked another.
+// Returns the number of levels whose texts differ.
+int CheckLevelTexts(const ContentLibrary& library, std::ostream& out) {
+  std::string selectorFile;
+  bool hasGameplay = false;
+  for (const auto& [name, file] : library.GetBuildList().scenes) {
+    if (name == "LevelSelector") selectorFile = (library.GetRoot() / file).string();
+    if (name == "Gameplay") hasGameplay = true;
+  }
+  if (selectorFile.empty() || !hasGameplay) return 0;
+  EngineConfig config;
+  config.contentRoot = library.GetRoot();
+  config.logToStderr = false;
+  Engine engine(config);
+  InstallEngineSystems(engine);
+  if (!engine.LoadSceneNow("LevelSelector")) return 0;
+  const CLManager* selector = engine.FindComponent<CLManager>(true);
+  if (!selector) return 0;
+  const std::vector<std::string> descriptions = selector->Instructions;
+  if (!engine.LoadSceneNow("Gameplay")) return 0;
+  const Quest* quest = engine.FindComponent<Quest>(true);
+  if (!quest) return 0;
+  const std::vector<std::string>& objectives = quest->LevelStatements;
+  int differ = 0;
+  for (size_t i = 0; i < std::max(descriptions.size(), objectives.size()); ++i) {
+    const std::string d = i < descriptions.size() ? descriptions[i] : "(none)";
+    const std::string o = i < objectives.size() ? objectives[i] : "(none)";
+    if (d == o) continue;
+    ++differ;
+    out << selectorFile << ": level " << i << ": level selection describes it as \"" << d
+        << "\" but its objective (Quest.LevelStatements of the gameplay scene) is \"" << o
+        << "\"\n";
+  }
+  return differ;
+}
+
+}  // namespace
+
 int CheckContent(const fs::path& content, std::ostream& out) {
   RegisterAllTypes();
   ContentLibrary library(content);
@@ -169,6 +212,10 @@ int CheckContent(const fs::path& content, std::ostream& out) {
   report.Print(out);
   if (report.HasErrors()) {
     out << "content has " << report.errors.size() << " error(s)\n";
+    return RunExit_BadInput;
+  }
+  if (int differ = CheckLevelTexts(library, out); differ > 0) {
+    out << "content has " << differ << " level description(s) that differ from the objective\n";
     return RunExit_BadInput;
   }
   out << "content OK: " << scenes << " scene file(s) checked\n";

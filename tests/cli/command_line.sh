@@ -41,6 +41,18 @@ expect 0 "ran 5 frames" "${run[@]}" --scene "$scene" --frames 5
 expect 2 "tests/fixtures/broken_content/scenes/broken.yaml:4:9: unknown component type" \
   "${run[@]}" --scene "${fixtures#"$source/"}/broken_content/scenes/broken.yaml" --frames 1
 
+# Level selection's description of a level and the level's objective are one
+# text: hearth check reports a copy of the content where one differs.
+mkdir -p "$tmp/content" && cp -r "$source/content/." "$tmp/content/"
+sed -i 's/^\( *- \)"Good morning! Get out of bed and go and wake up Mum."$/\1"Wake up."/' \
+  "$tmp/content/scenes/LevelSelector.yaml"
+out=$("$hearth" check --content "$tmp/content" 2>&1)
+code=$?
+if [ "$code" -ne 2 ] ||
+  ! grep -qF 'LevelSelector.yaml: level 0: level selection describes it as "Wake up." but its objective' <<<"$out"; then
+  echo "FAIL: check of a differing description -> exit $code:"; echo "$out"; failed=1
+fi
+
 # The README's command: every line of standard output is a JSON object, and
 # the game's own log lines are in the trace and the log file, not on the terminal.
 cmd=(run --headless --scene MainMenu --set Level=1 --seconds 30 --data-dir "$tmp/readme"
