@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <iostream>
 
 #include "engine/core/Registry.h"
@@ -168,14 +169,14 @@ void Engine::AttachComponent(GameObject& object, std::unique_ptr<Component> comp
   c->owner_ = &object;
   c->type_ = info;
   object.components_.push_back(std::move(component));
-  runnable_[index] = 0;  // not started yet
   if (info) {
     const FrameEntry entry{c, index};
     if (info->hasUpdate) updateList_.push_back(entry), c->lists_ |= kUpdateList;
     if (info->hasLateUpdate) lateList_.push_back(entry), c->lists_ |= kLateList;
     if (info->hasFixedUpdate) fixedList_.push_back(entry), c->lists_ |= kFixedList;
   }
-  pendingStart_.push_back(c);
+  RefreshRunnable(*c);
+  pendingStart_.push_back({c, index});
   // Added at run time to an active object: wakes at once. While loading, WakeScene does it.
   if (!loading_ && object.activeInHierarchy_) {
     WakeComponent(*c);
@@ -184,13 +185,14 @@ void Engine::AttachComponent(GameObject& object, std::unique_ptr<Component> comp
 }
 
 void Engine::RefreshRunnable(const Component& c) {
-  runnable_[c.handle_.index] =
-      c.started_ && c.enabled_ && !c.destroyed_ && c.owner_ && c.owner_->activeInHierarchy_;
+  const bool ready = c.enabled_ && !c.destroyed_ && c.owner_ && c.owner_->activeInHierarchy_;
+  runnable_[c.handle_.index] = ready ? (c.started_ ? kReady | kRun : kReady) : 0;
 }
 
 void Engine::ReleaseComponentSlot(Component& c) {
   c.destroyed_ = true;
   runnable_[c.handle_.index] = 0;
+  if (!c.started_) pendingDirty_ = true;
   ComponentSlot& slot = components_[c.handle_.index];
   slot.component = nullptr;
   ++slot.generation;
@@ -438,9 +440,13 @@ void Engine::UnloadScene(Scene& scene) {
 }
 
 void Engine::CompactLists() {
-  pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
-                                     [](Component* c) { return c->destroyed_ || c->started_; }),
-                      pendingStart_.end());
+  // Removed components leave the start list before their memory goes.
+  if (pendingDirty_) {
+    std::erase_if(pendingStart_, [](const FrameEntry& e) {
+      return e.component->destroyed_ || e.component->started_;
+    });
+    pendingDirty_ = false;
+  }
   if (listsDirty_) {
     auto dead = [](const FrameEntry& e) { return e.component->destroyed_; };
     std::erase_if(updateList_, dead);
@@ -518,7 +524,8 @@ void Engine::RequestSceneLoad(std::string_view name) {
   trace_.Emit("scene_request", {{"name", name}, {"async", false}});
 }
 
-std::shared_ptr<AsyncLoad> Engine::RequestSceneLoadAsync(std::string_view name) {
+std::shared_ptr<AsyncLoad> Engine::RequestSceneLoadAsync(std::string_view name,
+                                                         double minimumSeconds) {
   if (asyncLoadSource_) {
     trace_.Emit("scene_request", {{"name", name}, {"async", true}});
     return asyncLoadSource_(name);
@@ -527,6 +534,8 @@ std::shared_ptr<AsyncLoad> Engine::RequestSceneLoadAsync(std::string_view name) 
   sceneRequest_->name = std::string(name);
   sceneRequest_->async = std::make_shared<AsyncLoad>();
   sceneRequest_->async->scene = std::string(name);
+  sceneRequest_->requestedAt = clock_.realTime;
+  sceneRequest_->minimumSeconds = std::isfinite(minimumSeconds) ? std::max(minimumSeconds, 0.0) : 0.0;
   trace_.Emit("scene_request", {{"name", name}, {"async", true}});
   return sceneRequest_->async;
 }
@@ -547,39 +556,60 @@ void Engine::CarryOutSceneLoad() {
       return;
     }
     if (req.async) {
-      // Read and checked; the swap follows at the end of the next frame, so a
+      // Read and checked; done is reported at the end of a later frame, so a
       // loading screen sees its bar move before the scene changes.
-      req.async->progress = 0.9f;
+      req.async->progress = 0.9f * HeldFraction(req);
       return;
     }
+  }
+  if (req.async && !req.async->isDone) {
+    const float held = HeldFraction(req);
+    if (held < 1.0f) {
+      req.async->progress = std::max(req.async->progress, 0.9f * held);
+      return;
+    }
+    // Done for one whole frame before the swap: the loading screen's script
+    // sees it, as its loading sequence expects.
+    req.async->progress = 1.0f;
+    req.async->isDone = true;
+    return;
   }
   std::unique_ptr<SceneRequest> done = std::move(sceneRequest_);
   bool ok = SwapInScene(*done->document, done->name);
   if (!ok) ++failedLoads_;
-  if (done->async) {
-    done->async->failed = !ok;
-    done->async->progress = ok ? 1.0f : done->async->progress;
-    done->async->isDone = ok;
+  if (done->async && !ok) {
+    done->async->failed = true;
+    done->async->isDone = false;
   }
+}
+
+float Engine::HeldFraction(const SceneRequest& request) const {
+  if (request.minimumSeconds <= 0.0) return 1.0f;
+  const double held = clock_.realTime - request.requestedAt;
+  return static_cast<float>(std::clamp(held / request.minimumSeconds + 1e-9, 0.0, 1.0));
 }
 
 // [SECTION] The frame
 
 void Engine::RunStarts() {
   // Index loop: a Start may add components (they are appended and wait for the next frame).
+  // Components that wait (disabled, or on inactive objects) cost a flag each.
   size_t count = pendingStart_.size();
   bool any = false;
   for (size_t i = 0; i < count; ++i) {
-    Component* c = pendingStart_[i];
-    if (c->destroyed_ || c->started_) continue;
-    if (!c->enabled_ || !c->owner_->activeInHierarchy_) continue;
+    const FrameEntry e = pendingStart_[i];
+    if (!(runnable_[e.slot] & kReady)) continue;
+    Component* c = e.component;
+    if (c->started_) continue;
     c->started_ = true;
     RefreshRunnable(*c);
     any = true;
     RunCallback(c, [c] { c->Start(); });
   }
-  if (any || count > 0)
-    std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_ || c->started_; });
+  if (any)
+    std::erase_if(pendingStart_, [](const FrameEntry& e) {
+      return e.component->destroyed_ || e.component->started_;
+    });
 }
 
 template <void (Component::*Hook)()>
@@ -591,7 +621,7 @@ void Engine::RunList(std::vector<FrameEntry>& list) {
   const size_t count = list.size();
   for (size_t i = 0; i < count; ++i) {
     const FrameEntry e = list[i];
-    if (!runnable_[e.slot]) continue;
+    if (!(runnable_[e.slot] & kRun)) continue;
     Component* c = e.component;
     RunCallback(c, [c] { (c->*Hook)(); });
   }
@@ -801,8 +831,9 @@ bool Application::IsQuitRequested() {
 void SceneManager::LoadScene(std::string_view name) {
   Engine::Get().RequestSceneLoad(name);
 }
-std::shared_ptr<const AsyncLoad> SceneManager::LoadSceneAsync(std::string_view name) {
-  return Engine::Get().RequestSceneLoadAsync(name);
+std::shared_ptr<const AsyncLoad> SceneManager::LoadSceneAsync(std::string_view name,
+                                                              double minimumSeconds) {
+  return Engine::Get().RequestSceneLoadAsync(name, minimumSeconds);
 }
 std::string SceneManager::GetActiveSceneName() {
   return Engine::Get().GetActiveScene().GetName();
