@@ -361,7 +361,8 @@ void Engine::DestroyNow(GameObject& object, bool detach) {
   // Children first, so a parent's OnDestroy still finds nothing half-gone above it.
   // They leave the list all at once below, not one by one (linear in the objects).
   std::vector<GameObject*> children = object.children_;
-  for (GameObject* child : children) DestroyNow(*child, false);
+  for (GameObject* child : children)
+    if (ResolveObject(child->handle_) == child) DestroyNow(*child, false);  // not gone earlier in this batch
   object.children_.clear();
   scheduler_.StopAllOf(object);
   for (auto& c : object.components_) {
@@ -454,6 +455,10 @@ void Engine::CompactLists() {
     std::erase_if(fixedList_, dead);
     listsDirty_ = false;
   }
+  // An OnDestroy during an unload may have queued objects or components that
+  // the unload then took: they leave the queues before their memory goes.
+  std::erase_if(destroyQueue_, [this](GameObject* g) { return ResolveObject(g->handle_) != g; });
+  std::erase_if(componentDestroyQueue_, [](Component* c) { return c->destroyed_; });
   graveyard_.clear();
   deadComponents_.clear();
 }
