@@ -26,6 +26,14 @@ class Sleeper : public Component {
   Sequence Loop(double wait) {
     for (;;) co_await Wait(wait);
   }
+  // Waits of several frames, each its own length: they go through the queue.
+  Sequence LongLoop(double wait) {
+    for (;;) {
+      co_await Wait(wait);
+      ++resumes;
+    }
+  }
+  size_t resumes = 0;
 };
 
 EngineConfig QuietConfig() {
@@ -71,6 +79,20 @@ void BM_ResumeOneSequence(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_ResumeOneSequence)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same with 1,000 waits of 0.05 to 0.5 s: every frame a few fall due out
+// of the queue and wait again. Items are resumes, so the figure is per resume.
+void BM_ResumeAfterLongWait(benchmark::State& state) {
+  Registry::Get().Register<Sleeper>("Sleeper");
+  Engine engine(QuietConfig());
+  Sleeper* s = engine.CreateObject("S").AddComponent<Sleeper>();
+  for (int i = 0; i < 1000; ++i) s->StartSequence(s->LongLoop(0.05 + 0.45 * ((i * 7919) % 1000) / 1000.0));
+  for (int i = 0; i < 60; ++i) engine.RunFrame(1.0f / 60.0f);
+  const size_t before = s->resumes;
+  for (auto _ : state) engine.RunFrame(1.0f / 60.0f);
+  state.SetItemsProcessed(static_cast<int64_t>(s->resumes - before));
+}
+BENCHMARK(BM_ResumeAfterLongWait)->Unit(benchmark::kMicrosecond);
 
 // Reading, expanding and checking a scene file of 2,000 objects (with
 // components, references and nested children), then building it.

@@ -46,16 +46,22 @@
 #include "scripts/tasks/CarDesign.h"
 #include "scripts/tasks/CarPlayer.h"
 #include "scripts/tasks/CatchMe.h"
+#include "scripts/tasks/ChairBack.h"
 #include "scripts/tasks/Checkpoint.h"
 #include "scripts/tasks/DropSchool.h"
 #include "scripts/tasks/EnableButton.h"
 #include "scripts/tasks/FailFootball.h"
 #include "scripts/tasks/FootBall.h"
+#include "scripts/tasks/KitchenTask.h"
 #include "scripts/tasks/LevelFinisher.h"
 #include "scripts/tasks/NextDestination.h"
+#include "scripts/tasks/PerformTask.h"
 #include "scripts/tasks/PickKids.h"
+#include "scripts/tasks/PickTray.h"
 #include "scripts/tasks/PlayGame.h"
 #include "scripts/tasks/Reference.h"
+#include "scripts/tasks/SafaiProgram.h"
+#include "scripts/tasks/SitHere.h"
 
 namespace hearth {
 
@@ -109,6 +115,12 @@ void RegisterScriptTypes() {
   r.Register<ShoppingDoor>("ShoppingDoor");
   // Level tasks.
   r.Register<CarPlayer>("CarPlayer");
+  r.Register<PerformTask>("PerformTask");
+  r.Register<KitchenTask>("KitchenTask");
+  r.Register<PickTray>("PickTray");
+  r.Register<SafaiProgram>("SafaiProgram");
+  r.Register<SitHere>("SitHere");
+  r.Register<ChairBack>("ChairBack");
   r.Register<CarDesign>("CarDesign");
   r.Register<PickKids>("PickKids");
   r.Register<DropSchool>("DropSchool");

@@ -19,6 +19,8 @@
 // operations in a static Register(TypeBuilder<T>&) beside the class.
 #pragma once
 
+#include <cstddef>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -38,6 +40,17 @@ class Component {
   virtual ~Component() = default;
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
+
+  // Components are kept in slabs by size, one after the other in the order
+  // they are made, so the per-frame passes walk memory forwards.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+  static void* operator new(std::size_t size, std::align_val_t align) {
+    return ::operator new(size, align);
+  }
+  static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept {
+    ::operator delete(p, align);
+  }
 
   // [SECTION] Identity
   GameObject& GetGameObject() const;

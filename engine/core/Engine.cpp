@@ -19,6 +19,8 @@ Engine* gCurrent = nullptr;
 // [SECTION] Handles and stand-ins
 
 namespace detail {
+const GameClock* gClock = nullptr;
+
 GameObject* ResolveObject(uint32_t index, uint32_t generation) {
   return gCurrent ? gCurrent->ResolveObject({index, generation}) : nullptr;
 }
@@ -54,8 +56,10 @@ Engine::Engine(EngineConfig config)
       persistent_(std::make_unique<Scene>("Persistent")) {
   assert(gCurrent == nullptr && "one engine at a time");
   gCurrent = this;
+  detail::gClock = &clock_;
   objects_.emplace_back();  // index 0 is null
   components_.emplace_back();
+  runnable_.push_back(0);
   trace_.SetSink(config_.trace);
   trace_.SetKeepInMemory(config_.keepTrace);
   logOutput_.Configure(config_.logFile, config_.logToStderr ? &std::cerr : nullptr,
@@ -77,6 +81,7 @@ Engine::~Engine() {
   scheduler_.Clear();
   systems_.clear();
   gCurrent = nullptr;
+  detail::gClock = nullptr;
 }
 
 Engine& Engine::Get() {
@@ -154,16 +159,19 @@ void Engine::AttachComponent(GameObject& object, std::unique_ptr<Component> comp
   } else {
     index = static_cast<uint32_t>(components_.size());
     components_.emplace_back();
+    runnable_.push_back(0);
   }
   components_[index].component = c;
   c->handle_ = {index, components_[index].generation};
   c->owner_ = &object;
   c->type_ = info;
   object.components_.push_back(std::move(component));
+  runnable_[index] = 0;  // not started yet
   if (info) {
-    if (info->hasUpdate) updateList_.push_back(c), c->lists_ |= kUpdateList;
-    if (info->hasLateUpdate) lateList_.push_back(c), c->lists_ |= kLateList;
-    if (info->hasFixedUpdate) fixedList_.push_back(c), c->lists_ |= kFixedList;
+    const FrameEntry entry{c, index};
+    if (info->hasUpdate) updateList_.push_back(entry), c->lists_ |= kUpdateList;
+    if (info->hasLateUpdate) lateList_.push_back(entry), c->lists_ |= kLateList;
+    if (info->hasFixedUpdate) fixedList_.push_back(entry), c->lists_ |= kFixedList;
   }
   pendingStart_.push_back(c);
   // Added at run time to an active object: wakes at once. While loading, WakeScene does it.
@@ -171,6 +179,21 @@ void Engine::AttachComponent(GameObject& object, std::unique_ptr<Component> comp
     WakeComponent(*c);
     if (c->enabled_) CallEnable(*c);
   }
+}
+
+void Engine::RefreshRunnable(const Component& c) {
+  runnable_[c.handle_.index] =
+      c.started_ && c.enabled_ && !c.destroyed_ && c.owner_ && c.owner_->activeInHierarchy_;
+}
+
+void Engine::ReleaseComponentSlot(Component& c) {
+  c.destroyed_ = true;
+  runnable_[c.handle_.index] = 0;
+  ComponentSlot& slot = components_[c.handle_.index];
+  slot.component = nullptr;
+  ++slot.generation;
+  freeComponents_.push_back(c.handle_.index);
+  if (c.lists_) listsDirty_ = true;
 }
 
 void Engine::WakeComponent(Component& c) {
@@ -211,6 +234,7 @@ void Engine::UpdateHierarchyActive(GameObject& object, bool parentActive,
   bool now = parentActive && object.activeSelf_;
   if (now != object.activeInHierarchy_) {
     object.activeInHierarchy_ = now;
+    for (const auto& c : object.components_) RefreshRunnable(*c);
     (now ? woke : slept).push_back(&object);
   }
   for (GameObject* child : object.children_) UpdateHierarchyActive(*child, now, woke, slept);
@@ -251,6 +275,7 @@ void Engine::SetComponentEnabled(Component& c, bool enabled) {
   if (c.enabled_ == enabled) return;
   c.enabled_ = enabled;
   if (!c.owner_ || c.owner_->standIn_) return;
+  RefreshRunnable(c);
   if (!loading_)
     trace_.Emit(enabled ? "enable" : "disable",
                 {{"path", c.owner_->GetPath()}, {"component", c.GetTypeName()}});
@@ -339,13 +364,8 @@ void Engine::DestroyNow(GameObject& object, bool detach) {
     }
   }
   for (auto& c : object.components_) {
-    c->destroyed_ = true;
     scheduler_.CancelCalls(*c);
-    ComponentSlot& slot = components_[c->handle_.index];
-    slot.component = nullptr;
-    ++slot.generation;
-    freeComponents_.push_back(c->handle_.index);
-    if (c->lists_) listsDirty_ = true;
+    ReleaseComponentSlot(*c);
   }
   if (detach) {
     auto& siblings = object.parent_ ? object.parent_->children_ : object.scene_->roots_;
@@ -370,12 +390,7 @@ void Engine::FlushDestroyed() {
       if (c->awoken_) RunCallback(c, [c] { c->OnDestroy(); });
       scheduler_.StopAllOf(*c);
       scheduler_.CancelCalls(*c);
-      c->destroyed_ = true;
-      ComponentSlot& slot = components_[c->handle_.index];
-      slot.component = nullptr;
-      ++slot.generation;
-      freeComponents_.push_back(c->handle_.index);
-      if (c->lists_) listsDirty_ = true;
+      ReleaseComponentSlot(*c);
       auto it = std::find_if(o.components_.begin(), o.components_.end(),
                              [c](const auto& p) { return p.get() == c; });
       if (it != o.components_.end()) {
@@ -420,7 +435,7 @@ void Engine::CompactLists() {
                                      [](Component* c) { return c->destroyed_ || c->started_; }),
                       pendingStart_.end());
   if (listsDirty_) {
-    auto dead = [](Component* c) { return c->destroyed_; };
+    auto dead = [](const FrameEntry& e) { return e.component->destroyed_; };
     std::erase_if(updateList_, dead);
     std::erase_if(lateList_, dead);
     std::erase_if(fixedList_, dead);
@@ -552,6 +567,7 @@ void Engine::RunStarts() {
     if (c->destroyed_ || c->started_) continue;
     if (!c->enabled_ || !c->owner_->activeInHierarchy_) continue;
     c->started_ = true;
+    RefreshRunnable(*c);
     any = true;
     RunCallback(c, [c] { c->Start(); });
   }
@@ -559,13 +575,18 @@ void Engine::RunStarts() {
     std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_ || c->started_; });
 }
 
-void Engine::RunList(std::vector<Component*>& list, void (Component::*hook)()) {
-  // New components appended during the pass start next frame, so the size is fixed here.
-  size_t count = list.size();
+template <void (Component::*Hook)()>
+void Engine::RunList(std::vector<FrameEntry>& list) {
+  // New components appended during the pass start next frame, so the size is
+  // fixed here; a callback may add components, so the vectors are indexed anew
+  // at every step. The flags say who runs; only those components are touched,
+  // and the next ones are fetched while this one runs.
+  const size_t count = list.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* c = list[i];
-    if (!c->started_ || !c->enabled_ || c->destroyed_ || !c->owner_->activeInHierarchy_) continue;
-    RunCallback(c, [c, hook] { (c->*hook)(); });
+    const FrameEntry e = list[i];
+    if (!runnable_[e.slot]) continue;
+    Component* c = e.component;
+    RunCallback(c, [c] { (c->*Hook)(); });
   }
 }
 
@@ -575,7 +596,7 @@ void Engine::RunFixedSteps() {
   while (clock_.fixedTime + step <= clock_.time + 1e-9) {
     clock_.fixedTime += step;
     clock_.inFixedStep = true;
-    RunList(fixedList_, &Component::FixedUpdate);
+    RunList<&Component::FixedUpdate>(fixedList_);
     for (auto& s : systems_) s->FixedStep(GameClock::kFixedStep);
     for (auto& s : systems_) s->ReportContacts();
     clock_.inFixedStep = false;
@@ -608,7 +629,7 @@ void Engine::RunFrame(float realDeltaSeconds) {
   RunFixedSteps();
 
   // 4. Update.
-  RunList(updateList_, &Component::Update);
+  RunList<&Component::Update>(updateList_);
 
   // 5. Sequences and delayed calls that are due, in the order they were started or scheduled.
   scheduler_.RunDue();
@@ -617,7 +638,7 @@ void Engine::RunFrame(float realDeltaSeconds) {
   for (auto& s : systems_) s->EngineUpdate(clock_.deltaTime);
 
   // 7. LateUpdate: cameras follow what moved above.
-  RunList(lateList_, &Component::LateUpdate);
+  RunList<&Component::LateUpdate>(lateList_);
 
   // 8. Draw (desktop only), before anything is removed.
   if (hooks_.draw) hooks_.draw();
@@ -731,10 +752,6 @@ void Engine::ReportCallbackException(Component* component, const char* what) {
 
 // [SECTION] Facades
 
-float Time::GetDeltaTime() {
-  const GameClock& c = Engine::Get().GetClock();
-  return c.inFixedStep ? GameClock::kFixedStep : c.deltaTime;
-}
 float Time::GetUnscaledDeltaTime() {
   return Engine::Get().GetClock().unscaledDeltaTime;
 }

@@ -230,6 +230,12 @@ class Engine {
     uint32_t generation = 1;
   };
   enum ListBits : uint8_t { kUpdateList = 1, kLateList = 2, kFixedList = 4 };
+  // An entry of a per-frame list: the component, and its slot in runnable_,
+  // so a pass reads a dense flag array and touches only the components it calls.
+  struct FrameEntry {
+    Component* component;
+    uint32_t slot;
+  };
 
   GameObject& NewObject(std::string name, Scene& scene, GameObject* parent);
   void UpdateHierarchyActive(GameObject& object, bool parentActive, std::vector<GameObject*>& woke,
@@ -240,7 +246,11 @@ class Engine {
   void CallDisable(Component& c);
   void RunStarts();
   void RunFixedSteps();
-  void RunList(std::vector<Component*>& list, void (Component::*hook)());
+  template <void (Component::*Hook)()>
+  void RunList(std::vector<FrameEntry>& list);
+  // Keeps runnable_ for `c`: started, enabled, not removed, on an active object.
+  void RefreshRunnable(const Component& c);
+  void ReleaseComponentSlot(Component& c);
   void EndOfFrame();
   void FlushDestroyed();
   // `detach`: take the object out of its parent's (or scene's) list; its own
@@ -274,9 +284,12 @@ class Engine {
   std::unique_ptr<Scene> persistent_;
 
   std::vector<Component*> pendingStart_;
-  std::vector<Component*> updateList_;
-  std::vector<Component*> lateList_;
-  std::vector<Component*> fixedList_;
+  std::vector<FrameEntry> updateList_;
+  std::vector<FrameEntry> lateList_;
+  std::vector<FrameEntry> fixedList_;
+  // By component slot: 1 while the component gets its per-frame calls. Kept
+  // where the four states change, so the passes never read the owner object.
+  std::vector<uint8_t> runnable_;
   bool listsDirty_ = false;
   std::vector<GameObject*> destroyQueue_;
   // Removed objects and components are freed only after the per-frame lists drop them.

@@ -7,6 +7,58 @@
 
 namespace hearth {
 
+namespace {
+
+// The 4-ary heap of timed waits: shallower than a binary one, and a node's
+// children share a cache line or two.
+template <class T>
+bool Before(const T& a, const T& b) {
+  return a.due < b.due || (a.due == b.due && a.entry.order < b.entry.order);
+}
+
+template <class T>
+void HeapPush(std::vector<T>& heap, const T& item) {
+  size_t i = heap.size();
+  heap.push_back(item);
+  while (i > 0) {
+    size_t parent = (i - 1) / 4;
+    if (!Before(item, heap[parent])) break;
+    heap[i] = heap[parent];
+    i = parent;
+  }
+  heap[i] = item;
+}
+
+template <class T>
+void HeapPopTop(std::vector<T>& heap) {
+  T last = heap.back();
+  heap.pop_back();
+  const size_t n = heap.size();
+  if (n == 0) return;
+  size_t i = 0;
+  for (;;) {
+    size_t first = 4 * i + 1;
+    if (first >= n) break;
+    size_t best = first;
+    size_t end = std::min(first + 4, n);
+    for (size_t c = first + 1; c < end; ++c)
+      if (Before(heap[c], heap[best])) best = c;
+    if (!Before(heap[best], last)) break;
+    heap[i] = heap[best];
+    i = best;
+  }
+  heap[i] = last;
+}
+
+template <class T>
+void SortByOrder(std::vector<T>& list) {
+  auto byOrder = [](const T& a, const T& b) { return a.order < b.order; };
+  if (!std::is_sorted(list.begin(), list.end(), byOrder))
+    std::sort(list.begin(), list.end(), byOrder);
+}
+
+}  // namespace
+
 Scheduler::~Scheduler() {
   Clear();
 }
@@ -21,8 +73,11 @@ void Scheduler::Clear() {
   freeSeqs_.clear();
   calls_.resize(1);
   freeCalls_.clear();
-  queue_ = {};
+  heap_.clear();
   nextFrame_.clear();
+  ready_.clear();
+  soonNext_.clear();
+  soon_.clear();
   running_ = 0;
 }
 
@@ -40,6 +95,7 @@ SequenceId Scheduler::Start(Component& owner, Sequence sequence, uint64_t frame)
   SeqSlot& s = seqs_[slot];
   s.root = handle;
   s.owner = owner.GetHandle();
+  s.ownerComponent = &owner;
   s.order = nextOrder_++;
   s.live = true;
   s.running = 0;
@@ -76,6 +132,7 @@ void Scheduler::Finish(uint32_t slot) {
   s.root = {};
   s.live = false;
   s.owner = {};
+  s.ownerComponent = nullptr;
   ++s.generation;
   freeSeqs_.push_back(slot);
   --running_;
@@ -108,16 +165,38 @@ void Scheduler::ScheduleWait(SequenceId root, std::coroutine_handle<> resume, do
     return;
   }
   if (!(seconds > 0.0)) seconds = 0.0;  // negative and NaN waits end at the next frame
-  Push(Entry{now_ + seconds, nextSeq_++, seqs_[root.slot].order, frame_, root.slot, root.generation, false, resume});
+  Push(now_ + seconds,
+       Due{seqs_[root.slot].order, root.slot, root.generation, resume.address()});
 }
 
-void Scheduler::Push(const Entry& e) {
-  // Due already (a zero wait, a step per frame): certainly due at the next
-  // frame, so it skips the priority queue.
-  if (e.due <= now_)
-    nextFrame_.push_back(e);
+void Scheduler::Push(double due, const Due& entry) {
+  // Due already (a zero wait, a step per frame): certainly due at the next frame.
+  if (due <= now_)
+    nextFrame_.push_back(entry);
+  else if (due <= horizon_)
+    soonNext_.push_back({due, entry});
   else
-    queue_.push(e);
+    HeapPush(heap_, Timed{due, entry});
+}
+
+void Scheduler::SetNow(double clock, uint64_t frame) {
+  if (frame != frame_) {
+    // What was scheduled in the frames before becomes eligible now (RunDue
+    // empties ready_ and soon_; without a RunDue they simply add up).
+    if (ready_.empty())
+      ready_.swap(nextFrame_);
+    else
+      ready_.insert(ready_.end(), nextFrame_.begin(), nextFrame_.end());
+    nextFrame_.clear();
+    if (soon_.empty())
+      soon_.swap(soonNext_);
+    else
+      soon_.insert(soon_.end(), soonNext_.begin(), soonNext_.end());
+    soonNext_.clear();
+  }
+  horizon_ = clock + std::max(clock - now_, 0.0);
+  now_ = clock;
+  frame_ = frame;
 }
 
 void Scheduler::ScheduleCall(Component& component, const OpInfo& op, double seconds) {
@@ -135,7 +214,7 @@ void Scheduler::ScheduleCall(Component& component, const OpInfo& op, double seco
   c.order = nextOrder_++;
   c.live = true;
   if (!(seconds > 0.0)) seconds = 0.0;
-  Push(Entry{now_ + seconds, nextSeq_++, c.order, frame_, slot, c.generation, true, {}});
+  Push(now_ + seconds, Due{c.order, slot, c.generation, nullptr});
 }
 
 void Scheduler::CancelCalls(const Component& component, std::string_view op) {
@@ -158,49 +237,50 @@ bool Scheduler::HasCall(const Component& component, std::string_view op) const {
   return false;
 }
 
-bool Scheduler::EntryLive(const Entry& e) const {
-  if (e.isCall) return calls_[e.slot].live && calls_[e.slot].generation == e.generation;
-  const SeqSlot& s = seqs_[e.slot];
-  return s.live && s.generation == e.generation && !s.stopRequested;
+void Scheduler::RunDue() {
+  // Short waits of earlier frames: due, or (a shorter frame) on to the heap.
+  dueTimed_.clear();
+  for (const Timed& t : soon_) {
+    if (!Live(t.entry)) continue;
+    if (t.due <= now_)
+      dueTimed_.push_back(t.entry);
+    else
+      HeapPush(heap_, t);
+  }
+  soon_.clear();
+  // Everything in the heap was scheduled with a due time after the clock of
+  // its own frame, so what is due now comes from an earlier frame.
+  while (!heap_.empty() && heap_.front().due <= now_) {
+    if (Live(heap_.front().entry)) dueTimed_.push_back(heap_.front().entry);
+    HeapPopTop(heap_);
+  }
+  SortByOrder(ready_);
+  SortByOrder(dueTimed_);
+  // Resuming schedules only into nextFrame_, soonNext_ and the heap, so the
+  // lists run below stay as they are during the pass.
+  if (dueTimed_.empty()) {
+    RunEntries(ready_);
+  } else if (ready_.empty()) {
+    RunEntries(dueTimed_);
+  } else {
+    batch_.clear();
+    auto byOrder = [](const Due& a, const Due& b) { return a.order < b.order; };
+    std::merge(ready_.begin(), ready_.end(), dueTimed_.begin(), dueTimed_.end(),
+               std::back_inserter(batch_), byOrder);
+    RunEntries(batch_);
+  }
+  ready_.clear();
+  dueTimed_.clear();
 }
 
-void Scheduler::RunDue() {
-  batch_.clear();
-  deferred_.clear();
-  // Entries scheduled in an earlier frame that were due at once.
-  size_t kept = 0;
-  for (const Entry& e : nextFrame_) {
-    if (!EntryLive(e)) continue;
-    if (e.frame >= frame_)
-      nextFrame_[kept++] = e;  // scheduled this frame: next time
-    else
-      batch_.push_back(e);
-  }
-  nextFrame_.resize(kept);
-  while (!queue_.empty() && queue_.top().due <= now_) {
-    const Entry& top = queue_.top();
-    if (!EntryLive(top)) {
-      queue_.pop();
-      continue;
-    }
-    // Scheduled earlier in this same frame: never resumes in the frame it began.
-    if (top.frame >= frame_)
-      deferred_.push_back(top);
-    else
-      batch_.push_back(top);
-    queue_.pop();
-  }
-  for (const Entry& e : deferred_) queue_.push(e);
-  // Entries due together usually come out of the queue already in start order.
-  auto byOrder = [](const Entry& a, const Entry& b) { return a.order < b.order; };
-  if (!std::is_sorted(batch_.begin(), batch_.end(), byOrder)) std::stable_sort(batch_.begin(), batch_.end(), byOrder);
+void Scheduler::RunEntries(const std::vector<Due>& entries) {
   Engine& engine = Engine::Get();
-  // Work on a copy: resuming can schedule more entries (they wait for the next frame).
-  std::vector<Entry> due;
-  due.swap(batch_);
-  for (const Entry& e : due) {
-    if (!EntryLive(e)) continue;  // stopped by something that ran earlier in this pass
-    if (e.isCall) {
+  // Index loop over a list nothing appends to during the pass.
+  const size_t count = entries.size();
+  for (size_t i = 0; i < count; ++i) {
+    const Due& e = entries[i];
+    if (!Live(e)) continue;  // stopped by something that ran earlier in this pass
+    if (!e.resume) {
       CallSlot& c = calls_[e.slot];
       Handle target = c.component;
       const OpInfo* op = c.op;
@@ -210,14 +290,11 @@ void Scheduler::RunDue() {
       if (Component* comp = engine.ResolveComponent(target))
         engine.RunCallback(comp, [comp, op] { op->call(*comp, 0); });
     } else {
-      Component* owner = engine.ResolveComponent(seqs_[e.slot].owner);
-      uint32_t slot = e.slot;
-      std::coroutine_handle<> handle = e.resume;
-      engine.RunCallback(owner, [this, slot, handle] { Resume(slot, handle); });
+      const uint32_t slot = e.slot;
+      const auto handle = std::coroutine_handle<>::from_address(e.resume);
+      engine.RunCallback(seqs_[slot].ownerComponent, [this, slot, handle] { Resume(slot, handle); });
     }
   }
-  due.clear();
-  batch_.swap(due);
 }
 
 }  // namespace hearth

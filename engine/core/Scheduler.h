@@ -1,13 +1,23 @@
-// The one scheduler for sequence waits and delayed calls. Due times sit in a
-// priority queue, so a frame in which nothing is due costs one comparison.
-// Everything due resumes at one point of the frame (step 5), in the order in
-// which the sequences were started or the calls scheduled; anything scheduled
-// during that pass, or earlier in the same frame, waits for a later frame.
+// The one scheduler for sequence waits and delayed calls. Everything due
+// resumes at one point of the frame (step 5), in the order in which the
+// sequences were started or the calls scheduled; anything scheduled during
+// that pass, or earlier in the same frame, waits for a later frame.
+//
+// Where a wait is kept:
+// - a zero wait (or one already over) goes on the next-frame list: at the
+//   next frame it resumes with no test of the clock;
+// - a wait that ends within one more frame of the current length goes on the
+//   soon list, which the next frame takes whole (a wait that is not due after
+//   all, because the frame was shorter, moves on to the queue);
+// - longer waits sit in a 4-ary heap by due time, so a frame in which nothing
+//   is due costs one comparison.
+// Entries are small (order, slot, generation, coroutine) and resume where
+// they lie; lists of one frame are swapped, never copied, unless waits of
+// several kinds fall due together and are merged by order.
 #pragma once
 
 #include <coroutine>
 #include <cstdint>
-#include <queue>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,13 +55,13 @@ class Scheduler {
   bool HasCall(const Component& component, std::string_view op) const;
 
   // [SECTION] The frame
-  void SetNow(double clock, uint64_t frame) {
-    now_ = clock;
-    frame_ = frame;
-  }
+  // Frame start: the clock, and the lists scheduled last frame become due.
+  void SetNow(double clock, uint64_t frame);
   // Frame step 5.
   void RunDue();
-  size_t GetQueuedCount() const { return queue_.size() + nextFrame_.size(); }
+  size_t GetQueuedCount() const {
+    return heap_.size() + nextFrame_.size() + ready_.size() + soonNext_.size() + soon_.size();
+  }
   // Ends every sequence (engine shut-down).
   void Clear();
 
@@ -59,7 +69,8 @@ class Scheduler {
   struct SeqSlot {
     Sequence::CoHandle root;
     uint32_t generation = 1;
-    Handle owner;  // the component that started it
+    Handle owner;                // the component that started it
+    Component* ownerComponent = nullptr;  // the same, while the sequence is live
     uint64_t order = 0;
     bool live = false;
     int running = 0;  // resumes in progress (a sequence can start from inside another)
@@ -72,38 +83,42 @@ class Scheduler {
     uint64_t order = 0;
     bool live = false;
   };
-  struct Entry {
-    double due;
-    uint64_t seq;    // tie-break in the queue: first scheduled first
+  // A resumption: a sequence (resume set) or a delayed call (resume null).
+  struct Due {
     uint64_t order;  // resume order within a frame
-    uint64_t frame;  // frame in which it was scheduled: never resumed in that frame
     uint32_t slot;
     uint32_t generation;
-    bool isCall;
-    std::coroutine_handle<> resume;
+    void* resume;  // coroutine frame address
   };
-  struct Later {
-    bool operator()(const Entry& a, const Entry& b) const {
-      return a.due != b.due ? a.due > b.due : a.seq > b.seq;
-    }
+  struct Timed {
+    double due;
+    Due entry;
   };
 
-  void Push(const Entry& e);
+  void Push(double due, const Due& entry);
   void Resume(uint32_t slot, std::coroutine_handle<> handle);
   void Finish(uint32_t slot);
-  bool EntryLive(const Entry& e) const;
+  bool Live(const Due& e) const {
+    if (!e.resume) return calls_[e.slot].live && calls_[e.slot].generation == e.generation;
+    const SeqSlot& s = seqs_[e.slot];
+    return s.live && s.generation == e.generation && !s.stopRequested;
+  }
+  void RunEntries(const std::vector<Due>& entries);
 
   std::vector<SeqSlot> seqs_{1};  // slot 0 is "none"
   std::vector<uint32_t> freeSeqs_;
   std::vector<CallSlot> calls_{1};
   std::vector<uint32_t> freeCalls_;
-  std::priority_queue<Entry, std::vector<Entry>, Later> queue_;
-  std::vector<Entry> nextFrame_;  // due at the next frame whatever the clock does
-  std::vector<Entry> batch_;
-  std::vector<Entry> deferred_;
+  std::vector<Timed> heap_;       // 4-ary min-heap by (due, order)
+  std::vector<Due> nextFrame_;    // zero waits scheduled this frame
+  std::vector<Due> ready_;        // zero waits of earlier frames: resume now
+  std::vector<Timed> soonNext_;   // short waits scheduled this frame
+  std::vector<Timed> soon_;       // short waits of earlier frames: due now, or moved to the heap
+  std::vector<Due> dueTimed_;     // scratch: timed waits due this frame
+  std::vector<Due> batch_;        // scratch: several kinds merged
   double now_ = 0.0;
+  double horizon_ = 0.0;  // the clock one more frame of the current length ahead
   uint64_t frame_ = 0;
-  uint64_t nextSeq_ = 1;
   uint64_t nextOrder_ = 1;
   size_t running_ = 0;
 };

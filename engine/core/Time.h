@@ -3,6 +3,7 @@
 // FixedUpdate and physics steps, GetDeltaTime() is the fixed step (0.02 s).
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 namespace hearth {
@@ -19,9 +20,19 @@ struct GameClock {
   bool inFixedStep = false;
 };
 
+namespace detail {
+// The running engine's clock (nullptr while none runs): the most read value
+// of the frame is one load away.
+extern const GameClock* gClock;
+}  // namespace detail
+
 class Time {
  public:
-  static float GetDeltaTime();
+  static float GetDeltaTime() {
+    assert(detail::gClock && "no engine is running");
+    const GameClock& c = *detail::gClock;
+    return c.inFixedStep ? GameClock::kFixedStep : c.deltaTime;
+  }
   static float GetUnscaledDeltaTime();
   static float GetFixedDeltaTime() { return GameClock::kFixedStep; }
   static double GetTime();

@@ -23,22 +23,22 @@ void DoorManager::Register(TypeBuilder<DoorManager>& t) {
 void DoorManager::OpenDoorProccess() {
   // The button shows only while a door is current; a press without one (a
   // button bound elsewhere, or shown by content) does nothing.
-  GameObject* member = reports_.Need(Player, "DoorManager.Player");
-  GameObject* start = reports_.Need(DoorOpenPosition, "DoorManager.DoorOpenPosition");
-  Animator* leaf = reports_.Need(DoorAnim, "DoorManager.DoorAnim");
-  GameObject* door = reports_.Need(DoorCollider, "DoorManager.DoorCollider");
+  GameObject* member = reports_.Need(*this, Player, "DoorManager.Player");
+  GameObject* start = reports_.Need(*this, DoorOpenPosition, "DoorManager.DoorOpenPosition");
+  Animator* leaf = reports_.Need(*this, DoorAnim, "DoorManager.DoorAnim");
+  GameObject* door = reports_.Need(*this, DoorCollider, "DoorManager.DoorCollider");
   if (!member || !start || !leaf || !door) return;
   if (IsInvoking("CloseDoor")) return;  // a walk-through is under way
-  GameManager* gm = reports_.Need(GM, "DoorManager.GM");
+  GameManager* gm = reports_.Need(*this, GM, "DoorManager.GM");
   if (gm) {
-    if (GameObject* joystick = reports_.Need(gm->Joystick, "GameManager.Joystick"))
+    if (GameObject* joystick = reports_.Need(*this, gm->Joystick, "GameManager.Joystick"))
       joystick->SetActive(false);
   }
   if (GameObject* button =
-          reports_.Need(outsideDoorOpenButton, "DoorManager.outsideDoorOpenButton"))
+          reports_.Need(*this, outsideDoorOpenButton, "DoorManager.outsideDoorOpenButton"))
     button->SetActive(false);
-  doors::SetTriggerVolume(*door, false, reports_);
-  doors::BeginWalkThrough(*member, *start, gm, reports_);
+  doors::SetTriggerVolume(*door, false, *this, reports_);
+  doors::BeginWalkThrough(*member, *start, gm, *this, reports_);
   // The exterior test first: a door object with both is an exterior door.
   if (auto* outside = door->GetComponent<OutsideDoor>()) {
     outside->EnableObjects();
@@ -49,7 +49,7 @@ void DoorManager::OpenDoorProccess() {
     inside->DisableObjects();
     leaf->SetBool("Iopen", true);
   } else {
-    reports_.Report(door->GetPath() + " has neither an InsideDoor nor an OutsideDoor");
+    reports_.ContentError(*this, door->GetPath() + " has neither an InsideDoor nor an OutsideDoor");
   }
   walkDoor_ = Ref<GameObject>(door);
   walkLeaf_ = Ref<Animator>(leaf);
@@ -58,16 +58,16 @@ void DoorManager::OpenDoorProccess() {
 }
 
 void DoorManager::CloseDoor() {
-  GameManager* gm = reports_.Need(GM, "DoorManager.GM");
+  GameManager* gm = reports_.Need(*this, GM, "DoorManager.GM");
   if (gm) {
-    if (GameObject* joystick = reports_.Need(gm->Joystick, "GameManager.Joystick"))
+    if (GameObject* joystick = reports_.Need(*this, gm->Joystick, "GameManager.Joystick"))
       joystick->SetActive(true);
   }
   // The walk-through's own door and member, as OpenDoorProccess found them.
-  if (GameObject* member = walkPlayer_.Get()) doors::EndWalkThrough(*member, gm, reports_);
+  if (GameObject* member = walkPlayer_.Get()) doors::EndWalkThrough(*member, gm, *this, reports_);
   GameObject* door = walkDoor_.Get();
   if (!door) return;
-  doors::SetTriggerVolume(*door, true, reports_);
+  doors::SetTriggerVolume(*door, true, *this, reports_);
   Animator* leaf = walkLeaf_.Get();
   if (!leaf) return;
   if (door->GetComponent<OutsideDoor>())

@@ -7,7 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
-#include "scripts/level/OnceReports.h"
+#include "scripts/level/ContentGuards.h"
 
 namespace hearth {
 
@@ -37,7 +37,7 @@ class DoorManager : public Component {
   Ref<GameObject> walkDoor_;
   Ref<Animator> walkLeaf_;
   Ref<GameObject> walkPlayer_;
-  OnceReports reports_;
+  ReportOnce reports_;
 };
 
 }  // namespace hearth

@@ -16,17 +16,17 @@ namespace {
 // The heading speed the walk-through gives back to the main camera.
 constexpr float kCameraTurning = 120.0f;
 
-RPGCamera* MainOrbitCamera(GameManager* gm, OnceReports& reports) {
-  GameObject* camera = gm ? reports.Need(gm->MainCamera, "GameManager.MainCamera") : nullptr;
+RPGCamera* MainOrbitCamera(GameManager* gm, const Component& self, ReportOnce& reports) {
+  GameObject* camera = gm ? reports.Need(self, gm->MainCamera, "GameManager.MainCamera") : nullptr;
   if (!camera) return nullptr;
   if (auto* orbit = camera->GetComponent<RPGCamera>()) return orbit;
-  reports.Report(camera->GetPath() + " has no RPGCamera");
+  reports.ContentError(self, camera->GetPath() + " has no RPGCamera");
   return nullptr;
 }
 
-Animator* MemberAnimator(GameObject& member, OnceReports& reports) {
+Animator* MemberAnimator(GameObject& member, const Component& self, ReportOnce& reports) {
   if (auto* a = member.GetComponentInChildren<Animator>(true)) return a;
-  reports.Report(member.GetPath() + " has no Animator");
+  reports.ContentError(self, member.GetPath() + " has no Animator");
   return nullptr;
 }
 
@@ -38,11 +38,11 @@ BoxCollider* TriggerVolume(GameObject& door) {
   return nullptr;
 }
 
-void SetTriggerVolume(GameObject& door, bool on, OnceReports& reports) {
+void SetTriggerVolume(GameObject& door, bool on, const Component& self, ReportOnce& reports) {
   if (BoxCollider* box = TriggerVolume(door))
     box->SetEnabled(on);
   else
-    reports.Report(door.GetPath() + " has no box-shaped trigger volume");
+    reports.ContentError(self, door.GetPath() + " has no box-shaped trigger volume");
 }
 
 GameObject* MinimapTarget(GameManager* gm) {
@@ -59,20 +59,22 @@ void ApplyIfTracked(const std::vector<Ref<GameObject>>& list, bool active, GameM
 }
 
 void ReportStay(DoorManager& dm, GameObject& door, const Ref<Animator>& leaf,
-                const Ref<GameObject>& start, GameObject& other, OnceReports& reports) {
+                const Ref<GameObject>& start, GameObject& other, const Component& self,
+                ReportOnce& reports) {
   dm.Player = Ref<GameObject>(&other);
   if (GameObject* button =
-          reports.Need(dm.outsideDoorOpenButton, "DoorManager.outsideDoorOpenButton"))
+          reports.Need(self, dm.outsideDoorOpenButton, "DoorManager.outsideDoorOpenButton"))
     button->SetActive(true);
   dm.DoorAnim = leaf;
   dm.DoorOpenPosition = start;
   dm.DoorCollider = Ref<GameObject>(&door);
 }
 
-void ReportLeave(DoorManager& dm, Ref<GameObject>& ownPlayer, OnceReports& reports) {
+void ReportLeave(DoorManager& dm, Ref<GameObject>& ownPlayer, const Component& self,
+                 ReportOnce& reports) {
   ownPlayer = {};
   if (GameObject* button =
-          reports.Need(dm.outsideDoorOpenButton, "DoorManager.outsideDoorOpenButton"))
+          reports.Need(self, dm.outsideDoorOpenButton, "DoorManager.outsideDoorOpenButton"))
     button->SetActive(false);
   dm.DoorAnim = {};
   dm.DoorOpenPosition = {};
@@ -80,58 +82,61 @@ void ReportLeave(DoorManager& dm, Ref<GameObject>& ownPlayer, OnceReports& repor
 
 void ReportEnter(Component& door, GameObject& other, const Ref<Animator>& leaf, const char* param,
                  const std::vector<Ref<GameObject>>& enables, std::string_view enablesName,
-                 OnceReports& reports) {
+                 ReportOnce& reports) {
+  const Component& self = door;
   // Two tests one after the other on the same object; "Player" acts only
   // through stay and leave.
   if (other.CompareTag("OtherPlayers")) {
-    SetLeaf(leaf, param, true, reports);
-    door.StartSequence(OtherCloseDoor(door.GetGameObject(), leaf, param, reports));
+    SetLeaf(leaf, param, true, self, reports);
+    door.StartSequence(OtherCloseDoor(door.GetGameObject(), leaf, param, self, reports));
   }
   if (other.CompareTag("TCam")) {
-    SetLeaf(leaf, param, true, reports);
+    SetLeaf(leaf, param, true, self, reports);
     SetAllActive(enables, true, enablesName);
-    door.StartSequence(TClose(leaf, param, reports));
+    door.StartSequence(TClose(leaf, param, self, reports));
   }
 }
 
-void SetLeaf(const Ref<Animator>& leaf, const char* param, bool open, OnceReports& reports) {
-  if (Animator* a = reports.Need(leaf, "the door's DoorAnim")) a->SetBool(param, open);
+void SetLeaf(const Ref<Animator>& leaf, const char* param, bool open, const Component& self,
+             ReportOnce& reports) {
+  if (Animator* a = reports.Need(self, leaf, "the door's DoorAnim")) a->SetBool(param, open);
 }
 
 Sequence OtherCloseDoor(GameObject& door, Ref<Animator> leaf, const char* param,
-                        OnceReports& reports) {
+                        const Component& self, ReportOnce& reports) {
   co_await Wait(4.0);
-  SetTriggerVolume(door, true, reports);
-  SetLeaf(leaf, param, false, reports);
+  SetTriggerVolume(door, true, self, reports);
+  SetLeaf(leaf, param, false, self, reports);
 }
 
-Sequence TClose(Ref<Animator> leaf, const char* param, OnceReports& reports) {
+Sequence TClose(Ref<Animator> leaf, const char* param, const Component& self, ReportOnce& reports) {
   co_await Wait(2.0);
-  SetLeaf(leaf, param, true, reports);
+  SetLeaf(leaf, param, true, self, reports);
   co_await Wait(1.0);
-  SetLeaf(leaf, param, false, reports);
+  SetLeaf(leaf, param, false, self, reports);
 }
 
-void BeginWalkThrough(GameObject& member, GameObject& start, GameManager* gm,
-                      OnceReports& reports) {
-  if (Animator* a = MemberAnimator(member, reports)) {
+void BeginWalkThrough(GameObject& member, GameObject& start, GameManager* gm, const Component& self,
+                      ReportOnce& reports) {
+  if (Animator* a = MemberAnimator(member, self, reports)) {
     a->SetApplyRootMotion(true);
     a->SetBool("walk", true);
   }
   SetMovementTrio(member, false);
   member.GetTransform().SetPosition(start.GetTransform().GetPosition());
   member.GetTransform().SetRotation(start.GetTransform().GetRotation());
-  if (RPGCamera* orbit = MainOrbitCamera(gm, reports)) orbit->xSpeed = 0.0f;
+  if (RPGCamera* orbit = MainOrbitCamera(gm, self, reports)) orbit->xSpeed = 0.0f;
 }
 
-void EndWalkThrough(GameObject& member, GameManager* gm, OnceReports& reports) {
-  if (Animator* a = MemberAnimator(member, reports)) {
+void EndWalkThrough(GameObject& member, GameManager* gm, const Component& self,
+                    ReportOnce& reports) {
+  if (Animator* a = MemberAnimator(member, self, reports)) {
     a->Play("Idle");
     a->SetApplyRootMotion(false);
     a->SetBool("walk", false);
   }
   SetMovementTrio(member, true);
-  if (RPGCamera* orbit = MainOrbitCamera(gm, reports)) orbit->xSpeed = kCameraTurning;
+  if (RPGCamera* orbit = MainOrbitCamera(gm, self, reports)) orbit->xSpeed = kCameraTurning;
 }
 
 }  // namespace hearth::doors

@@ -12,7 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
-#include "scripts/level/OnceReports.h"
+#include "scripts/level/ContentGuards.h"
 
 namespace hearth {
 
@@ -27,7 +27,7 @@ namespace doors {
 // same object is not it); nullptr when there is none.
 BoxCollider* TriggerVolume(GameObject& door);
 // Switches the door's trigger volume; a door object without one is reported.
-void SetTriggerVolume(GameObject& door, bool on, OnceReports& reports);
+void SetTriggerVolume(GameObject& door, bool on, const Component& self, ReportOnce& reports);
 
 // The object the level controller's minimap tracks; nullptr without one.
 GameObject* MinimapTarget(GameManager* gm);
@@ -39,34 +39,39 @@ void ApplyIfTracked(const std::vector<Ref<GameObject>>& list, bool active, GameM
 // Stay of a "Player" object: the door becomes the manager's current door and
 // the door-open button shows.
 void ReportStay(DoorManager& dm, GameObject& door, const Ref<Animator>& leaf,
-                const Ref<GameObject>& start, GameObject& other, OnceReports& reports);
+                const Ref<GameObject>& start, GameObject& other, const Component& self,
+                ReportOnce& reports);
 // Leave of a "Player" object: the door's own Player emptied, the button
 // hidden, the manager's leaf and start point emptied (its door object stays).
-void ReportLeave(DoorManager& dm, Ref<GameObject>& ownPlayer, OnceReports& reports);
+void ReportLeave(DoorManager& dm, Ref<GameObject>& ownPlayer, const Component& self,
+                 ReportOnce& reports);
 
 // Entry of another object: a non-player member ("OtherPlayers") opens the
 // door and starts OtherCloseDoor; a "TCam" object opens it, activates every
 // object of `enables` and starts TClose. Both sequences run on `door`.
 void ReportEnter(Component& door, GameObject& other, const Ref<Animator>& leaf, const char* param,
                  const std::vector<Ref<GameObject>>& enables, std::string_view enablesName,
-                 OnceReports& reports);
+                 ReportOnce& reports);
 
 // Sets the leaf's bool `param`; an empty leaf is reported once.
-void SetLeaf(const Ref<Animator>& leaf, const char* param, bool open, OnceReports& reports);
+void SetLeaf(const Ref<Animator>& leaf, const char* param, bool open, const Component& self,
+             ReportOnce& reports);
 
 // After a non-player member's entry: 4 s, the trigger volume back on, the leaf closed.
 Sequence OtherCloseDoor(GameObject& door, Ref<Animator> leaf, const char* param,
-                        OnceReports& reports);
+                        const Component& self, ReportOnce& reports);
 // After a "TCam" object's entry: 2 s, open again, 1 s, closed.
-Sequence TClose(Ref<Animator> leaf, const char* param, OnceReports& reports);
+Sequence TClose(Ref<Animator> leaf, const char* param, const Component& self, ReportOnce& reports);
 
 // The walk-through's start: the member is placed on `start` and walks on its
 // own walk animation (root motion on, "walk" true), out of the player's
 // controls, with the camera's turning stopped.
-void BeginWalkThrough(GameObject& member, GameObject& start, GameManager* gm, OnceReports& reports);
+void BeginWalkThrough(GameObject& member, GameObject& start, GameManager* gm, const Component& self,
+                      ReportOnce& reports);
 // Its end: the member stands ("Idle", root motion off, "walk" false) with its
 // controls and the camera's turning back.
-void EndWalkThrough(GameObject& member, GameManager* gm, OnceReports& reports);
+void EndWalkThrough(GameObject& member, GameManager* gm, const Component& self,
+                    ReportOnce& reports);
 
 }  // namespace doors
 }  // namespace hearth

@@ -33,14 +33,14 @@ void InsideDoor::OnTriggerEnter(GameObject& other) {
 
 void InsideDoor::OnTriggerStay(GameObject& other) {
   if (!other.CompareTag("Player")) return;
-  if (DoorManager* dm = reports_.Need(DM, "InsideDoor.DM"))
-    doors::ReportStay(*dm, GetGameObject(), DoorAnim, ObjPosition, other, reports_);
+  if (DoorManager* dm = reports_.Need(*this, DM, "InsideDoor.DM"))
+    doors::ReportStay(*dm, GetGameObject(), DoorAnim, ObjPosition, other, *this, reports_);
 }
 
 void InsideDoor::OnTriggerExit(GameObject& other) {
   if (!other.CompareTag("Player")) return;
-  if (DoorManager* dm = reports_.Need(DM, "InsideDoor.DM"))
-    doors::ReportLeave(*dm, Player, reports_);
+  if (DoorManager* dm = reports_.Need(*this, DM, "InsideDoor.DM"))
+    doors::ReportLeave(*dm, Player, *this, reports_);
 }
 
 void InsideDoor::EnableObjects() {

@@ -8,7 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
-#include "scripts/level/OnceReports.h"
+#include "scripts/level/ContentGuards.h"
 
 namespace hearth {
 
@@ -37,7 +37,7 @@ class InsideDoor : public Component {
   void JustEnableDisables();
 
  private:
-  OnceReports reports_;
+  ReportOnce reports_;
 };
 
 }  // namespace hearth

@@ -35,14 +35,14 @@ void OutsideDoor::OnTriggerEnter(GameObject& other) {
 
 void OutsideDoor::OnTriggerStay(GameObject& other) {
   if (!other.CompareTag("Player")) return;
-  if (DoorManager* dm = reports_.Need(DM, "OutsideDoor.DM"))
-    doors::ReportStay(*dm, GetGameObject(), DoorAnim, ObjPosition, other, reports_);
+  if (DoorManager* dm = reports_.Need(*this, DM, "OutsideDoor.DM"))
+    doors::ReportStay(*dm, GetGameObject(), DoorAnim, ObjPosition, other, *this, reports_);
 }
 
 void OutsideDoor::OnTriggerExit(GameObject& other) {
   if (!other.CompareTag("Player")) return;
-  if (DoorManager* dm = reports_.Need(DM, "OutsideDoor.DM"))
-    doors::ReportLeave(*dm, Player, reports_);
+  if (DoorManager* dm = reports_.Need(*this, DM, "OutsideDoor.DM"))
+    doors::ReportLeave(*dm, Player, *this, reports_);
 }
 
 void OutsideDoor::EnableObjects() {
@@ -60,12 +60,12 @@ void OutsideDoor::JustEnableDisables() {
 void OutsideDoor::OpenDoorProccess() {
   // Nothing sets the door's own Player and leaving the door empties it: with
   // no member to move there is no walk-through.
-  GameObject* member = reports_.Need(Player, "OutsideDoor.Player");
-  GameObject* start = reports_.Need(ObjPosition, "OutsideDoor.ObjPosition");
+  GameObject* member = reports_.Need(*this, Player, "OutsideDoor.Player");
+  GameObject* start = reports_.Need(*this, ObjPosition, "OutsideDoor.ObjPosition");
   if (!member || !start) return;
-  doors::SetTriggerVolume(GetGameObject(), false, reports_);
-  doors::BeginWalkThrough(*member, *start, GM.Get(), reports_);
-  doors::SetLeaf(DoorAnim, "Oopen", true, reports_);
+  doors::SetTriggerVolume(GetGameObject(), false, *this, reports_);
+  doors::BeginWalkThrough(*member, *start, GM.Get(), *this, reports_);
+  doors::SetLeaf(DoorAnim, "Oopen", true, *this, reports_);
   Invoke("EnableObjects", 0.2);
   Invoke("DisableObjects", 0.2);
   StartSequence(CloseDoor());
@@ -74,9 +74,9 @@ void OutsideDoor::OpenDoorProccess() {
 Sequence OutsideDoor::CloseDoor() {
   Ref<GameObject> walker = Player;  // the member this walk-through moves
   co_await Wait(2.0);
-  if (GameObject* member = walker.Get()) doors::EndWalkThrough(*member, GM.Get(), reports_);
-  doors::SetTriggerVolume(GetGameObject(), true, reports_);
-  doors::SetLeaf(DoorAnim, "Oopen", false, reports_);
+  if (GameObject* member = walker.Get()) doors::EndWalkThrough(*member, GM.Get(), *this, reports_);
+  doors::SetTriggerVolume(GetGameObject(), true, *this, reports_);
+  doors::SetLeaf(DoorAnim, "Oopen", false, *this, reports_);
 }
 
 }  // namespace hearth

@@ -9,7 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
-#include "scripts/level/OnceReports.h"
+#include "scripts/level/ContentGuards.h"
 
 namespace hearth {
 
@@ -41,7 +41,7 @@ class OutsideDoor : public Component {
 
  private:
   Sequence CloseDoor();
-  OnceReports reports_;
+  ReportOnce reports_;
 };
 
 }  // namespace hearth

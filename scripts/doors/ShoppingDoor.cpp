@@ -19,12 +19,12 @@ void ShoppingDoor::OnTriggerExit(GameObject& other) {
 }
 
 void ShoppingDoor::SetOpen(bool open) {
-  GameObject* door = reports_.Need(Door, "ShoppingDoor.Door");
+  GameObject* door = reports_.Need(*this, Door, "ShoppingDoor.Door");
   if (!door) return;
   if (auto* leaf = door->GetComponentInChildren<Animator>(true))
     leaf->SetBool("OpenDoor", open);
   else
-    reports_.Report(door->GetPath() + " has no Animator");
+    reports_.ContentError(*this, door->GetPath() + " has no Animator");
 }
 
 }  // namespace hearth

@@ -6,7 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
-#include "scripts/level/OnceReports.h"
+#include "scripts/level/ContentGuards.h"
 
 namespace hearth {
 
@@ -20,7 +20,7 @@ class ShoppingDoor : public Component {
 
  private:
   void SetOpen(bool open);
-  OnceReports reports_;
+  ReportOnce reports_;
 };
 
 }  // namespace hearth

@@ -81,6 +81,13 @@ class ReportOnce {
   void ContentError(const Component& self, const std::string& fault) {
     if (First(fault)) Debug::ContentError(self.GetGameObject().GetPath() + ": " + fault);
   }
+  // The target of `ref`, or nullptr with "`what` is not assigned" reported the first time.
+  template <class T>
+  T* Need(const Component& self, const Ref<T>& ref, const std::string& what) {
+    if (T* target = ref.Get()) return target;
+    ContentError(self, what + " is not assigned");
+    return nullptr;
+  }
 
  private:
   std::set<std::string, std::less<>> seen_;

@@ -1,0 +1,47 @@
+#include "scripts/tasks/PickTray.h"
+
+#include "engine/animation/Animation.h"
+#include "engine/core/Engine.h"
+#include "scripts/tasks/TaskRules.h"
+
+namespace hearth {
+
+void PickTray::Register(TypeBuilder<PickTray>& t) {
+  t.Field("Next", &PickTray::Next)
+      .Field("EnableObjects", &PickTray::EnableObjects)
+      .Field("DisableObjects", &PickTray::DisableObjects)
+      .Field("DelayTime", &PickTray::DelayTime)
+      .Field("DropTray", &PickTray::DropTray)
+      .Field("Character", &PickTray::Character)
+      .Op("Enables", &PickTray::Enables)
+      .Op("Disables", &PickTray::Disables)
+      .Op("EnableDisables", &PickTray::EnableDisables);
+}
+
+void PickTray::OnTriggerEnter(GameObject& other) {
+  if (!other.CompareTag("Player")) return;
+  Character = Ref<GameObject>(&other);
+  // A put-down zone too: the pose stays until the delay ends.
+  if (Animator* a = tasks::AnimatorOf(*this, other, faults_)) a->SetBool("tray", true);
+  Invoke("EnableDisables", DelayTime);
+}
+
+void PickTray::EnableDisables() {
+  if (DropTray)
+    if (GameObject* character = faults_.Need(*this, Character, "PickTray.Character"))
+      if (Animator* a = tasks::AnimatorOf(*this, *character, faults_)) a->SetBool("tray", false);
+  SetActiveIfAssigned(Next, true, "PickTray.Next");
+  Enables();
+  Disables();
+  Destroy(GetGameObject());
+}
+
+void PickTray::Enables() {
+  SetAllActive(EnableObjects, true, "PickTray.EnableObjects");
+}
+
+void PickTray::Disables() {
+  SetAllActive(DisableObjects, false, "PickTray.DisableObjects");
+}
+
+}  // namespace hearth

@@ -1,0 +1,89 @@
+#include "scripts/tasks/SitHere.h"
+
+#include "engine/animation/Animation.h"
+#include "engine/core/Engine.h"
+#include "engine/navigation/Navigation.h"
+#include "scripts/family/NavMeshTest.h"
+#include "scripts/player/PlayerAnimationC.h"
+#include "scripts/player/PlayerInputControllerC.h"
+#include "scripts/player/PlayerMove.h"
+#include "scripts/tasks/ChairBack.h"
+#include "scripts/tasks/TaskRules.h"
+
+namespace hearth {
+
+void SitHere::Register(TypeBuilder<SitHere>& t) {
+  t.Field("anim", &SitHere::anim)
+      .Field("temp", &SitHere::temp)
+      .Field("SittingOnChair", &SitHere::SittingOnChair)
+      .Field("Chair", &SitHere::Chair)
+      .Field("SitterName", &SitHere::SitterName)
+      .Field("Player", &SitHere::Player)
+      .Field("PlayerSit", &SitHere::PlayerSit)
+      .Field("Enables", &SitHere::Enables)
+      .Field("Disables", &SitHere::Disables)
+      .Field("Delay", &SitHere::Delay)
+      .Op("EnableObjects", &SitHere::EnableObjects)
+      .Op("DisableObjects", &SitHere::DisableObjects);
+}
+
+void SitHere::Start() {
+  Debug::Log("abccc");
+}
+
+void SitHere::OnTriggerEnter(GameObject& other) {
+  // No tag is tested: the seat is for one character, by name.
+  if (other.GetName() != SitterName) return;
+  if (Animator* a = tasks::AnimatorOf(*this, other, faults_)) a->SetBool("walk", false);
+  if (PlayerSit) {
+    Player = Ref<GameObject>(&other);
+  } else {
+    if (auto* walker = other.GetComponent<NavMeshTest>()) walker->SetEnabled(false);
+    if (auto* agent = other.GetComponent<NavMeshAgent>()) agent->SetEnabled(false);
+  }
+  if (auto* c = other.GetComponent<PlayerMove>()) c->SetEnabled(false);
+  if (auto* c = other.GetComponent<PlayerAnimationC>()) c->SetEnabled(false);
+  if (auto* c = other.GetComponent<PlayerInputControllerC>()) c->SetEnabled(false);
+  temp = Ref<GameObject>(&other);
+  Debug::Log(other.GetName() + "name");
+  StartSequence(SitNow());
+  StartSequence(EnableDisable());
+}
+
+Sequence SitHere::SitNow() {
+  co_await Wait(1.0);
+  if (GameObject* chair = Chair.Get()) {
+    if (auto* slide = chair->GetComponent<ChairBack>())
+      slide->SetEnabled(true);
+    else
+      faults_.ContentError(*this, chair->GetPath() + " has no ChairBack");
+    co_await Wait(1.0);
+  }
+  GameObject* sitter = temp.Get();
+  GameObject* pose = faults_.Need(*this, SittingOnChair, "SitHere.SittingOnChair");
+  if (sitter && pose) {
+    sitter->GetTransform().SetPosition(pose->GetTransform().GetPosition());
+    sitter->GetTransform().SetRotation(pose->GetTransform().GetRotation());
+  }
+  co_await Wait(1.0);
+  if (GameObject* s = temp.Get())
+    if (Animator* a = tasks::AnimatorOf(*this, *s, faults_)) a->Play(anim.name);
+  // The zone's sequences end with it: a longer Delay never switches the lists.
+  Destroy(GetGameObject());
+}
+
+Sequence SitHere::EnableDisable() {
+  co_await Wait(Delay);
+  EnableObjects();
+  DisableObjects();
+}
+
+void SitHere::EnableObjects() {
+  SetAllActive(Enables, true, "SitHere.Enables");
+}
+
+void SitHere::DisableObjects() {
+  SetAllActive(Disables, false, "SitHere.Disables");
+}
+
+}  // namespace hearth
