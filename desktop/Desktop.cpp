@@ -432,6 +432,8 @@ bool HasDisplay() {
       const bool real =
           used && (std::strcmp(used, "x11") == 0 || std::strcmp(used, "wayland") == 0);
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      // The window itself may use any driver, as before the check.
+      if (driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, "");
       if (real) return true;
     }
   }

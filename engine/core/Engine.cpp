@@ -80,6 +80,8 @@ Engine::~Engine() {
   UnloadScene(*persistent_);
   scheduler_.Clear();
   systems_.clear();
+  // A store whose write failed gets one last try: the folder may be writable again.
+  if (settings_.IsDirty()) settings_.Retry();
   gCurrent = nullptr;
   detail::gClock = nullptr;
 }

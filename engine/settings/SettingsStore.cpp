@@ -1,15 +1,15 @@
 #include "engine/settings/SettingsStore.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "engine/core/Engine.h"
 
@@ -20,6 +20,8 @@ namespace fs = std::filesystem;
 namespace {
 constexpr std::string_view kHeader = "# hearth settings 1";
 constexpr const char* kFileName = "settings.txt";
+constexpr const char* kLockName = "settings.lock";
+constexpr const char* kTempSuffix = ".tmp-";
 }  // namespace
 
 SettingsStore::SettingsStore(fs::path folder) : folder_(std::move(folder)) {
@@ -75,11 +77,11 @@ bool SettingsStore::DecodeKey(std::string_view text, std::string& key) {
 void SettingsStore::MoveAside(const std::string& why) {
   fs::path file = GetFilePath();
   fs::path aside;
-  for (int n = 1;; ++n) {
+  for (int n = 1; n <= 1000; ++n) {
     aside = file;
     aside += ".damaged-" + std::to_string(n);
     std::error_code ec;
-    if (!fs::exists(aside, ec)) break;
+    if (!fs::exists(fs::symlink_status(aside, ec))) break;
   }
   std::error_code ec;
   fs::rename(file, aside, ec);
@@ -92,27 +94,115 @@ void SettingsStore::MoveAside(const std::string& why) {
          aside.string() + " and starting from an empty store");
 }
 
+namespace {
+
+// An open file descriptor, closed with the object.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int Get() const { return fd_; }
+  bool Close() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd < 0 || ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// The store's lock file: writers hold it exclusively from the temporary
+// file's creation to its rename, readers share it while they read.
+Fd LockFolder(const fs::path& folder, int how) {
+  Fd fd(::open((folder / kLockName).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644));
+  if (fd.Get() >= 0) {
+    while (::flock(fd.Get(), how) != 0 && errno == EINTR) {
+    }
+  }
+  return fd;
+}
+
+// Reads the whole of an open file, at most `limit` bytes; false when it is longer or fails.
+bool ReadAtMost(int fd, size_t limit, std::string& out, std::string& why) {
+  out.clear();
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      why = std::string("cannot be read: ") + std::strerror(errno);
+      return false;
+    }
+    if (n == 0) return true;
+    out.append(buffer, static_cast<size_t>(n));
+    if (out.size() > limit) {
+      why = "larger than " + std::to_string(limit / 1024) + " KiB";
+      return false;
+    }
+  }
+}
+
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
 void SettingsStore::Load() {
   values_.clear();
   dirty_ = false;
+  writeFailed_ = false;
   if (folder_.empty()) return;
   fs::path file = GetFilePath();
-  std::error_code ec;
-  if (!fs::exists(file, ec)) return;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    MoveAside("cannot be read");
+  Fd lock = LockFolder(folder_, LOCK_SH);  // none in a read-only folder: read all the same
+  // Only a regular file is a store: a link, a FIFO or a device is moved aside
+  // (opening without blocking, so a FIFO cannot stall start-up).
+  Fd fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (fd.Get() < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return;  // no store yet
+    MoveAside(errno == ELOOP ? std::string("it is a symbolic link")
+                             : std::string("cannot be opened: ") + std::strerror(errno));
     return;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  std::string text = buffer.str();
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    fd.Close();
+    MoveAside("not a regular file");
+    return;
+  }
+  std::string text, why;
+  if (!ReadAtMost(fd.Get(), kMaxStoreBytes, text, why)) {
+    fd.Close();
+    MoveAside(why);
+    return;
+  }
+  fd.Close();
+  lock.Close();
+  // Tolerated from editors: a UTF-8 byte-order mark and CRLF line ends.
+  std::string_view rest(text);
+  if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);
   std::map<std::string, int, std::less<>> parsed;
-  std::istringstream lines(text);
-  std::string line;
   int number = 0;
   bool sawHeader = false;
-  while (std::getline(lines, line)) {
+  while (!rest.empty()) {
+    size_t eol = rest.find('\n');
+    std::string_view line = rest.substr(0, eol);
+    rest = eol == std::string_view::npos ? std::string_view{} : rest.substr(eol + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
     ++number;
     if (number == 1) {
       if (line != kHeader) {
@@ -126,11 +216,11 @@ void SettingsStore::Load() {
     size_t eq = line.find('=');
     std::string key;
     int value = 0;
-    if (eq == std::string::npos || !DecodeKey(std::string_view(line).substr(0, eq), key)) {
+    if (eq == std::string::npos || !DecodeKey(line.substr(0, eq), key)) {
       MoveAside("line " + std::to_string(number) + " is not key=value");
       return;
     }
-    std::string_view num = std::string_view(line).substr(eq + 1);
+    std::string_view num = line.substr(eq + 1);
     auto [p, perr] = std::from_chars(num.data(), num.data() + num.size(), value);
     if (perr != std::errc() || p != num.data() + num.size()) {
       MoveAside("line " + std::to_string(number) + " has no whole number");
@@ -156,7 +246,7 @@ void SettingsStore::SetInt(std::string_view key, int value) {
   auto it = values_.find(key);
   if (it != values_.end() && it->second == value) return;
   values_[std::string(key)] = value;
-  dirty_ = true;
+  Changed();
 }
 
 bool SettingsStore::HasKey(std::string_view key) const {
@@ -167,13 +257,20 @@ void SettingsStore::DeleteKey(std::string_view key) {
   auto it = values_.find(key);
   if (it == values_.end()) return;
   values_.erase(it);
-  dirty_ = true;
+  Changed();
 }
 
 void SettingsStore::DeleteAll() {
-  if (values_.empty() && !folder_.empty() && !fs::exists(GetFilePath())) return;
+  std::error_code ec;
+  if (values_.empty() && !folder_.empty() && !fs::exists(fs::symlink_status(GetFilePath(), ec)))
+    return;
   values_.clear();
+  Changed();
+}
+
+void SettingsStore::Changed() {
   dirty_ = true;
+  writeFailed_ = false;  // a new change: worth another try
 }
 
 bool SettingsStore::Flush() {
@@ -182,6 +279,29 @@ bool SettingsStore::Flush() {
     dirty_ = false;
     return true;
   }
+  // After a failure the store waits for the next change (or an explicit
+  // Retry) instead of failing, and warning, at every frame.
+  if (writeFailed_) return false;
+  std::string why = Write();
+  if (why.empty()) {
+    dirty_ = false;
+    if (warnedWrite_) Warn("settings store " + GetFilePath().string() + " written again");
+    warnedWrite_ = false;
+    return true;
+  }
+  writeFailed_ = true;
+  if (!warnedWrite_)
+    Warn(why + "; the settings are kept and written at the next change");
+  warnedWrite_ = true;
+  return false;
+}
+
+bool SettingsStore::Retry() {
+  writeFailed_ = false;
+  return Flush();
+}
+
+std::string SettingsStore::Write() {
   std::error_code ec;
   fs::create_directories(folder_, ec);
   std::string text(kHeader);
@@ -190,42 +310,42 @@ bool SettingsStore::Flush() {
     text += EncodeKey(key) + "=" + std::to_string(value) + "\n";
 
   fs::path file = GetFilePath();
-  fs::path temp = file;
-  temp += ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    Warn("cannot write settings store " + temp.string() + ": " + std::strerror(errno));
-    return false;
-  }
-  const char* data = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, data, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Warn("cannot write settings store " + temp.string() + ": " + std::strerror(errno));
-      ::close(fd);
-      return false;
-    }
-    data += n;
-    left -= static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    Warn("cannot flush settings store " + temp.string() + ": " + std::strerror(errno));
-    return false;
-  }
-  if (std::rename(temp.c_str(), file.c_str()) != 0) {
-    Warn("cannot replace settings store " + file.string() + ": " + std::strerror(errno));
-    return false;
-  }
+  auto failed = [&](const std::string& what) {
+    return "cannot " + what + " settings store " + file.string() + ": " + std::strerror(errno);
+  };
+  // Writers take turns: two games on one data folder each replace the whole
+  // file, and never see or leave one writer's text over the other's.
+  Fd lock = LockFolder(folder_, LOCK_EX);
+  if (lock.Get() < 0) return failed("lock");
+  RemoveLeftovers();
+  // A fresh, unique temporary file: O_EXCL never opens a planted link.
+  std::string temp = file.string() + kTempSuffix + "XXXXXX";
+  Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
+  if (fd.Get() < 0) return failed("write");
+  auto fail = [&](const std::string& what) {
+    std::string message = failed(what);
+    ::unlink(temp.c_str());
+    return message;
+  };
+  if (::fchmod(fd.Get(), 0644) != 0 || !WriteAll(fd.Get(), text)) return fail("write");
+  if (::fsync(fd.Get()) != 0 || !fd.Close()) return fail("flush");
+  if (::rename(temp.c_str(), file.c_str()) != 0) return fail("replace");
   // Make the rename itself durable.
-  int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
+  Fd dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.Get() >= 0) ::fsync(dir.Get());
+  return {};
+}
+
+// Temporary files of writes that were killed before their rename. Called
+// under the exclusive lock, when no other writer can own one.
+void SettingsStore::RemoveLeftovers() {
+  std::error_code ec;
+  std::string prefix = std::string(kFileName) + kTempSuffix;
+  std::string oldName = std::string(kFileName) + ".tmp";
+  for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.starts_with(prefix) || name == oldName) ::unlink(it->path().c_str());
   }
-  dirty_ = false;
-  return true;
 }
 
 int Settings::GetInt(std::string_view key, int fallback) {
