@@ -1,8 +1,8 @@
-#include "app/assets/PictureArt.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
+
+#include "app/assets/PictureArt.h"
 
 namespace hearth::art {
 namespace {
@@ -27,12 +27,22 @@ TEST(PictureArt, EachPictureHasItsSizeAndIsNoFlatPatch) {
     int width, height;
     bool opaque;  // covers its whole rectangle (a backdrop)
   } cases[] = {
-      {"menu_background", 1280, 720, true}, {"lock", 256, 256, false},
-      {"pause", 128, 128, false},           {"info", 128, 128, false},
-      {"controls", 128, 128, false},        {"door", 128, 128, false},
-      {"car", 128, 128, false},             {"pass", 128, 128, false},
-      {"promo_garden", 320, 420, false},    {"promo_schoolbus", 320, 420, false},
+      {"menu_background", 1280, 720, true},
+      {"lock", 256, 256, false},
+      {"pause", 128, 128, false},
+      {"info", 128, 128, false},
+      {"controls", 128, 128, false},
+      {"door", 128, 128, false},
+      {"car", 128, 128, false},
+      {"pass", 128, 128, false},
+      {"promo_garden", 320, 420, false},
+      {"promo_schoolbus", 320, 420, false},
       {"promo_petshop", 320, 420, false},
+      {"portrait_mum", 256, 256, false},
+      {"portrait_dad", 256, 256, false},
+      {"portrait_son", 256, 256, false},
+      {"portrait_daughter", 256, 256, false},
+      {"portrait_waiter", 256, 256, false},
   };
   EXPECT_EQ(PictureNames().size(), std::size(cases)) << "a picture without a case here";
   for (const Case& c : cases) {
