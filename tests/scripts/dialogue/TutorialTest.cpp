@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/Widgets.h"
+#include "scripts/dialogue/T_Text.h"
 #include "scripts/dialogue/Tutorial.h"
 #include "scripts/level/GameManager.h"
 #include "scripts/level/Quest.h"
@@ -154,8 +155,12 @@ class TutorialInPlay : public test::GameplayScene {};
 TEST_F(TutorialInPlay, LeavingTheLastPageOfLevelZeroTypesTheFirstTask) {
   Start(0);
   const char* ok = "/PopupCanvas/TutorialPanel/OkButton";
+  const char* pages[] = {"Walk", "Run", "Look", "Task"};
   for (int page = 0; page < 4; ++page) {
     ASSERT_GT(FramesUntil([&] { return IsActive(ok); }), 0) << "page " << page;
+    // Each page's text is typed out in full by the time OK shows.
+    const std::string text = std::string("/PopupCanvas/TutorialPanel/") + pages[page] + "/Text";
+    EXPECT_EQ(Comp<Text>(text).GetText(), Comp<T_Text>(text).Statement) << pages[page];
     engine->GetInput().QueueClick(ok);
     engine.Frame();
   }
@@ -164,7 +169,7 @@ TEST_F(TutorialInPlay, LeavingTheLastPageOfLevelZeroTypesTheFirstTask) {
   EXPECT_EQ(Comp<Text>("/PopupCanvas/Instruction/Statement").GetText(),
             GM().GetComponent<Quest>()->LevelStatements[0]);
   EXPECT_EQ(Comp<Text>("/PopupCanvas/TutorialPanel/Task/Text").GetText(),
-            "Tap i to read your task again.");
+            "Click or tap i: your task");
   ClickOk();
   EXPECT_TRUE(IsActive("/PlayCanvas/WalkingControls/ControlSet0"));
   EXPECT_TRUE(engine.Lines("content_error").empty());

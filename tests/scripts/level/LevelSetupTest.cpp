@@ -4,6 +4,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/services/Minimap.h"
 #include "scripts/family/OtherDestinations.h"
@@ -180,6 +181,29 @@ TEST_F(LevelSetup, StartLevelPutsTheDaughterOnLevelZerosStartAndNothingElsewhere
   EXPECT_FALSE(Obj("/Sleepers/BedDaughter").IsActiveSelf());
   EXPECT_EQ(daughter.GetTransform().GetPosition(),
             Obj("/Levels/Level0/Start").GetTransform().GetPosition());
+}
+
+// Level 0 starts the daughter facing open floor, the way the main camera
+// looks (so the first step goes there), and the camera behind her stays out
+// of her and of the room's walls and furniture.
+TEST_F(LevelSetup, LevelZeroStartsFacingOpenFloorWithTheCameraClearOfHer) {
+  Start(0);
+  GM().StartLevel();
+  GameObject& daughter = Obj(kPajamas);
+  const glm::vec3 at = daughter.GetTransform().GetPosition();
+  const glm::vec3 ahead = daughter.GetTransform().Forward();
+  const float cameraYaw = Obj("/Cameras/MainCamera").GetTransform().GetEulerAngles().y;
+  EXPECT_NEAR(daughter.GetTransform().GetEulerAngles().y, cameraYaw, 1.0f);
+  for (float height : {0.3f, 0.9f, 1.4f}) {
+    const glm::vec3 from = at + glm::vec3(0, height, 0) + ahead * 0.4f;
+    EXPECT_FALSE(Physics::Linecast(from, from + ahead * 2.5f)) << "something ahead at " << height;
+  }
+  Obj("/Cameras/MainCamera").SetActive(true);
+  engine.Frames(5);
+  const glm::vec3 eye = Obj("/Cameras/MainCamera").GetTransform().GetPosition();
+  const glm::vec2 apart{eye.x - at.x, eye.z - at.z};
+  EXPECT_GT(glm::length(apart), 0.6f) << "the camera is inside the daughter";
+  EXPECT_FALSE(Physics::Linecast(at + glm::vec3(0, 1.2f, 0), eye)) << "the view of her is blocked";
 }
 
 TEST_F(LevelSetup, PaintOneAndTwoReplaceOnlyTheSeventhMaterial) {
