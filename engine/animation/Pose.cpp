@@ -282,6 +282,19 @@ void SampleFigure(const Model& m, const PoseInput& in, JointTurns& turns) {
     f.shoulderSwing[0] = 30.0f * wind;
     f.spineTwist = -20.0f * wind;
     f.spineLean = -6.0f * wind + 10.0f * (p >= 0.6f ? 1.0f : 0.0f);
+  } else if (Is(s, "cook")) {
+    // At the counter: both hands forward at the worktop, the right one stirring.
+    Idle(in, f);
+    Arms(f, 42.0f, 6.0f, 68.0f);
+    f.shoulderOut[1] = 8.0f + 6.0f * Wave(in.phase * 2.0f);
+    f.elbow[1] = 68.0f + 10.0f * Wave(in.phase * 2.0f + 0.25f);
+    f.headNod = 12.0f;
+  } else if (Is(s, "clean")) {
+    // Sweeping: bent forward, both arms swinging low in front.
+    Arms(f, 38.0f + 22.0f * Wave(in.phase), 6.0f, 25.0f);
+    f.spineLean = 16.0f;
+    f.spineTwist = 8.0f * Wave(in.phase);
+    f.headNod = 10.0f;
   } else if (Is(s, "wave")) {
     Idle(in, f);
     f.shoulderOut[1] = 150.0f;

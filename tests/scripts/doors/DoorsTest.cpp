@@ -197,14 +197,14 @@ TEST_F(Doors, ATCamObjectOpensTheDoorAgainAfterTwoSecondsAndClosesItAfterThree) 
   Obj("/Rooms/Front").SetActive(true);
   Place("/Camera Dolly", {0, 1, 3.5f});  // in the hall door's front trigger, no player near
   Step();
-  EXPECT_TRUE(Open("/HallDoor/Leaf", "Iopen"));
+  EXPECT_TRUE(Open("/HallDoor/LeafLeft", "Iopen"));
   EXPECT_TRUE(Obj("/Rooms/Back").IsActiveSelf()) << "Enables, without the minimap test";
   EXPECT_TRUE(Obj("/Rooms/Front").IsActiveSelf()) << "Disables are never touched";
   EXPECT_FALSE(ButtonShown());
-  Comp<Animator>("/HallDoor/Leaf").SetBool("Iopen", false);
-  double reopened = SecondsUntil([&] { return Open("/HallDoor/Leaf", "Iopen"); });
+  Comp<Animator>("/HallDoor/LeafLeft").SetBool("Iopen", false);
+  double reopened = SecondsUntil([&] { return Open("/HallDoor/LeafLeft", "Iopen"); });
   EXPECT_NEAR(reopened, 2.0, kFrameSlack);
-  double closed = SecondsUntil([&] { return !Open("/HallDoor/Leaf", "Iopen"); });
+  double closed = SecondsUntil([&] { return !Open("/HallDoor/LeafLeft", "Iopen"); });
   EXPECT_NEAR(closed, 1.0, kFrameSlack);
 }
 
@@ -220,7 +220,7 @@ TEST_F(Doors, TheWalkThroughTakesControlForOneAndAHalfSecondsAndCrossesTheDoorwa
   EXPECT_TRUE(anim.GetBool("walk"));
   EXPECT_TRUE(TrioOff(her));
   EXPECT_FLOAT_EQ(Xspeed(), 0.0f);
-  EXPECT_TRUE(Open("/HallDoor/Leaf", "Iopen"));
+  EXPECT_TRUE(Open("/HallDoor/LeafLeft", "Iopen"));
   EXPECT_TRUE(engine.HasLine("log", "\"message\":\"Enable\""));
   EXPECT_TRUE(Obj("/Rooms/Back").IsActiveSelf()) << "the minimap tracks her: lists applied";
   EXPECT_FALSE(Obj("/Rooms/Front").IsActiveSelf());
@@ -234,7 +234,7 @@ TEST_F(Doors, TheWalkThroughTakesControlForOneAndAHalfSecondsAndCrossesTheDoorwa
   EXPECT_EQ(anim.GetCurrentStateName(), "Idle");
   EXPECT_FLOAT_EQ(Xspeed(), 120.0f);
   EXPECT_TRUE(Trigger("/HallDoor/Front").IsEnabled());
-  EXPECT_FALSE(Open("/HallDoor/Leaf", "Iopen"));
+  EXPECT_FALSE(Open("/HallDoor/LeafLeft", "Iopen"));
   EXPECT_GT(her.GetTransform().GetPosition().z, 4.5f) << "her walk took her through the doorway";
   // She stands in the back trigger now: the next stay shows the button for the way back.
   Step();
@@ -242,21 +242,26 @@ TEST_F(Doors, TheWalkThroughTakesControlForOneAndAHalfSecondsAndCrossesTheDoorwa
   EXPECT_EQ(DM().DoorCollider.Get(), &Obj("/HallDoor/Back"));
 }
 
-TEST_F(Doors, TheLeafSwingsOnItsHingeAndBack) {
-  Transform& leaf = Obj("/HallDoor/Leaf").GetTransform();
-  Comp<Animator>("/HallDoor/Leaf").SetBool("Iopen", true);
+TEST_F(Doors, TheLeavesSwingOnTheirHingesAndBack) {
+  Transform& leaf = Obj("/HallDoor/LeafLeft").GetTransform();
+  Transform& other = Obj("/HallDoor/LeafRight").GetTransform();
+  Comp<Animator>("/HallDoor/LeafLeft").SetBool("Iopen", true);
   engine.Seconds(0.25);
   float half = leaf.GetLocalEulerAngles().y;
   engine.Seconds(0.4);
   EXPECT_NEAR(leaf.GetLocalEulerAngles().y, 265.0f, 0.5f) << "95 degrees into the back room";
+  EXPECT_NEAR(other.GetLocalEulerAngles().y, 95.0f, 0.5f) << "the other leaf follows the first";
   EXPECT_GT(half, 265.0f) << "on the way";
   EXPECT_LT(half, 355.0f);
-  glm::vec3 panel = Obj("/HallDoor/Leaf/Panel").GetTransform().GetPosition();
-  EXPECT_GT(panel.z, 4.5f) << "the panel stands in the back room, out of the doorway";
-  Comp<Animator>("/HallDoor/Leaf").SetBool("Iopen", false);
+  glm::vec3 panel = Obj("/HallDoor/LeafLeft/Panel").GetTransform().GetPosition();
+  EXPECT_GT(panel.z, 4.3f) << "the panel stands in the back room, out of the doorway";
+  EXPECT_NEAR(panel.x, -0.72f, 0.05f) << "along the jamb";
+  Comp<Animator>("/HallDoor/LeafLeft").SetBool("Iopen", false);
   engine.Seconds(0.65);
-  float closed = leaf.GetLocalEulerAngles().y;
-  EXPECT_TRUE(closed < 0.5f || closed > 359.5f) << closed;
+  for (Transform* t : {&leaf, &other}) {
+    float closed = t->GetLocalEulerAngles().y;
+    EXPECT_TRUE(closed < 0.5f || closed > 359.5f) << closed;
+  }
 }
 
 TEST_F(Doors, WithTheMinimapOnAnotherObjectTheListsStayButTheWalkAndTheLogLineHappen) {
@@ -266,11 +271,11 @@ TEST_F(Doors, WithTheMinimapOnAnotherObjectTheListsStayButTheWalkAndTheLogLineHa
   EXPECT_TRUE(engine.HasLine("log", "\"message\":\"Enable\""));
   EXPECT_FALSE(Obj("/Rooms/Back").IsActiveSelf());
   EXPECT_TRUE(Obj("/Rooms/Front").IsActiveSelf());
-  EXPECT_TRUE(Open("/HallDoor/Leaf", "Iopen"));
+  EXPECT_TRUE(Open("/HallDoor/LeafLeft", "Iopen"));
   EXPECT_TRUE(TrioOff(Daughter()));
   engine.Seconds(1.6);
   EXPECT_TRUE(TrioOn(Daughter()));
-  EXPECT_FALSE(Open("/HallDoor/Leaf", "Iopen"));
+  EXPECT_FALSE(Open("/HallDoor/LeafLeft", "Iopen"));
 }
 
 TEST_F(Doors, TheManagerTreatsAnExteriorDoorByItsOopenAndWritesNoLogLine) {
@@ -373,9 +378,9 @@ TEST_F(Doors, AWalkerPassesTheHallDoorwayAndTheDoorOpensForHer) {
   walker.Destination = Ref<GameObject>(&Obj("/Spots/BeyondHall"));
   walker.SetEnabled(true);
   mom.GetComponent<NavMeshAgent>()->SetEnabled(true);
-  double opened = SecondsUntil([&] { return Open("/HallDoor/Leaf", "Iopen"); }, 20);
+  double opened = SecondsUntil([&] { return Open("/HallDoor/LeafLeft", "Iopen"); }, 20);
   ASSERT_GT(opened, 0.0) << "she reached the door";
-  double closed = SecondsUntil([&] { return !Open("/HallDoor/Leaf", "Iopen"); });
+  double closed = SecondsUntil([&] { return !Open("/HallDoor/LeafLeft", "Iopen"); });
   EXPECT_NEAR(closed, 4.0, kFrameSlack + 0.02);
   engine.Seconds(12);
   EXPECT_GT(mom.GetTransform().GetPosition().z, 6.0f) << "through the doorway";
