@@ -82,6 +82,9 @@ bool FrameDrawer::Init(Window& window, const LightDef& light, std::string& error
 void FrameDrawer::BeginFrame() {
   frameCpuStart_ = ThreadCpuMs();
   ImGui_ImplOpenGL3_NewFrame();
+  ImGuiIO& fontsIo = ImGui::GetIO();
+  if (fontsIo.Fonts->IsBuilt() && fontsIo.Fonts->TexPixelsAlpha8)
+    fontsIo.Fonts->ClearTexData();  // uploaded by the first NewFrame: the copies here are spare
   ImGui_ImplSDL2_NewFrame();
   // Everything is drawn in drawable pixels, high-DPI screens included.
   ImGuiIO& io = ImGui::GetIO();

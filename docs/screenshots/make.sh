@@ -41,5 +41,7 @@ shot desktop-gameplay-play "$data/level3" --scene Gameplay --input "$here/gamepl
 # The driving fixture: the drawn wheel and pedals, and the minimap.
 shot desktop-drive "$data/drive" --scene "$root/tests/fixtures/desktop_drive.yaml" \
   --input "$root/tests/fixtures/desktop_drive_input.yaml" --seconds 2
+# Every generated model in a row.
+shot models "$data/models" --scene "$root/tests/fixtures/desktop_models.yaml" --seconds 0.5
 # The widget fixture.
 shot desktop-widgets "$data/widgets" --scene "$root/tests/fixtures/desktop_panel.yaml" --seconds 0.5
