@@ -25,8 +25,9 @@ prepare() {  # prepare DATA-DIR KEY=VALUE...
   "$hearth" run --headless --data-dir "$dir" "${sets[@]}" --frames 1 >/dev/null 2>&1
 }
 
-# The first scene, as a new player sees it.
+# The first scene, as a new player sees it, and the credits it leads to.
 shot desktop-main-menu "$data/menu" --seconds 1
+shot desktop-credits "$data/menu" --scene Credits --seconds 1
 # Level selection with levels 1 to 7 open, after a click on level 4.
 prepare "$data/select" SavedLevel=6
 shot desktop-level-select "$data/select" --scene LevelSelector --input "$here/level-select.yaml" \
@@ -38,6 +39,9 @@ shot desktop-gameplay-fade "$data/level3" --scene Gameplay --seconds 0.9
 shot desktop-gameplay-instructions "$data/level3" --scene Gameplay --seconds 9
 shot desktop-gameplay-play "$data/level3" --scene Gameplay --input "$here/gameplay-play.yaml" \
   --seconds 11
+# Level 12: the restaurant scene's talk, the waiter's line in the chat box.
+prepare "$data/level12" Level=12
+shot desktop-talk "$data/level12" --scene Gameplay --input "$here/gameplay-talk.yaml" --seconds 31
 # The driving fixture: the drawn wheel and pedals, and the minimap.
 shot desktop-drive "$data/drive" --scene "$root/tests/fixtures/desktop_drive.yaml" \
   --input "$root/tests/fixtures/desktop_drive_input.yaml" --seconds 2
