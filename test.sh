@@ -1,8 +1,54 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Hearth and runs every test through CTest.
+# Installs what is missing, builds Hearth and runs every test through CTest,
+# in three passes:
+#   default  the release build (build/): the whole suite
+#   debug    the debug build (build-debug/) under AddressSanitizer and
+#            UndefinedBehaviorSanitizer, stopping at the first finding: the
+#            whole suite once more
+#   fuzz     the libFuzzer targets (build-fuzz/, clang), each fuzzed for a
+#            short while; skipped where clang has no libFuzzer
+# HEARTH_PASSES picks passes (default "default debug fuzz"); arguments go to
+# every ctest run (a test name filter, say: ./test.sh -R Settings).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
-cmake --preset default >/dev/null
-cmake --build build -j"$(nproc)"
-ctest --test-dir build --output-on-failure --timeout 600 -j"$(nproc)" "$@"
+jobs=$(nproc)
+passes=${HEARTH_PASSES:-default debug fuzz}
+
+for pass in $passes; do
+  echo "== $pass pass"
+  case $pass in
+    default)
+      cmake --preset default >/dev/null
+      cmake --build build -j"$jobs"
+      ctest --test-dir build --output-on-failure --timeout 600 -j"$jobs" "$@"
+      ;;
+    debug)
+      cmake --preset debug >/dev/null
+      cmake --build build-debug -j"$jobs"
+      export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1
+      export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+      # The system's GL driver and X libraries keep memory to the end of the
+      # process: the tests that load them run without leak detection.
+      gl='^desktop\.(gl_|screenshot|seconds_)'
+      ctest --test-dir build-debug --output-on-failure --timeout 900 -j"$jobs" -E "$gl" "$@"
+      ASAN_OPTIONS=${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0} \
+        ctest --test-dir build-debug --output-on-failure --timeout 900 -j"$jobs" -R "$gl" "$@"
+      unset ASAN_OPTIONS UBSAN_OPTIONS
+      ;;
+    fuzz)
+      if ! echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, long) { return 0; }' |
+          clang++ -x c++ -fsanitize=fuzzer - -o /dev/null 2>/dev/null; then
+        echo "no clang with libFuzzer: fuzz pass skipped"
+        continue
+      fi
+      cmake --preset fuzz >/dev/null
+      cmake --build --preset fuzz -j"$jobs"
+      ctest --test-dir build-fuzz --output-on-failure -j"$jobs" "$@"
+      ;;
+    *)
+      echo "unknown pass '$pass' (default, debug, fuzz)" >&2
+      exit 2
+      ;;
+  esac
+done

@@ -97,7 +97,14 @@ double SecondsSince(std::chrono::steady_clock::time_point t) {
 }
 
 bool DesktopApp::Start() {
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+  // A display that answered a moment ago can be slow to take a second
+  // connection on a busy machine: a few tries before giving up.
+  bool started = false;
+  for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+    if (attempt > 0) SDL_Delay(200);
+    started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) == 0;
+  }
+  if (!started) {
     std::fprintf(stderr, "hearth: cannot start SDL: %s\n", SDL_GetError());
     return false;
   }

@@ -15,7 +15,9 @@ namespace hearth::desktop {
 
 namespace {
 
-constexpr int kChannels = 16;
+constexpr int kChannels = 16;  // one-shot sounds (group 1)
+constexpr int kLoops = 8;      // channels 0..7: one loop each
+constexpr float kFadeSeconds = 0.25f;
 
 // No sound card and no sound server: asking ALSA would only fill the terminal with its complaints.
 bool HasNoSoundDevice() {
@@ -48,9 +50,14 @@ std::vector<uint8_t> MakeClickWav(int sampleRate) {
   return EncodeWav(tick, sampleRate);
 }
 
+SoundOutput::SoundOutput(AssetFolders folders) : folders_(std::move(folders)) {}
+
 SoundOutput::~SoundOutput() {
   if (open_) {
     Mix_HaltChannel(-1);
+    for (int c = 0; c < kLoops; ++c) Mix_UnregisterAllEffects(c);
+    loops_.clear();
+    if (silent_) Mix_FreeChunk(silent_);
     for (auto& [name, chunk] : chunks_)
       if (chunk) Mix_FreeChunk(chunk);
     if (click_) Mix_FreeChunk(click_);
@@ -79,10 +86,16 @@ bool SoundOutput::Open() {
     open_ = tryOpen();
     if (!open_) return false;
   }
-  Mix_AllocateChannels(kChannels);
+  Mix_AllocateChannels(kLoops + kChannels);
+  Mix_ReserveChannels(kLoops);
+  Mix_GroupChannels(kLoops, kLoops + kChannels - 1, 1);
   int frequency = 44100, channels = 2;
   Uint16 format = 0;
   Mix_QuerySpec(&frequency, &format, &channels);
+  rate_ = frequency;
+  loopsWork_ = format == AUDIO_S16SYS && channels == 2;
+  silence_.assign(4096, 0);
+  silent_ = Mix_QuickLoad_RAW(silence_.data(), static_cast<Uint32>(silence_.size()));
   const std::vector<uint8_t> wav = MakeClickWav(frequency);
   click_ = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
   return true;
@@ -116,8 +129,8 @@ void SoundOutput::Play(const SoundClip& clip, float volume) {
   if (!open_) return;
   Mix_Chunk* chunk = clip.IsSet() ? Find(clip.name) : click_;
   if (!chunk) return;
-  int channel = Mix_GroupAvailable(-1);
-  if (channel < 0) channel = Mix_GroupOldest(-1);  // all busy: the oldest sound gives way
+  int channel = Mix_GroupAvailable(1);
+  if (channel < 0) channel = Mix_GroupOldest(1);  // all busy: the oldest sound gives way
   if (channel < 0) return;
   Mix_HaltChannel(channel);
   Mix_Volume(channel,
@@ -126,7 +139,105 @@ void SoundOutput::Play(const SoundClip& clip, float volume) {
 }
 
 int SoundOutput::GetPlayingCount() const {
-  return open_ ? Mix_Playing(-1) : 0;
+  if (!open_) return 0;
+  int playing = 0;
+  for (int c = kLoops; c < kLoops + kChannels; ++c) playing += Mix_Playing(c);
+  return playing;
+}
+
+struct SoundOutput::Loop {
+  uint64_t id = 0;  // 0: fading out, nobody's any more
+  std::string clip;
+  int channel = -1;
+  const int16_t* pcm = nullptr;  // the clip in the device's format: 16-bit stereo frames
+  size_t frames = 0;
+  std::atomic<float> target{0.0f};  // the volume the game asks for
+  std::atomic<float> pitch{1.0f};
+  std::atomic<float> gain{0.0f};    // the volume now, moving to `target` (audio thread)
+  double position = 0.0;            // in frames (audio thread)
+  float step = 0.0f;                // gain change a frame
+};
+
+// The audio thread fills a loop's channel: the clip read at its pitch, the
+// volume gliding to where the game wants it.
+void SoundOutput::MixLoop(int, void* stream, int bytes, void* data) {
+  Loop& loop = *static_cast<Loop*>(data);
+  auto* out = static_cast<int16_t*>(stream);
+  const int frames = bytes / 4;
+  const float target = loop.target.load(), pitch = loop.pitch.load();
+  float gain = loop.gain.load();
+  const double length = static_cast<double>(loop.frames);
+  for (int i = 0; i < frames; ++i) {
+    gain += std::clamp(target - gain, -loop.step, loop.step);
+    const size_t a = static_cast<size_t>(loop.position);
+    const size_t b = a + 1 < loop.frames ? a + 1 : 0;
+    const float t = static_cast<float>(loop.position - static_cast<double>(a));
+    for (int c = 0; c < 2; ++c) {
+      const float v = loop.pcm[a * 2 + c] * (1.0f - t) + loop.pcm[b * 2 + c] * t;
+      out[i * 2 + c] = static_cast<int16_t>(std::clamp(v * gain, -32768.0f, 32767.0f));
+    }
+    loop.position += pitch;
+    while (loop.position >= length) loop.position -= length;
+  }
+  loop.gain.store(gain);
+}
+
+void SoundOutput::Sweep() {
+  for (auto it = loops_.begin(); it != loops_.end();) {
+    Loop& loop = **it;
+    if (loop.id != 0 || loop.gain.load() > 0.0001f) {
+      ++it;
+      continue;
+    }
+    Mix_HaltChannel(loop.channel);  // waits for the audio thread: the loop is no longer read
+    Mix_UnregisterAllEffects(loop.channel);
+    it = loops_.erase(it);
+  }
+}
+
+void SoundOutput::SetLoop(uint64_t id, const SoundClip& clip, float volume, float pitch) {
+  if (!open_ || !loopsWork_ || !clip.IsSet()) return;
+  Sweep();
+  const float v = std::clamp(volume, 0.0f, 1.0f), p = std::clamp(pitch, 0.25f, 4.0f);
+  auto mine = std::find_if(loops_.begin(), loops_.end(), [&](auto& l) { return l->id == id; });
+  if (mine == loops_.end())  // the same music in the next scene goes on where it was
+    mine = std::find_if(loops_.begin(), loops_.end(),
+                        [&](auto& l) { return l->id == 0 && l->clip == clip.name; });
+  if (mine != loops_.end()) {
+    (*mine)->id = id;
+    (*mine)->target.store(v);
+    (*mine)->pitch.store(p);
+    return;
+  }
+  Mix_Chunk* chunk = Find(clip.name);
+  if (!chunk || chunk == click_ || chunk->alen < 8) return;  // a missing loop stays silent
+  int channel = -1;
+  for (int c = 0; c < kLoops && channel < 0; ++c)
+    if (std::none_of(loops_.begin(), loops_.end(), [&](auto& l) { return l->channel == c; }))
+      channel = c;
+  if (channel < 0) return;  // every loop channel busy
+  auto loop = std::make_unique<Loop>();
+  loop->id = id;
+  loop->clip = clip.name;
+  loop->channel = channel;
+  loop->pcm = reinterpret_cast<const int16_t*>(chunk->abuf);
+  loop->frames = chunk->alen / 4;
+  loop->target.store(v);
+  loop->pitch.store(p);
+  loop->step = 1.0f / (kFadeSeconds * static_cast<float>(rate_));
+  Mix_Volume(channel, MIX_MAX_VOLUME);
+  Mix_RegisterEffect(channel, &SoundOutput::MixLoop, nullptr, loop.get());
+  Mix_PlayChannel(channel, silent_, -1);
+  loops_.push_back(std::move(loop));
+}
+
+void SoundOutput::StopLoop(uint64_t id) {
+  for (auto& loop : loops_)
+    if (loop->id == id) {
+      loop->id = 0;
+      loop->target.store(0.0f);
+    }
+  Sweep();
 }
 
 }  // namespace hearth::desktop

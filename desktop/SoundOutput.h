@@ -1,12 +1,20 @@
-// Sound through SDL2_mixer: clips from content/sounds (WAV) played once at a
-// volume. A clip whose file is missing plays a generated click instead, so
-// sounds the content names but does not ship (the typewriter's tick) are
-// still heard. With no sound device the mixer runs on SDL's "dummy" driver:
-// play goes on in silence.
+// Sound through SDL2_mixer: clips (WAV) from the asset folders (content/sounds,
+// then build/assets/sounds) played once at a volume, and loops (music,
+// ambience, the car's engine) that repeat until stopped, each on a channel of
+// its own, with a volume and a pitch that change smoothly as the game sets
+// them (the engine rises with speed). A loop that stops fades out over a
+// quarter second; one that starts again with the same clip before it is
+// silent (the next scene's music) carries on where it was instead of
+// starting over. A clip whose file is missing plays a generated click
+// instead (a missing loop is silent), so sounds the content names but does
+// not ship are still heard. With no sound device the mixer runs on SDL's
+// "dummy" driver: play goes on in silence.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,7 +29,7 @@ namespace hearth::desktop {
 
 class SoundOutput : public AudioOutput {
  public:
-  explicit SoundOutput(AssetFolders folders) : folders_(std::move(folders)) {}
+  explicit SoundOutput(AssetFolders folders);
   ~SoundOutput() override;
   SoundOutput(const SoundOutput&) = delete;
   SoundOutput& operator=(const SoundOutput&) = delete;
@@ -34,14 +42,27 @@ class SoundOutput : public AudioOutput {
   std::string GetDriver() const;
 
   void Play(const SoundClip& clip, float volume) override;
-  // Channels playing now.
+  void SetLoop(uint64_t id, const SoundClip& clip, float volume, float pitch) override;
+  void StopLoop(uint64_t id) override;
+  // One-shot sounds playing now.
   int GetPlayingCount() const;
+  // Loops playing now, those fading out included.
+  int GetLoopCount() const { return static_cast<int>(loops_.size()); }
   // Names that had no file and play the click.
   const std::vector<std::string>& GetMissing() const { return missing_; }
 
  private:
+  struct Loop;
   Mix_Chunk* Find(const std::string& name);
+  // Frees the channels of loops that have faded out.
+  void Sweep();
+  static void MixLoop(int channel, void* stream, int bytes, void* loop);
   AssetFolders folders_;
+  std::vector<std::unique_ptr<Loop>> loops_;
+  std::vector<uint8_t> silence_;
+  Mix_Chunk* silent_ = nullptr;  // what a loop's channel plays: MixLoop writes the sound
+  int rate_ = 44100;
+  bool loopsWork_ = false;  // the device takes 16-bit stereo
   std::unordered_map<std::string, Mix_Chunk*> chunks_;  // nullptr: plays the click
   Mix_Chunk* click_ = nullptr;
   std::vector<std::string> missing_;

@@ -25,6 +25,7 @@
 #include "scripts/frontend/LoadingCanvas.h"
 #include "scripts/frontend/LoadingScript.h"
 #include "scripts/frontend/MainMenu.h"
+#include "scripts/frontend/CreditsScreen.h"
 #include "scripts/frontend/ModeSelector.h"
 #include "scripts/level/CLProgress.h"
 #include "scripts/level/CutSceneCamera.h"
@@ -83,6 +84,7 @@ void RegisterScriptTypes() {
   r.Register<LoadingScript>("LoadingScript");
   r.Register<LoadingCanvas>("LoadingCanvas");
   r.Register<ModeSelector>("ModeSelector");
+  r.Register<CreditsScreen>("CreditsScreen");
   r.Register<MainMenu>("MainMenu");
   // The player character.
   r.Register<PlayerMove>("PlayerMove");

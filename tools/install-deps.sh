@@ -13,6 +13,8 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev libstb-dev
   fonts-dejavu-core
   xvfb xauth
+  # clang with libFuzzer and its sanitiser runtimes: the fuzz targets (test.sh's fuzz pass)
+  clang libclang-rt-14-dev
 )
 # The packages the asset manifest takes files from, to install.
 while read -r p; do

@@ -25,8 +25,9 @@ prepare() {  # prepare DATA-DIR KEY=VALUE...
   "$hearth" run --headless --data-dir "$dir" "${sets[@]}" --frames 1 >/dev/null 2>&1
 }
 
-# The first scene, as a new player sees it.
+# The first scene, as a new player sees it, and the credits it leads to.
 shot desktop-main-menu "$data/menu" --seconds 1
+shot desktop-credits "$data/menu" --scene Credits --seconds 1
 # Level selection with levels 1 to 7 open, after a click on level 4.
 prepare "$data/select" SavedLevel=6
 shot desktop-level-select "$data/select" --scene LevelSelector --input "$here/level-select.yaml" \

@@ -1,19 +1,17 @@
 #include "engine/audio/AudioSource.h"
 
-#include <algorithm>
-
-#include "engine/core/Numbers.h"
 #include "engine/EngineTypes.h"
+#include "engine/audio/SoundEffects.h"
 #include "engine/core/Engine.h"
 
 namespace hearth {
 
 void AudioSource::PlayOneShot(const SoundClip& sound, float volumeScale) {
-  Engine& engine = Engine::Get();
-  float v = Between(volumeScale, 0.0f, 1.0f);
-  engine.GetTrace().Emit(
-      "sound", {{"path", GetGameObject().GetPath()}, {"clip", sound.name}, {"volume", v}});
-  if (AudioOutput* out = engine.GetAudioOutput()) out->Play(sound, v);
+  PlaySoundFrom(GetGameObject(), sound, volumeScale);
+}
+
+void AudioSource::OnEnable() {
+  if (playOnEnable) Play();
 }
 
 void AudioSource::Play() {
@@ -21,11 +19,16 @@ void AudioSource::Play() {
 }
 
 void AudioSource::Register(TypeBuilder<AudioSource>& t) {
-  t.Field("clip", &AudioSource::clip).Field("volume", &AudioSource::volume);
+  t.Field("clip", &AudioSource::clip)
+      .Field("volume", &AudioSource::volume)
+      .Field("playOnEnable", &AudioSource::playOnEnable);
 }
 
 void RegisterAudioTypes() {
   Registry::Get().Register<AudioSource>("AudioSource");
+  Registry::Get().Register<SoundLoop>("SoundLoop");
+  Registry::Get().Register<Footsteps>("Footsteps");
+  Registry::Get().Register<StateSounds>("StateSounds");
 }
 
 }  // namespace hearth

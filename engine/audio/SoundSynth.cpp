@@ -10,6 +10,7 @@ namespace hearth {
 namespace {
 
 constexpr double kTau = 6.283185307179586;
+constexpr double kPi = kTau / 2;
 
 // A small fixed-seed generator: the same sound on every machine and run.
 class Noise {
@@ -203,6 +204,18 @@ void DoorClose(Canvas& c, Noise& noise) {
   c.Voice(0, 0.2, [&](double t) { return low(noise.White()) * 1.5f * Decay(t, 30); });
   DoorLatch(c, noise, 0.05, 0.7f);
   Normalise(c.s, 0.75f);
+}
+
+void DoorSlide(Canvas& c, Noise& noise) {
+  // The shop's glass door: a motor's hum under the panel's rush of air.
+  Biquad air = Biquad::BandPass(1200, 0.8, c.rate);
+  const double length = c.Seconds();
+  c.Voice(0, length, [&](double t) {
+    const float swell = static_cast<float>(std::sin(kPi * t / length));
+    const double hum = std::sin(kTau * 120 * t) * 0.5 + std::sin(kTau * 240 * t) * 0.2;
+    return (air(noise.White()) * 1.5f + static_cast<float>(hum) * 0.3f) * swell * swell;
+  });
+  Normalise(c.s, 0.5f);
 }
 
 void Horn(Canvas& c, Noise&) {
@@ -490,6 +503,7 @@ const Recipe kRecipes[] = {
     {"step_grass", 0.22, false, StepGrass},
     {"door_open", 0.9, false, DoorOpen},
     {"door_close", 0.45, false, DoorClose},
+    {"door_slide", 0.7, false, DoorSlide},
     {"engine", 1.0, true, EngineLoop},
     {"horn", 0.55, false, Horn},
     {"kick", 0.26, false, Kick},

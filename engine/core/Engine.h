@@ -13,6 +13,7 @@
 // - [SECTION] Content errors
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -62,6 +63,11 @@ class AudioOutput {
  public:
   virtual ~AudioOutput() = default;
   virtual void Play(const SoundClip& clip, float volume) = 0;
+  // A clip played over and over under `id` (a SoundLoop's): the first call
+  // starts it, later ones change its volume and pitch (1: as recorded, 2: an
+  // octave up, faster). StopLoop ends it.
+  virtual void SetLoop(uint64_t id, const SoundClip& clip, float volume, float pitch) {}
+  virtual void StopLoop(uint64_t id) {}
 };
 
 // What the front end gets told about (links shown as a notice, quit).

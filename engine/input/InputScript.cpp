@@ -167,7 +167,10 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
     step.line = n.GetMark().line + 1;
     bool action = false;
     bool needsTarget = false;
-    for (const auto& [k, v] : n.Pairs()) {
+    for (const auto& pair : n.Pairs()) {
+      // Named, not a structured binding: lambdas below use `v` (clang 14 cannot capture bindings).
+      const yaml::Node& k = pair.first;
+      const yaml::Node& v = pair.second;
       std::string key = k.AsString();
       auto bad = [&](const char* what) {
         errors.push_back(At(file, v) + key + ": expected " + what);

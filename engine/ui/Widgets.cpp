@@ -4,6 +4,7 @@
 
 #include "engine/core/Numbers.h"
 #include "engine/EngineTypes.h"
+#include "engine/audio/SoundEffects.h"
 #include "engine/core/Engine.h"
 
 namespace hearth {
@@ -75,6 +76,7 @@ bool Button::RespondsToClicks() const {
 
 void Button::Click() {
   Engine& engine = Engine::Get();
+  if (clickSound.IsSet()) PlaySoundFrom(GetGameObject(), clickSound, clickVolume);
   // Copy: a binding may load a scene or change this button's list.
   std::vector<ClickBinding> bindings = onClick;
   for (const ClickBinding& b : bindings) {
@@ -97,7 +99,9 @@ void Button::Click() {
 }
 
 void Button::Register(TypeBuilder<Button>& t) {
-  t.Field("interactable", &Button::interactable);
+  t.Field("interactable", &Button::interactable)
+      .Field("clickSound", &Button::clickSound)
+      .Field("clickVolume", &Button::clickVolume);
   // onClick is read by the content loader itself (bindings resolve to operations).
 }
 

@@ -121,6 +121,9 @@ class Button : public Component {
  public:
   bool interactable = true;
   std::vector<ClickBinding> onClick;
+  // Played (traced as "sound") on every click, before the bindings run.
+  SoundClip clickSound;
+  float clickVolume = 0.7f;
 
   // Listeners added by scripts run after the content bindings.
   void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }

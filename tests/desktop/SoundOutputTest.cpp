@@ -78,5 +78,24 @@ TEST_F(SoundOutputOnDummyDriver, AnAudioSourceInTheGameIsHeard) {
   engine->SetAudioOutput(nullptr);
 }
 
+TEST_F(SoundOutputOnDummyDriver, LoopsPlayOnTheirOwnChannelsAndTheNextScenesMusicCarriesOn) {
+  SoundOutput sound(AssetFolders({dir_.Path()}));
+  ASSERT_TRUE(sound.Open());
+  sound.SetLoop(1, SoundClip{"tick"}, 0.4f, 1.0f);
+  sound.SetLoop(1, SoundClip{"tick"}, 0.5f, 1.5f);  // the same loop, louder and higher
+  EXPECT_EQ(sound.GetLoopCount(), 1);
+  EXPECT_EQ(sound.GetPlayingCount(), 0) << "loops leave the one-shot channels free";
+  sound.Play(SoundClip{"tick"}, 1.0f);
+  EXPECT_EQ(sound.GetPlayingCount(), 1);
+
+  sound.StopLoop(1);  // the scene ends: its music fades...
+  sound.SetLoop(2, SoundClip{"tick"}, 0.4f, 1.0f);  // ...and the next scene's same music takes it up
+  EXPECT_EQ(sound.GetLoopCount(), 1);
+  sound.SetLoop(3, SoundClip{"nowhere"}, 1.0f, 1.0f);
+  EXPECT_EQ(sound.GetLoopCount(), 1) << "a missing loop stays silent, no click over and over";
+  for (uint64_t id = 10; id < 20; ++id) sound.SetLoop(id, SoundClip{"tick"}, 0.1f, 1.0f);
+  EXPECT_EQ(sound.GetLoopCount(), 8) << "no more loops than loop channels";
+}
+
 }  // namespace
 }  // namespace hearth::desktop
