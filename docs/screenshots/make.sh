@@ -39,6 +39,9 @@ shot desktop-gameplay-fade "$data/level3" --scene Gameplay --seconds 0.9
 shot desktop-gameplay-instructions "$data/level3" --scene Gameplay --seconds 9
 shot desktop-gameplay-play "$data/level3" --scene Gameplay --input "$here/gameplay-play.yaml" \
   --seconds 11
+# Level 12: the restaurant scene's talk, the waiter's line in the chat box.
+prepare "$data/level12" Level=12
+shot desktop-talk "$data/level12" --scene Gameplay --input "$here/gameplay-talk.yaml" --seconds 31
 # The driving fixture: the drawn wheel and pedals, and the minimap.
 shot desktop-drive "$data/drive" --scene "$root/tests/fixtures/desktop_drive.yaml" \
   --input "$root/tests/fixtures/desktop_drive_input.yaml" --seconds 2

@@ -282,6 +282,16 @@ void SampleFigure(const Model& m, const PoseInput& in, JointTurns& turns) {
     f.shoulderSwing[0] = 30.0f * wind;
     f.spineTwist = -20.0f * wind;
     f.spineLean = -6.0f * wind + 10.0f * (p >= 0.6f ? 1.0f : 0.0f);
+  } else if (Is(s, "kick")) {
+    // The right leg swings back with the knee bent, then through the ball.
+    const float p = Frac(in.phase);
+    const float back = p < 0.4f ? Smooth(p / 0.4f) : 1.0f - Smooth((p - 0.4f) / 0.3f);
+    const float through = p < 0.4f ? 0.0f : Smooth(std::min((p - 0.4f) / 0.3f, 1.0f));
+    f.hipSwing[1] = -35.0f * back + 65.0f * through;
+    f.knee[1] = 70.0f * back + 10.0f * through;
+    Arms(f, 0.0f, 20.0f + 15.0f * through, 20.0f);
+    f.shoulderSwing[0] = 30.0f * through;
+    f.spineLean = -8.0f * through;
   } else if (Is(s, "cook")) {
     // At the counter: both hands forward at the worktop, the right one stirring.
     Idle(in, f);

@@ -301,7 +301,11 @@ void Engine::SetParent(GameObject& object, GameObject* parent, bool keepWorldPos
   glm::quat worldRot = object.transform_.GetRotation();
   auto& from = object.parent_ ? object.parent_->children_ : object.scene_->roots_;
   std::erase(from, &object);
+  // Watched objects below move their count from the old parents to the new.
+  const int watchers = object.transform_.GetWatchers();
+  if (watchers) object.transform_.WatchAbove(-watchers);
   object.parent_ = parent;
+  if (watchers) object.transform_.WatchAbove(watchers);
   if (parent) {
     parent->children_.push_back(&object);
     object.scene_ = parent->scene_;
@@ -312,6 +316,7 @@ void Engine::SetParent(GameObject& object, GameObject* parent, bool keepWorldPos
     object.transform_.SetPosition(worldPos);
     object.transform_.SetRotation(worldRot);
   }
+  object.transform_.Changed();  // the scale, or the whole pose, follows the new parent
   // Activation may change with the new parent.
   RefreshActive(object);
 }

@@ -9,6 +9,9 @@
 namespace hearth {
 
 namespace {
+Transform::MoveHook gMoveHook = nullptr;
+void* gMoveContext = nullptr;
+
 float Wrap360(float degrees) {
   float d = std::fmod(degrees, 360.0f);
   if (d < 0.0f) d += 360.0f;
@@ -34,6 +37,24 @@ glm::vec3 Transform::EulerFromQuat(glm::quat q) {
           Wrap360(glm::degrees(roll))};
 }
 
+void Transform::SetMoveHook(MoveHook hook, void* context) {
+  gMoveHook = hook;
+  gMoveContext = context;
+}
+
+void Transform::NotifyMoved() {
+  if (gMoveHook) gMoveHook(gMoveContext, *owner_);
+}
+
+void Transform::Watch(int delta) {
+  watchers_ += delta;
+  WatchAbove(delta);
+}
+
+void Transform::WatchAbove(int delta) {
+  for (GameObject* p = owner_->GetParent(); p; p = p->GetParent()) p->GetTransform().watchers_ += delta;
+}
+
 const Transform* Transform::ParentTransform() const {
   GameObject* parent = owner_->GetParent();
   return parent ? &parent->GetTransform() : nullptr;
@@ -54,6 +75,7 @@ glm::vec3 Transform::GetPosition() const {
 void Transform::SetPosition(glm::vec3 worldPosition) {
   const Transform* parent = ParentTransform();
   localPosition_ = parent ? parent->InverseTransformPoint(worldPosition) : worldPosition;
+  Changed();
 }
 
 glm::quat Transform::GetRotation() const {
@@ -65,6 +87,7 @@ void Transform::SetRotation(glm::quat worldRotation) {
   const Transform* parent = ParentTransform();
   localRotation_ =
       glm::normalize(parent ? glm::inverse(parent->GetRotation()) * worldRotation : worldRotation);
+  Changed();
 }
 
 glm::vec3 Transform::GetLossyScale() const {
@@ -89,6 +112,7 @@ void Transform::Rotate(glm::vec3 eulerDegrees, Space space) {
   glm::quat turn = QuatFromEuler(eulerDegrees);
   if (space == Space::Space_Self) {
     localRotation_ = glm::normalize(localRotation_ * turn);
+    Changed();
   } else {
     SetRotation(turn * GetRotation());
   }

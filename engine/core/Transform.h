@@ -4,6 +4,11 @@
 // Axes: x right, y up, z forward. Euler angles are degrees, applied roll (about
 // z), then pitch (about x), then heading (about y); Forward() is the rotation
 // applied to (0, 0, 1). Euler getters return angles in [0, 360).
+//
+// Change notice: an engine system that keeps world poses of its own (physics)
+// watches the objects it keeps; every change of a watched transform, or of
+// one above it (parents move their children), calls the system's hook with
+// the object whose transform changed, so nothing has to be compared each step.
 #pragma once
 
 #include <glm/gtc/quaternion.hpp>
@@ -22,13 +27,25 @@ class Transform {
 
   // [SECTION] Local values (relative to the parent)
   glm::vec3 GetLocalPosition() const { return localPosition_; }
-  void SetLocalPosition(glm::vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(glm::vec3 p) {
+    localPosition_ = p;
+    Changed();
+  }
   glm::quat GetLocalRotation() const { return localRotation_; }
-  void SetLocalRotation(glm::quat q) { localRotation_ = glm::normalize(q); }
+  void SetLocalRotation(glm::quat q) {
+    localRotation_ = glm::normalize(q);
+    Changed();
+  }
   glm::vec3 GetLocalEulerAngles() const { return EulerFromQuat(localRotation_); }
-  void SetLocalEulerAngles(glm::vec3 degrees) { localRotation_ = QuatFromEuler(degrees); }
+  void SetLocalEulerAngles(glm::vec3 degrees) {
+    localRotation_ = QuatFromEuler(degrees);
+    Changed();
+  }
   glm::vec3 GetLocalScale() const { return localScale_; }
-  void SetLocalScale(glm::vec3 s) { localScale_ = s; }
+  void SetLocalScale(glm::vec3 s) {
+    localScale_ = s;
+    Changed();
+  }
 
   // [SECTION] World values
   glm::vec3 GetPosition() const;
@@ -66,13 +83,32 @@ class Transform {
   static glm::quat QuatFromEuler(glm::vec3 degrees);
   static glm::vec3 EulerFromQuat(glm::quat q);
 
+  // [SECTION] Change notice (engine systems)
+  using MoveHook = void (*)(void* context, GameObject& moved);
+  // One hook at a time (the running engine's physics); nullptr removes it.
+  static void SetMoveHook(MoveHook hook, void* context);
+  // `delta` watchers more (or fewer) for this object: counted here and in
+  // every transform above, so a parent knows it has watched objects below.
+  void Watch(int delta);
+  // Watched objects at or below this one.
+  int GetWatchers() const { return watchers_; }
+  // Tells the hook about a change made without a setter (a new parent).
+  void Changed() {
+    if (watchers_ > 0) NotifyMoved();
+  }
+
  private:
+  friend class Engine;
   const Transform* ParentTransform() const;
+  void NotifyMoved();
+  // The parent chain above this object gains `delta` watchers (re-parenting).
+  void WatchAbove(int delta);
 
   GameObject* owner_;
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
+  int watchers_ = 0;
 };
 
 }  // namespace hearth

@@ -98,19 +98,11 @@ struct PhysicsSystem::Record {
   glm::vec3 scale{1.0f};
   bool dirty = true;
   bool badPose = false;
+  bool watching = false;  // counted in its object's transform
+  bool moved = false;     // in moved_
 
   bool IsEmpty() const { return colliders.empty() && !mover && !body; }
   glm::vec3 MoverOffset() const { return mover ? mover->center * scale : glm::vec3(0.0f); }
-  bool ShapesChanged() const {
-    size_t i = 0;
-    for (Collider* c : colliders) {
-      if (i >= shapes.size() || !(c->GetShape() == shapes[i]) || c->isTrigger != triggers[i])
-        return true;
-      ++i;
-    }
-    if (mover && (i >= shapes.size() || !(mover->GetShape() == shapes[i]))) return true;
-    return false;
-  }
 };
 
 // [SECTION] Set-up
@@ -119,9 +111,35 @@ PhysicsSystem::PhysicsSystem(Engine& engine)
     : engine_(engine), world_(std::make_unique<detail::PhysicsWorld>()) {
   if (engine.GetContent().HasBuildList())
     world_->SetGravity(engine.GetContent().GetBuildList().gravity);
+  Transform::SetMoveHook(&PhysicsSystem::OnMoved, this);
 }
 
-PhysicsSystem::~PhysicsSystem() = default;
+PhysicsSystem::~PhysicsSystem() {
+  Transform::SetMoveHook(nullptr, nullptr);
+}
+
+void PhysicsSystem::OnMoved(void* self, GameObject& moved) {
+  static_cast<PhysicsSystem*>(self)->MarkMoved(moved);
+}
+
+void PhysicsSystem::MarkMoved(GameObject& object) {
+  if (Record* r = FindRecord(object); r && !r->moved) {
+    r->moved = true;
+    moved_.push_back(r);
+  }
+  for (GameObject* child : object.GetChildren())
+    if (child->GetTransform().GetWatchers() > 0) MarkMoved(*child);
+}
+
+void PhysicsSystem::UpdateWatch(Record& r) {
+  const bool want = !r.IsEmpty();
+  if (want == r.watching) return;
+  // Detaching runs while the object and its parents still stand (OnDisable,
+  // OnDestroy); an object already gone takes its count with it.
+  if (GameObject* object = engine_.ResolveObject(r.object))
+    object->GetTransform().Watch(want ? 1 : -1);
+  r.watching = want;
+}
 
 PhysicsSystem* PhysicsSystem::Find() {
   Engine* engine = Engine::TryGet();
@@ -160,6 +178,7 @@ void PhysicsSystem::Attach(Collider& collider) {
     r.colliders.push_back(&collider);
   }
   r.dirty = anyDirty_ = true;
+  UpdateWatch(r);
 }
 
 void PhysicsSystem::Detach(Collider& collider) {
@@ -169,6 +188,7 @@ void PhysicsSystem::Detach(Collider& collider) {
   if (r->mover == &collider) r->mover = nullptr;
   std::erase(r->colliders, &collider);
   r->dirty = anyDirty_ = true;
+  UpdateWatch(*r);
   // Leaves the world now: a line test in the same callback must not see it.
   Rebuild(*r);
 }
@@ -177,6 +197,7 @@ void PhysicsSystem::Attach(Rigidbody& body) {
   Record& r = GetRecord(body.GetGameObject());
   r.body = &body;
   r.dirty = anyDirty_ = true;
+  UpdateWatch(r);
 }
 
 void PhysicsSystem::Detach(Rigidbody& body) {
@@ -186,6 +207,7 @@ void PhysicsSystem::Detach(Rigidbody& body) {
   RemoveFromWorld(*r);
   r->body = nullptr;
   r->dirty = anyDirty_ = true;
+  UpdateWatch(*r);
   Rebuild(*r);
 }
 
@@ -204,6 +226,7 @@ void PhysicsSystem::RemoveFromWorld(Record& r) {
 void PhysicsSystem::Rebuild(Record& r) {
   RemoveFromWorld(r);
   r.dirty = false;
+  checksStale_ = true;
   GameObject* object = engine_.ResolveObject(r.object);
   if (!object || r.IsEmpty()) return;  // an empty record is dropped at the next sync
   r.pose = PoseOf(*object);
@@ -267,6 +290,8 @@ void PhysicsSystem::Sync() {
     for (Record* r : order_)
       if (r->dirty) Rebuild(*r);
     // Drop records nothing is attached to any more.
+    std::erase_if(moved_, [](Record* r) { return r->IsEmpty(); });
+    checksStale_ = true;
     std::erase_if(order_, [this](Record* r) {
       if (!r->IsEmpty()) return false;
       records_.erase(KeyOf(r->object));
@@ -275,14 +300,15 @@ void PhysicsSystem::Sync() {
   }
 }
 
-// Follows what scripts moved since the last step, and (once a step) edits of
-// collider shapes and scales.
+// Follows what moved since the last step (the transforms' change notices),
+// and once a step (`shapes`) edits of collider fields and scales. A line test
+// between steps follows moves only, so the moved list stays for the step.
 void PhysicsSystem::SyncPoses(bool shapes) {
   Sync();
-  for (Record* r : order_) {
+  for (Record* r : moved_) {
     GameObject* object = engine_.ResolveObject(r->object);
-    if (!object) continue;
-    if (shapes && (object->GetTransform().GetLossyScale() != r->scale || r->ShapesChanged())) {
+    if (!object || r->IsEmpty()) continue;
+    if (shapes && object->GetTransform().GetLossyScale() != r->scale) {
       Rebuild(*r);
       continue;
     }
@@ -303,10 +329,35 @@ void PhysicsSystem::SyncPoses(bool shapes) {
     if (r->moverId) world_->SetPose(r->moverId, {.position = pose.position + r->MoverOffset()});
     for (const Record::Part& p : r->parts) world_->SetPose(p.id, pose);
   }
+  if (!shapes) return;
+  for (Record* r : moved_) r->moved = false;
+  moved_.clear();
+  CheckShapes();
+}
+
+void PhysicsSystem::CheckShapes() {
+  if (checksStale_) {
+    shapeChecks_.clear();
+    for (Record* r : order_) {
+      // A record whose object is gone was not built: nothing to compare.
+      if (r->shapes.size() != r->colliders.size() + (r->mover ? 1 : 0)) continue;
+      size_t i = 0;
+      for (Collider* c : r->colliders) {
+        shapeChecks_.push_back({c, r, r->shapes[i], r->triggers[i]});
+        ++i;
+      }
+      if (r->mover) shapeChecks_.push_back({r->mover, r, r->shapes[i], r->mover->isTrigger});
+    }
+    checksStale_ = false;
+  }
+  reshaped_.clear();
+  for (const ShapeCheck& k : shapeChecks_)
+    if (!(k.collider->GetShape() == k.shape) || k.collider->isTrigger != k.trigger)
+      if (reshaped_.empty() || reshaped_.back() != k.record) reshaped_.push_back(k.record);
+  for (Record* r : reshaped_) Rebuild(*r);
 }
 
 void PhysicsSystem::WriteBackBodies() {
-  childrenMoved_ = false;
   for (Record* r : order_) {
     if (!r->bodyId || !r->body || r->body->isKinematic_) continue;
     GameObject* object = engine_.ResolveObject(r->object);
@@ -319,7 +370,6 @@ void PhysicsSystem::WriteBackBodies() {
     r->pose = PoseOf(*object);
     r->body->velocity_ = world_->GetVelocity(r->bodyId);
     for (const Record::Part& part : r->parts) world_->SetPose(part.id, r->pose);
-    childrenMoved_ |= object->GetChildCount() > 0;
   }
 }
 
@@ -347,7 +397,7 @@ GameObject* PhysicsSystem::ObjectOfKey(uint64_t key) const {
 void PhysicsSystem::ReportContacts() {
   // Nothing runs between the step and the reports, but colliders on children
   // of a body that moved must follow it first.
-  if (childrenMoved_) SyncPoses(false);
+  if (!moved_.empty()) SyncPoses(false);
   Sync();
   overlaps_.clear();
   world_->CollectOverlaps(overlaps_);

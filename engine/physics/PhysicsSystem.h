@@ -11,6 +11,9 @@
 // - FixedStep: transforms -> world, forces and drag, Bullet step, dynamic
 //   bodies -> transforms. ReportContacts: the overlaps at the new poses, then
 //   enter, stay and exit reports in that order, each pair in a fixed order.
+// - The system watches the transforms of the objects it keeps (Transform.h):
+//   only objects that moved, or whose parents moved, are brought up to date;
+//   collider fields, being plain fields, are compared once a step.
 #pragma once
 
 #include <map>
@@ -77,6 +80,12 @@ class PhysicsSystem : public EngineSystem {
   void RemoveFromWorld(Record& record);
   void SyncPoses(bool shapes);
   void WriteBackBodies();
+  static void OnMoved(void* self, GameObject& moved);
+  void MarkMoved(GameObject& object);
+  // Watches the record's object while something is attached to it.
+  void UpdateWatch(Record& record);
+  // Rebuilds the records whose collider fields were edited since they were built.
+  void CheckShapes();
   void Purge(uint64_t key);
   uint64_t BodyWorldId(const Rigidbody& body);
   GameObject* ObjectOfKey(uint64_t key) const;
@@ -86,7 +95,18 @@ class PhysicsSystem : public EngineSystem {
   std::unordered_map<uint64_t, std::unique_ptr<Record>> records_;  // by object handle
   std::vector<Record*> order_;  // records in the order they were made
   bool anyDirty_ = false;
-  bool childrenMoved_ = false;  // a body with children moved in the last step
+  std::vector<Record*> moved_;  // records whose object (or a parent) moved since the last step
+  // Every attached collider with the shape it was built with, in one array
+  // (remade after any rebuild), so the step's comparison walks memory in order.
+  struct ShapeCheck {
+    Collider* collider;
+    Record* record;
+    ColliderShape shape;
+    bool trigger;
+  };
+  std::vector<ShapeCheck> shapeChecks_;
+  bool checksStale_ = true;
+  std::vector<Record*> reshaped_;  // scratch
   // Contacts by (trigger key, other key); exits of this report still to deliver.
   std::set<std::pair<uint64_t, uint64_t>> contacts_;
   std::set<std::pair<uint64_t, uint64_t>> exiting_;

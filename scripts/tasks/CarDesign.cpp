@@ -26,6 +26,8 @@ void CarDesign::Start() {
 void CarDesign::OnTriggerEnter(GameObject& other) {
   if (used_ || !other.CompareTag("Player")) return;
   used_ = true;
+  // A zone switched on in this frame may be reached before its first frame starts it.
+  if (!GM) Start();
   StartSequence(ChangingCarDesign());
 }
 

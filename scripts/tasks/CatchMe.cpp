@@ -21,6 +21,8 @@ void CatchMe::OnTriggerEnter(GameObject& other) {
   // Once caught the zone is gone at the end of the frame: a second report in
   // the same step counts nothing.
   if (GetGameObject().IsDestroyRequested() || !other.CompareTag("Player")) return;
+  // A zone switched on in this frame may be reached before its first frame starts it.
+  if (!GM) Start();
   if (GameObject* child = Assigned(Me, "CatchMe.Me")) {
     if (auto* agent = ComponentOn<NavMeshAgent>(child, "NavMeshAgent")) agent->SetEnabled(false);
     if (auto* walker = ComponentOn<NavMeshTest>(child, "NavMeshTest")) walker->SetEnabled(false);

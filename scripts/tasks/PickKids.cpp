@@ -19,6 +19,8 @@ void PickKids::Start() {
 void PickKids::OnTriggerEnter(GameObject& other) {
   if (used_ || !other.CompareTag("Player")) return;
   used_ = true;
+  // A zone switched on in this frame may be reached before its first frame starts it.
+  if (!GM) Start();
   StartSequence(PickingKids());
 }
 

@@ -88,22 +88,184 @@ std::unique_ptr<btConvexShape> MakeConvex(const ShapeDef& s) {
   }
 }
 
-// Bullet runs the narrow phase of every broadphase pair twice a step: in the
-// simulation, where only solid pairs matter, and in the overlap pass after
-// it, where only trigger pairs do. Each pass skips the other's pairs.
-struct Dispatcher : btCollisionDispatcher {
-  using btCollisionDispatcher::btCollisionDispatcher;
-  bool triggerPass = false;
-};
-
+// Trigger pairs never reach Bullet's narrow phase: the simulation only needs
+// solid pairs, and CollectOverlaps decides trigger pairs itself.
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                   const btDispatcherInfo& info) {
   auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-  bool trigger = ((a->getCollisionFlags() | b->getCollisionFlags()) &
-                  btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
-  if (trigger != static_cast<Dispatcher&>(dispatcher).triggerPass) return;
+  if ((a->getCollisionFlags() | b->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE)
+    return;
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+// [SECTION] Overlap tests of the shapes the world makes
+//
+// Boxes, and spheres and capsules as a segment with a radius, in world space.
+// Two shapes overlap when they share interior: touching is not overlapping.
+
+struct Solid {
+  bool box = false;
+  btVector3 center;      // box
+  btMatrix3x3 axes;      // box: columns are its axes
+  btVector3 half;        // box
+  btVector3 from, to;    // sphere and capsule: the core segment (a point for a sphere)
+  btScalar radius = 0;   // sphere and capsule
+};
+
+// Appends the solids of `shape` at `pose` (compounds give one a child).
+void SolidsOf(const btCollisionShape* shape, const btTransform& pose, std::vector<Solid>& out) {
+  switch (shape->getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+      Solid s;
+      s.box = true;
+      s.center = pose.getOrigin();
+      s.axes = pose.getBasis();
+      s.half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+      out.push_back(s);
+      break;
+    }
+    case SPHERE_SHAPE_PROXYTYPE: {
+      Solid s;
+      s.from = s.to = pose.getOrigin();
+      s.radius = static_cast<const btSphereShape*>(shape)->getRadius();
+      out.push_back(s);
+      break;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      auto* capsule = static_cast<const btCapsuleShape*>(shape);
+      btVector3 axis = pose.getBasis().getColumn(capsule->getUpAxis()) * capsule->getHalfHeight();
+      Solid s;
+      s.from = pose.getOrigin() - axis;
+      s.to = pose.getOrigin() + axis;
+      s.radius = capsule->getRadius();
+      out.push_back(s);
+      break;
+    }
+    case COMPOUND_SHAPE_PROXYTYPE: {
+      auto* compound = static_cast<const btCompoundShape*>(shape);
+      for (int i = 0; i < compound->getNumChildShapes(); ++i)
+        SolidsOf(compound->getChildShape(i), pose * compound->getChildTransform(i), out);
+      break;
+    }
+    default:
+      break;  // the world makes no other shapes
+  }
+}
+
+// Squared distance between the segments p1-q1 and p2-q2.
+btScalar SegmentDistance2(const btVector3& p1, const btVector3& q1, const btVector3& p2,
+                          const btVector3& q2) {
+  const btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+  const btScalar a = d1.dot(d1), e = d2.dot(d2), f = d2.dot(r);
+  constexpr btScalar kTiny = 1e-12f;
+  btScalar s = 0, t = 0;
+  if (a <= kTiny && e <= kTiny) return r.length2();
+  if (a <= kTiny) {
+    t = std::clamp(f / e, btScalar(0), btScalar(1));
+  } else {
+    const btScalar c = d1.dot(r);
+    if (e <= kTiny) {
+      s = std::clamp(-c / a, btScalar(0), btScalar(1));
+    } else {
+      const btScalar b = d1.dot(d2), denom = a * e - b * b;
+      s = denom > kTiny ? std::clamp((b * f - c * e) / denom, btScalar(0), btScalar(1)) : 0;
+      t = (b * s + f) / e;
+      if (t < 0) {
+        t = 0;
+        s = std::clamp(-c / a, btScalar(0), btScalar(1));
+      } else if (t > 1) {
+        t = 1;
+        s = std::clamp((b - c) / a, btScalar(0), btScalar(1));
+      }
+    }
+  }
+  return ((p1 + d1 * s) - (p2 + d2 * t)).length2();
+}
+
+// Squared distance from a point (box axes, from its centre) to the box.
+btScalar PointBoxDistance2(const btVector3& p, const btVector3& half) {
+  btScalar d2 = 0;
+  for (int i = 0; i < 3; ++i) {
+    btScalar excess = std::abs(p[i]) - half[i];
+    if (excess > 0) d2 += excess * excess;
+  }
+  return d2;
+}
+
+bool BoxMeetsRound(const Solid& box, const Solid& round) {
+  // Into the box's axes: the squared distance along the segment is convex,
+  // so a golden-section search finds its least value.
+  const btMatrix3x3 toLocal = box.axes.transpose();
+  const btVector3 a = toLocal * (round.from - box.center);
+  const btVector3 b = toLocal * (round.to - box.center);
+  const btScalar r2 = round.radius * round.radius;
+  auto at = [&](btScalar t) { return PointBoxDistance2(a + (b - a) * t, box.half); };
+  if (at(0) < r2 || at(1) < r2) return true;
+  if ((b - a).length2() < 1e-12f) return false;
+  constexpr btScalar kGold = 0.6180339887f;
+  btScalar lo = 0, hi = 1;
+  btScalar x1 = hi - kGold * (hi - lo), x2 = lo + kGold * (hi - lo);
+  btScalar f1 = at(x1), f2 = at(x2);
+  for (int i = 0; i < 40 && hi - lo > 1e-6f; ++i) {
+    if (f1 < r2 || f2 < r2) return true;
+    if (f1 < f2) {
+      hi = x2;
+      x2 = x1;
+      f2 = f1;
+      x1 = hi - kGold * (hi - lo);
+      f1 = at(x1);
+    } else {
+      lo = x1;
+      x1 = x2;
+      f1 = f2;
+      x2 = lo + kGold * (hi - lo);
+      f2 = at(x2);
+    }
+  }
+  return std::min(f1, f2) < r2;
+}
+
+// Separating axes of two oriented boxes: their 6 face normals and 9 edge crosses.
+bool BoxMeetsBox(const Solid& a, const Solid& b) {
+  btScalar R[3][3], AbsR[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      R[i][j] = a.axes.getColumn(i).dot(b.axes.getColumn(j));
+      // The small term keeps near-parallel edges from making a false axis.
+      AbsR[i][j] = std::abs(R[i][j]) + 1e-6f;
+    }
+  const btVector3 d = b.center - a.center;
+  const btScalar t[3] = {d.dot(a.axes.getColumn(0)), d.dot(a.axes.getColumn(1)),
+                         d.dot(a.axes.getColumn(2))};
+  const btVector3& ea = a.half;
+  const btVector3& eb = b.half;
+  for (int i = 0; i < 3; ++i) {
+    btScalar rb = eb[0] * AbsR[i][0] + eb[1] * AbsR[i][1] + eb[2] * AbsR[i][2];
+    if (std::abs(t[i]) >= ea[i] + rb) return false;
+  }
+  for (int j = 0; j < 3; ++j) {
+    btScalar ra = ea[0] * AbsR[0][j] + ea[1] * AbsR[1][j] + ea[2] * AbsR[2][j];
+    if (std::abs(t[0] * R[0][j] + t[1] * R[1][j] + t[2] * R[2][j]) >= ra + eb[j]) return false;
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+    for (int j = 0; j < 3; ++j) {
+      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      btScalar ra = ea[i1] * AbsR[i2][j] + ea[i2] * AbsR[i1][j];
+      btScalar rb = eb[j1] * AbsR[i][j2] + eb[j2] * AbsR[i][j1];
+      if (std::abs(t[i2] * R[i1][j] - t[i1] * R[i2][j]) >= ra + rb) return false;
+    }
+  }
+  return true;
+}
+
+bool SolidsMeet(const Solid& a, const Solid& b) {
+  if (a.box && b.box) return BoxMeetsBox(a, b);
+  if (a.box) return BoxMeetsRound(a, b);
+  if (b.box) return BoxMeetsRound(b, a);
+  const btScalar reach = a.radius + b.radius;
+  return SegmentDistance2(a.from, a.to, b.from, b.to) < reach * reach;
 }
 
 }  // namespace
@@ -136,12 +298,13 @@ struct Entry {
 
 struct PhysicsWorld::Impl {
   btDefaultCollisionConfiguration config;
-  Dispatcher dispatcher{&config};
+  btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   std::unordered_map<WorldId, std::unique_ptr<Entry>> entries;
   std::vector<Entry*> bodies;  // in the order they were added: steps are deterministic
+  std::vector<Solid> solidsA, solidsB;  // scratch of CollectOverlaps
   WorldId nextId = 1;
 
   Impl() {
@@ -534,19 +697,35 @@ void PhysicsWorld::Step(float dt) {
 
 void PhysicsWorld::CollectOverlaps(std::vector<OverlapPair>& out) {
   size_t first = out.size();
-  impl_->dispatcher.triggerPass = true;
-  impl_->world.performDiscreteCollisionDetection();
-  impl_->dispatcher.triggerPass = false;
-  btDispatcher& d = impl_->dispatcher;
-  for (int i = 0, n = d.getNumManifolds(); i < n; ++i) {
-    btPersistentManifold* m = d.getManifoldByIndexInternal(i);
-    auto* a = static_cast<Entry*>(m->getBody0()->getUserPointer());
-    auto* b = static_cast<Entry*>(m->getBody1()->getUserPointer());
+  // The broadphase at the current poses, then a yes/no test of each trigger
+  // pair. Everything but the dynamic bodies had its bounds refreshed where it
+  // was moved (SetPose, MoveMover); the bodies moved in the step.
+  for (Entry* e : impl_->bodies)
+    if (!e->kinematic) impl_->world.updateSingleAabb(e->object.get());
+  impl_->world.computeOverlappingPairs();
+  btOverlappingPairCache* cache = impl_->world.getPairCache();
+  btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+  std::vector<Solid>& sa = impl_->solidsA;
+  std::vector<Solid>& sb = impl_->solidsB;
+  for (int i = 0, n = pairs.size(); i < n; ++i) {
+    auto* oa = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+    auto* ob = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+    auto* a = static_cast<Entry*>(oa->getUserPointer());
+    auto* b = static_cast<Entry*>(ob->getUserPointer());
     if (!a || !b || (!a->IsTrigger() && !b->IsTrigger()) || a->owner == b->owner) continue;
-    bool touching = false;
-    for (int j = 0; j < m->getNumContacts() && !touching; ++j)
-      touching = m->getContactPoint(j).getDistance() < 0.0f;
-    if (!touching) continue;
+    // Bounds first: the pair cache may still hold pairs that drifted apart.
+    btVector3 minA, maxA, minB, maxB;
+    oa->getCollisionShape()->getAabb(oa->getWorldTransform(), minA, maxA);
+    ob->getCollisionShape()->getAabb(ob->getWorldTransform(), minB, maxB);
+    if (!TestAabbAgainstAabb2(minA, maxA, minB, maxB)) continue;
+    sa.clear();
+    sb.clear();
+    SolidsOf(oa->getCollisionShape(), oa->getWorldTransform(), sa);
+    SolidsOf(ob->getCollisionShape(), ob->getWorldTransform(), sb);
+    bool meet = false;
+    for (size_t x = 0; x < sa.size() && !meet; ++x)
+      for (size_t y = 0; y < sb.size() && !meet; ++y) meet = SolidsMeet(sa[x], sb[y]);
+    if (!meet) continue;
     // The trigger comes first; of two triggers, the one added first.
     if (!a->IsTrigger() || (b->IsTrigger() && b->id < a->id)) std::swap(a, b);
     out.push_back({a->key, b->key});

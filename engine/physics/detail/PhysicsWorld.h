@@ -10,7 +10,8 @@
 //   forces added since the last step act for exactly this step, then linear
 //   drag v <- v / (1 + drag*dt) is applied, then Bullet resolves contacts and
 //   integrates positions.
-// - CollectOverlaps lists the trigger overlaps at the current poses: pairs with
+// - CollectOverlaps lists the trigger overlaps at the current poses (shapes
+//   that share interior; touching is not overlapping): pairs with
 //   at least one trigger, at least one side moving (body, mover or a trigger
 //   carried by one), and different owners.
 // - RayTest and mover sweeps never see trigger volumes.

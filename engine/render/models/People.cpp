@@ -35,7 +35,7 @@ constexpr int kSkin = 0, kHair = 1, kTop = 2, kBottom = 3, kShoes = 4, kEyes = 5
 
 const std::vector<std::string> kFigureStates = {
     "idle", "walk", "run",   "back",  "sit",   "drive", "tray",
-    "talk", "sleep", "moveSleep", "catch", "throw", "wave", "cook", "clean"};
+    "talk", "sleep", "moveSleep", "catch", "throw", "wave", "cook", "clean", "kick"};
 
 Model BuildFigure(const FigureSpec& f) {
   const float H = f.height;

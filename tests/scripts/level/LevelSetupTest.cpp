@@ -227,7 +227,9 @@ TEST_F(LevelSetup, ShortListsAndMissingPiecesAreReportedAndTheRestIsStillSetUp) 
   gm.Sister.resize(1);
   gm.Mom.clear();
   gm.CarMats.resize(1);
-  for (GameObject* child : Obj("/Levels/Level18").GetChildren()) child->SetParent(nullptr);
+  // A copy: taking a child out changes the list.
+  const std::vector<GameObject*> children = Obj("/Levels/Level18").GetChildren();
+  for (GameObject* child : children) child->SetParent(nullptr);
   Comp<MeshRenderer>("/Car/Body").materials.resize(3);
   glm::vec3 carBefore = Obj("/Car").GetTransform().GetPosition();
   engine.Frame();

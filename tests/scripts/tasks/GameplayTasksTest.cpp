@@ -1,0 +1,58 @@
+// The task zones as the gameplay scene places them.
+#include <gtest/gtest.h>
+
+#include "engine/physics/Physics.h"
+#include "scripts/level/GameManager.h"
+#include "scripts/tasks/FootBall.h"
+#include "tests/scripts/level/GameplayScene.h"
+
+namespace hearth {
+namespace {
+
+using GameplayTasks = test::GameplayScene;
+
+// The kicks are tuned to the pitch: each pass reaches the asked child and
+// comes back near the father, all on the pitch.
+TEST_F(GameplayTasks, ThePitchCarriesEachPassToItsChildAndBack) {
+  Start(7, 1);
+  FramesUntil([&] { return IsActive("/PopupCanvas/Instruction/OkButton"); });
+  ClickOk();
+  engine->GetInput().SetAxis("Vertical", 1);  // a step onto the pitch
+  engine.Frames(18);
+  engine->GetInput().SetAxis("Vertical", 0);
+  engine.Frame();
+  ASSERT_TRUE(IsActive("/PlayCanvas/FootballControls"));
+  GameObject& ball = Obj("/Levels/Level7/Pitch/Ball");
+  struct Pass {
+    const char* button;
+    const char* child;
+  };
+  for (Pass p : {Pass{"PassDaughter", "/Family/DaughterSchool"}, Pass{"PassSon", "/Family/Son"}}) {
+    engine->GetInput().QueueClick(std::string("/PlayCanvas/FootballControls/") + p.button);
+    engine.Seconds(5.8);
+    glm::vec3 at = ball.GetTransform().GetPosition();
+    glm::vec3 child = Obj(p.child).GetTransform().GetPosition();
+    EXPECT_LT(glm::distance(glm::vec2(at.x, at.z), glm::vec2(child.x, child.z)), 1.2f)
+        << p.button << " ball " << at.x << "," << at.z << " child " << child.x << "," << child.z;
+    engine.Seconds(5.0);
+    glm::vec3 home = Obj("/Levels/Level7/Pitch/Home").GetTransform().GetPosition();
+    EXPECT_LT(glm::distance(ball.GetTransform().GetPosition(), home), 3.5f) << p.button << " return";
+    EXPECT_TRUE(IsActive("/PlayCanvas/FootballControls")) << "the ball stayed on the pitch";
+    engine.Seconds(0.5);
+  }
+  EXPECT_EQ(Comp<FootBall>("/Levels/Level7/Pitch/Ball").count, 2);
+  EXPECT_FALSE(IsActive("/PlayCanvas/OutOfPlay"));
+  EXPECT_EQ(engine->GetContentErrorCount(), 0);
+}
+
+// The children's catch zones run with them, and only in the catch level.
+TEST_F(GameplayTasks, TheCatchZonesAreOnlyInTheCatchLevel) {
+  for (int level : {7, 8}) {
+    Start(level, 1);
+    EXPECT_EQ(IsActive("/Family/Son/CatchZone"), level == 8) << level;
+    EXPECT_EQ(IsActive("/Family/DaughterSchool/CatchZone"), level == 8) << level;
+  }
+}
+
+}  // namespace
+}  // namespace hearth
