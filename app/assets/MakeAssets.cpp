@@ -2,12 +2,16 @@
 // Files from Debian packages are copied from where the package installed them
 // (tools/install-deps.sh installs the packages; tools/unpack-assets.sh can
 // unpack them into OUT/.packages/ instead) after their checksum is checked;
-// the game's own sounds and pictures are made here. Files in OUT that the
-// manifest does not list are removed, and anything this program makes that
-// the manifest does not list is an error: the manifest always tells the whole
-// set.
+// the game's own sounds and pictures are made here. Anything this program
+// makes that the manifest does not list is an error, and files in OUT that it
+// does not list are named: the manifest always tells the whole set. Entries
+// of another generator are made by that build step.
 //
 //   hearth-assets --manifest assets/manifest.yaml --out build/assets
+//
+// A package's file that is missing or has changed is a warning (the game
+// falls back, the manifest test fails and says which); a broken manifest or
+// a file that cannot be written fails the build.
 #include <stb_image_write.h>
 
 #include <cstdio>
@@ -80,6 +84,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   int failures = 0;
+  bool incomplete = false;  // a package's file missing or changed: no stamp, so the next build retries
   auto fail = [&](const std::string& message) {
     std::fprintf(stderr, "hearth-assets: %s\n", message.c_str());
     ++failures;
@@ -94,8 +99,13 @@ int main(int argc, char** argv) {
     fs::path source = e.path;
     if (!fs::is_regular_file(source, ec)) source = out / ".packages" / e.package / e.path.substr(1);
     if (!fs::is_regular_file(source, ec)) {
-      fail(e.name + ": " + e.path + " is missing: install the package " + e.package +
-           " (tools/install-deps.sh)");
+      // Not fatal: the game falls back (DejaVu for the fonts), the manifest
+      // test names what is missing, and the next build tries again.
+      std::fprintf(stderr,
+                   "hearth-assets: warning: %s: %s is missing: install the package %s "
+                   "(tools/install-deps.sh)\n",
+                   e.name.c_str(), e.path.c_str(), e.package.c_str());
+      incomplete = true;
       continue;
     }
     const std::string bytes = ReadFile(source);
@@ -108,6 +118,7 @@ int main(int argc, char** argv) {
                    e.name.c_str(), source.c_str(), sum.c_str(), e.sha256.c_str(),
                    e.package.c_str(), e.version.c_str());
       fs::remove(out / e.name, ec);
+      incomplete = true;
       continue;
     }
     if (!WriteIfChanged(out / e.name, bytes)) fail(e.name + ": cannot write it");
@@ -137,27 +148,32 @@ int main(int argc, char** argv) {
     if (!WriteIfChanged(out / file, EncodePng(image))) fail(file + ": cannot write it");
   }
 
-  // A generated entry that nothing here makes is a mistake in the manifest.
+  // An entry of this program's that it does not make is a mistake in the
+  // manifest; entries of other generators (another build step) are theirs.
   for (const hearth::AssetEntry& e : manifest.entries) {
-    if (e.FromPackage()) continue;
-    if (e.generator != "hearth-assets") {
-      fail(e.name + ": unknown generator '" + e.generator + "'");
-      continue;
-    }
     std::error_code ec;
-    if (!fs::is_regular_file(out / e.name, ec)) fail(e.name + ": hearth-assets does not make it");
+    if (e.generator == "hearth-assets" && !fs::is_regular_file(out / e.name, ec))
+      fail(e.name + ": hearth-assets does not make it");
   }
 
-  // What the manifest no longer lists goes (a renamed sound leaves no stale file).
+  // A file here that the manifest does not list (a renamed sound, another
+  // step's picture not yet listed) is left alone but named: the manifest
+  // test fails on it too.
   std::error_code ec;
   for (const char* kind : {"fonts", "sounds", "pictures"}) {
     if (!fs::is_directory(out / kind, ec)) continue;
     for (const auto& f : fs::directory_iterator(out / kind, ec)) {
       const std::string name = std::string(kind) + "/" + f.path().filename().string();
-      if (f.is_regular_file() && !listed.count(name)) fs::remove(f.path(), ec);
+      if (f.is_regular_file() && !listed.count(name))
+        std::fprintf(stderr, "hearth-assets: warning: %s is in %s but not in the manifest\n",
+                     name.c_str(), out.c_str());
     }
   }
   if (failures) return 1;
-  WriteIfChanged(out / ".stamp", "made from " + manifestFile.string() + "\n");
+  std::error_code stampError;
+  if (incomplete)
+    fs::remove(out / ".stamp", stampError);
+  else
+    WriteIfChanged(out / ".stamp", "made from " + manifestFile.string() + "\n");
   return 0;
 }

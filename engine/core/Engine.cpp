@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <iostream>
 
 #include "engine/core/Registry.h"
@@ -518,7 +519,8 @@ void Engine::RequestSceneLoad(std::string_view name) {
   trace_.Emit("scene_request", {{"name", name}, {"async", false}});
 }
 
-std::shared_ptr<AsyncLoad> Engine::RequestSceneLoadAsync(std::string_view name) {
+std::shared_ptr<AsyncLoad> Engine::RequestSceneLoadAsync(std::string_view name,
+                                                         double minimumSeconds) {
   if (asyncLoadSource_) {
     trace_.Emit("scene_request", {{"name", name}, {"async", true}});
     return asyncLoadSource_(name);
@@ -527,6 +529,8 @@ std::shared_ptr<AsyncLoad> Engine::RequestSceneLoadAsync(std::string_view name) 
   sceneRequest_->name = std::string(name);
   sceneRequest_->async = std::make_shared<AsyncLoad>();
   sceneRequest_->async->scene = std::string(name);
+  sceneRequest_->requestedAt = clock_.realTime;
+  sceneRequest_->minimumSeconds = std::isfinite(minimumSeconds) ? std::max(minimumSeconds, 0.0) : 0.0;
   trace_.Emit("scene_request", {{"name", name}, {"async", true}});
   return sceneRequest_->async;
 }
@@ -547,20 +551,37 @@ void Engine::CarryOutSceneLoad() {
       return;
     }
     if (req.async) {
-      // Read and checked; the swap follows at the end of the next frame, so a
+      // Read and checked; done is reported at the end of a later frame, so a
       // loading screen sees its bar move before the scene changes.
-      req.async->progress = 0.9f;
+      req.async->progress = 0.9f * HeldFraction(req);
       return;
     }
+  }
+  if (req.async && !req.async->isDone) {
+    const float held = HeldFraction(req);
+    if (held < 1.0f) {
+      req.async->progress = std::max(req.async->progress, 0.9f * held);
+      return;
+    }
+    // Done for one whole frame before the swap: the loading screen's script
+    // sees it, as its loading sequence expects.
+    req.async->progress = 1.0f;
+    req.async->isDone = true;
+    return;
   }
   std::unique_ptr<SceneRequest> done = std::move(sceneRequest_);
   bool ok = SwapInScene(*done->document, done->name);
   if (!ok) ++failedLoads_;
-  if (done->async) {
-    done->async->failed = !ok;
-    done->async->progress = ok ? 1.0f : done->async->progress;
-    done->async->isDone = ok;
+  if (done->async && !ok) {
+    done->async->failed = true;
+    done->async->isDone = false;
   }
+}
+
+float Engine::HeldFraction(const SceneRequest& request) const {
+  if (request.minimumSeconds <= 0.0) return 1.0f;
+  const double held = clock_.realTime - request.requestedAt;
+  return static_cast<float>(std::clamp(held / request.minimumSeconds + 1e-9, 0.0, 1.0));
 }
 
 // [SECTION] The frame
@@ -801,8 +822,9 @@ bool Application::IsQuitRequested() {
 void SceneManager::LoadScene(std::string_view name) {
   Engine::Get().RequestSceneLoad(name);
 }
-std::shared_ptr<const AsyncLoad> SceneManager::LoadSceneAsync(std::string_view name) {
-  return Engine::Get().RequestSceneLoadAsync(name);
+std::shared_ptr<const AsyncLoad> SceneManager::LoadSceneAsync(std::string_view name,
+                                                              double minimumSeconds) {
+  return Engine::Get().RequestSceneLoadAsync(name, minimumSeconds);
 }
 std::string SceneManager::GetActiveSceneName() {
   return Engine::Get().GetActiveScene().GetName();

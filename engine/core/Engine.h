@@ -139,7 +139,8 @@ class Engine {
   Scene& ResetActiveScene(std::string name = "Untitled");
   // Requests from scripts, carried out at the end of the frame.
   void RequestSceneLoad(std::string_view name);
-  std::shared_ptr<AsyncLoad> RequestSceneLoadAsync(std::string_view name);
+  std::shared_ptr<AsyncLoad> RequestSceneLoadAsync(std::string_view name,
+                                                   double minimumSeconds = 0.0);
   // Tests: asynchronous loads come from `source` instead of the content (the
   // test then moves progress and isDone itself); an empty function restores them.
   void SetAsyncLoadSource(std::function<std::shared_ptr<AsyncLoad>(std::string_view)> source) {
@@ -307,7 +308,11 @@ class Engine {
     std::string name;
     std::shared_ptr<AsyncLoad> async;
     std::shared_ptr<SceneDocument> document;  // read and checked, waiting to be swapped in
+    double requestedAt = 0.0;                 // real time of the request
+    double minimumSeconds = 0.0;              // an async load is done no sooner
   };
+  // 0 to 1: how much of its minimum time an async request has waited (1 without one).
+  float HeldFraction(const SceneRequest& request) const;
   std::unique_ptr<SceneRequest> sceneRequest_;
   std::function<std::shared_ptr<AsyncLoad>(std::string_view)> asyncLoadSource_;
 

@@ -11,9 +11,10 @@ namespace {
 
 // The 4-ary heap of timed waits: shallower than a binary one, and a node's
 // children share a cache line or two.
+// Written without branches: the comparisons of a heap are hard to predict.
 template <class T>
 bool Before(const T& a, const T& b) {
-  return a.due < b.due || (a.due == b.due && a.entry.order < b.entry.order);
+  return (a.due < b.due) | ((a.due == b.due) & (a.entry.order < b.entry.order));
 }
 
 template <class T>
@@ -29,6 +30,8 @@ void HeapPush(std::vector<T>& heap, const T& item) {
   heap[i] = item;
 }
 
+// Takes the top away: the hole goes down along the least children to a leaf,
+// and the last item climbs back from there (it seldom climbs far).
 template <class T>
 void HeapPopTop(std::vector<T>& heap) {
   T last = heap.back();
@@ -37,15 +40,25 @@ void HeapPopTop(std::vector<T>& heap) {
   if (n == 0) return;
   size_t i = 0;
   for (;;) {
-    size_t first = 4 * i + 1;
+    const size_t first = 4 * i + 1;
     if (first >= n) break;
     size_t best = first;
-    size_t end = std::min(first + 4, n);
-    for (size_t c = first + 1; c < end; ++c)
-      if (Before(heap[c], heap[best])) best = c;
-    if (!Before(heap[best], last)) break;
+    if (first + 3 < n) {
+      const size_t b01 = Before(heap[first + 1], heap[first]) ? first + 1 : first;
+      const size_t b23 = Before(heap[first + 3], heap[first + 2]) ? first + 3 : first + 2;
+      best = Before(heap[b23], heap[b01]) ? b23 : b01;
+    } else {
+      for (size_t c = first + 1; c < n; ++c)
+        if (Before(heap[c], heap[best])) best = c;
+    }
     heap[i] = heap[best];
     i = best;
+  }
+  while (i > 0) {
+    const size_t parent = (i - 1) / 4;
+    if (!Before(last, heap[parent])) break;
+    heap[i] = heap[parent];
+    i = parent;
   }
   heap[i] = last;
 }

@@ -2,8 +2,12 @@
 //
 // - LoadScene: the current scene is replaced at the end of this frame.
 // - LoadSceneAsync: the file is read and checked at the end of this frame
-//   (progress 0.9, "ready"), and the scene is swapped in at the end of the next
-//   frame (progress 1, done). Objects kept with DontDestroyOnLoad survive.
+//   (progress 0.9, "ready"). At the end of the next frame the load reports
+//   done (progress 1), so the frame after it sees it done (a loading screen
+//   logs it and clears its content), and the scene is swapped in at the end of
+//   that frame. With `minimumSeconds`, done waits until that much real time
+//   has passed since the request, and progress climbs to 0.9 over that time,
+//   so a loading bar is seen. Objects kept with DontDestroyOnLoad survive.
 // - A scene whose content has errors is not started: the errors are reported,
 //   and the current scene stays.
 #pragma once
@@ -24,7 +28,8 @@ struct AsyncLoad {
 class SceneManager {
  public:
   static void LoadScene(std::string_view name);
-  static std::shared_ptr<const AsyncLoad> LoadSceneAsync(std::string_view name);
+  static std::shared_ptr<const AsyncLoad> LoadSceneAsync(std::string_view name,
+                                                         double minimumSeconds = 0.0);
   static std::string GetActiveSceneName();
 };
 

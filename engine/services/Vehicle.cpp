@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Numbers.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Numbers.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Widgets.h"
 
@@ -80,7 +80,21 @@ void VehicleController::OnEnable() {
   }
 }
 
+void VehicleController::ReleaseDashboard() {
+  dashThrottle_ = dashBrake_ = dashSteering_ = 0.0f;
+}
+
+void VehicleController::OnDisable() {
+  ReleaseDashboard();
+  dashShown_ = false;
+}
+
 void VehicleController::FixedUpdate() {
+  // Put away, the dashboard lets go of its pedals: shown again, the car must
+  // not set off on a throttle tapped before.
+  const bool shown = dashboard.GetHandle().index != 0 && DashboardOn();
+  if (dashShown_ && !shown) ReleaseDashboard();
+  dashShown_ = shown;
   Rigidbody* body = GetComponent<Rigidbody>();
   if (!body || !body->IsActiveAndEnabled() || body->IsKinematic()) return;
   Transform& t = GetTransform();

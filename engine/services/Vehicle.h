@@ -61,16 +61,20 @@ class VehicleController : public Component {
   float GetSpeed() const;
 
   void OnEnable() override;
+  // Switched off, or its dashboard put away while driving, the dashboard's controls are let go.
+  void OnDisable() override;
   void FixedUpdate() override;
   void OnLoaded() override;
   static void Register(TypeBuilder<VehicleController>& t);
 
  private:
   bool DashboardOn() const;
+  void ReleaseDashboard();
 
   float dashThrottle_ = 0.0f;
   float dashBrake_ = 0.0f;
   float dashSteering_ = 0.0f;
+  bool dashShown_ = false;  // the dashboard was shown at the last step
 };
 
 }  // namespace hearth

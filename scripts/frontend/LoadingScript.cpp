@@ -9,7 +9,8 @@ namespace hearth {
 void LoadingScript::Register(TypeBuilder<LoadingScript>& t) {
   t.Field("loadingObj", &LoadingScript::loadingObj)
       .Field("loadingFiller", &LoadingScript::loadingFiller)
-      .Field("sceneToLoad", &LoadingScript::sceneToLoad);
+      .Field("sceneToLoad", &LoadingScript::sceneToLoad)
+      .Field("minimumSeconds", &LoadingScript::minimumSeconds);
 }
 
 void LoadingScript::Start() {
@@ -18,7 +19,7 @@ void LoadingScript::Start() {
 
 Sequence LoadingScript::LoadScene() {
   Time::SetTimeScale(1.0f);
-  std::shared_ptr<const AsyncLoad> load = SceneManager::LoadSceneAsync(sceneToLoad);
+  std::shared_ptr<const AsyncLoad> load = SceneManager::LoadSceneAsync(sceneToLoad, minimumSeconds);
   for (;;) {
     if (load->isDone) {
       Debug::Log("loading is complete");

@@ -14,6 +14,9 @@ class LoadingScript : public Component {
   Ref<GameObject> loadingObj;     // destroyed when the load is done
   Ref<GameObject> loadingFiller;  // carries the bar's Image
   std::string sceneToLoad;        // the gameplay scene
+  // The least real time the screen shows, so its bar is seen even when the
+  // load is quick; the bar fills over it.
+  float minimumSeconds = 0.0f;
 
   static void Register(TypeBuilder<LoadingScript>& t);
   void Start() override;

@@ -52,6 +52,28 @@ TEST_F(SceneLoading, AsyncLoadReportsProgressThenDone) {
   engine.Frame();
   EXPECT_TRUE(load->isDone);
   EXPECT_FLOAT_EQ(load->progress, 1.0f);
+  EXPECT_EQ(SceneManager::GetActiveSceneName(), "Menu") << "a whole frame sees it done first";
+  engine.Frame();
+  EXPECT_EQ(SceneManager::GetActiveSceneName(), "Play");
+}
+
+// A minimum time holds the load: progress climbs to 0.9 over it in real
+// time, done comes once it has passed, and the swap a frame later.
+TEST_F(SceneLoading, AMinimumTimeHoldsTheLoadAndItsProgressClimbsOverIt) {
+  TestEngine engine({.content = dir.Path(), .systems = false});
+  ASSERT_TRUE(engine->LoadSceneNow("Menu"));
+  auto load = SceneManager::LoadSceneAsync("Play", 1.0);
+  engine.Seconds(0.5);
+  EXPECT_NEAR(load->progress, 0.45f, 0.02f);
+  EXPECT_FALSE(load->isDone);
+  int framesToDone = 0;
+  while (!load->isDone && framesToDone < 120) {
+    engine.Frame();
+    ++framesToDone;
+  }
+  EXPECT_EQ(framesToDone, 30) << "done at 1 s of real time";
+  EXPECT_EQ(SceneManager::GetActiveSceneName(), "Menu");
+  engine.Frame();
   EXPECT_EQ(SceneManager::GetActiveSceneName(), "Play");
 }
 

@@ -173,6 +173,29 @@ INSTANTIATE_TEST_SUITE_P(Dashboards, CarKeys,
                                            KeysCase{"shown", true, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The finish by car hides the dashboard with the Go button still pressed:
+// the next drive must not set off by itself.
+TEST_F(VehicleFixture, AHiddenOrSwitchedOffDashboardLetsGoOfItsPedals) {
+  struct Case {
+    const char* name;
+    bool hide, switchOff;
+  };
+  for (Case c : {Case{"hidden", true, false}, Case{"switched off", false, true}}) {
+    auto* canvas = engine->CreateObject("DriveCanvas").AddComponent<Canvas>();
+    controller->dashboard = Ref<Canvas>(canvas);
+    controller->SetThrottle(100);
+    controller->SetSteering(50);
+    engine.Seconds(0.1);
+    if (c.hide) canvas->SetEnabled(false);
+    if (c.switchOff) controller->SetEnabled(false);
+    engine.Seconds(0.1);
+    canvas->SetEnabled(true);
+    controller->SetEnabled(true);
+    EXPECT_FLOAT_EQ(controller->GetThrottle(), 0.0f) << c.name;
+    EXPECT_FLOAT_EQ(controller->GetSteering(), 0.0f) << c.name;
+  }
+}
+
 TEST_F(VehicleFixture, TheSteeringSliderSteers) {
   GameObject& wheel = engine->CreateObject("Wheel");
   auto* slider = wheel.AddComponent<Scrollbar>();

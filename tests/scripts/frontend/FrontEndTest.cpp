@@ -173,6 +173,34 @@ TEST(LoadingScreenStart, TheRealLoadReachesTheGameplaySceneByName) {
   EXPECT_TRUE(engine.HasLine("scene_request", "\"name\":\"Gameplay\",\"async\":true"));
 }
 
+// The real load: the screen shows its bar for its minimum time, its script
+// sees the load done (logs it, clears its content) and only then does the
+// gameplay scene replace it.
+TEST(LoadingScreenStart, TheScriptSeesTheLoadDoneBeforeTheGameplaySceneReplacesIt) {
+  TempDir data;
+  TestEngine engine({.content = fs::path(HEARTH_SOURCE_DIR) / "content", .dataDir = data.Path()});
+  ASSERT_TRUE(engine->LoadSceneNow("Loading"));
+  const float minimum = engine->FindComponent<LoadingScript>()->minimumSeconds;
+  EXPECT_GE(minimum, 1.0f) << "long enough to be seen";
+  for (int i = 0; i < 600 && engine->GetActiveScene().GetName() != "Gameplay"; ++i) engine.Frame();
+  ASSERT_EQ(engine->GetActiveScene().GetName(), "Gameplay");
+  const auto& lines = engine->GetTrace().GetLines();
+  auto first = [&](const std::string& text) {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].find(text) != std::string::npos) return i;
+    return lines.size();
+  };
+  const size_t complete = first("\"message\":\"loading is complete\"");
+  const size_t cleared = first("\"type\":\"destroy\",\"path\":\"/Canvas/Screen\"");
+  const size_t swapped = first("\"type\":\"scene\",\"name\":\"Gameplay\"");
+  ASSERT_LT(swapped, lines.size());
+  EXPECT_LT(complete, cleared);
+  EXPECT_LT(cleared, swapped);
+  const std::string& scene = lines[swapped];
+  const double real = std::stod(scene.substr(scene.find("\"real\":") + 7));
+  EXPECT_GE(real, minimum) << "the bar was on screen for its minimum time";
+}
+
 TEST(LoadingCover, FillsAtPointTwelveASecondThenGivesWayToTheMainCanvas) {
   TestEngine engine({.systems = false});
   GameObject& cover = engine->CreateObject("Cover");

@@ -50,6 +50,19 @@ TEST_F(Chain, ANoPointCheckpointHandsTheNextOneToTheCar) {
   EXPECT_EQ(Comp<CarPlayer>("/Car").temp.Get(), &Obj("/Zones/Driveway"));
 }
 
+TEST_F(Chain, TheHandedOverCheckpointShowsWhenTheGetInIsOver) {
+  Obj("/Zones/Kitchen").SetActive(true);
+  Enter("/Zones/Kitchen", "/Family/Daughter");
+  engine.Frame();
+  Comp<CarPlayer>("/Car").EnterInCar();
+  const double pressed = engine->GetClock().time;
+  int frames = 0;
+  while (!IsActive("/Zones/Driveway") && frames++ < 200) engine.Frame();
+  ASSERT_TRUE(IsActive("/Zones/Driveway"));
+  EXPECT_NEAR(engine->GetClock().time - pressed, 1.0, 1.0 / 60 + 1e-6)
+      << "at the end of the get-in, a second after the button";
+}
+
 TEST_F(Chain, ANoPointCheckpointWithoutACarPlayerIsReported) {
   Destroy(*Obj("/Car").GetComponent<CarPlayer>());
   engine.Frame();
