@@ -169,14 +169,14 @@ void Engine::AttachComponent(GameObject& object, std::unique_ptr<Component> comp
   c->owner_ = &object;
   c->type_ = info;
   object.components_.push_back(std::move(component));
-  runnable_[index] = 0;  // not started yet
   if (info) {
     const FrameEntry entry{c, index};
     if (info->hasUpdate) updateList_.push_back(entry), c->lists_ |= kUpdateList;
     if (info->hasLateUpdate) lateList_.push_back(entry), c->lists_ |= kLateList;
     if (info->hasFixedUpdate) fixedList_.push_back(entry), c->lists_ |= kFixedList;
   }
-  pendingStart_.push_back(c);
+  RefreshRunnable(*c);
+  pendingStart_.push_back({c, index});
   // Added at run time to an active object: wakes at once. While loading, WakeScene does it.
   if (!loading_ && object.activeInHierarchy_) {
     WakeComponent(*c);
@@ -185,13 +185,14 @@ void Engine::AttachComponent(GameObject& object, std::unique_ptr<Component> comp
 }
 
 void Engine::RefreshRunnable(const Component& c) {
-  runnable_[c.handle_.index] =
-      c.started_ && c.enabled_ && !c.destroyed_ && c.owner_ && c.owner_->activeInHierarchy_;
+  const bool ready = c.enabled_ && !c.destroyed_ && c.owner_ && c.owner_->activeInHierarchy_;
+  runnable_[c.handle_.index] = ready ? (c.started_ ? kReady | kRun : kReady) : 0;
 }
 
 void Engine::ReleaseComponentSlot(Component& c) {
   c.destroyed_ = true;
   runnable_[c.handle_.index] = 0;
+  if (!c.started_) pendingDirty_ = true;
   ComponentSlot& slot = components_[c.handle_.index];
   slot.component = nullptr;
   ++slot.generation;
@@ -360,7 +361,8 @@ void Engine::DestroyNow(GameObject& object, bool detach) {
   // Children first, so a parent's OnDestroy still finds nothing half-gone above it.
   // They leave the list all at once below, not one by one (linear in the objects).
   std::vector<GameObject*> children = object.children_;
-  for (GameObject* child : children) DestroyNow(*child, false);
+  for (GameObject* child : children)
+    if (ResolveObject(child->handle_) == child) DestroyNow(*child, false);  // not gone earlier in this batch
   object.children_.clear();
   scheduler_.StopAllOf(object);
   for (auto& c : object.components_) {
@@ -439,9 +441,13 @@ void Engine::UnloadScene(Scene& scene) {
 }
 
 void Engine::CompactLists() {
-  pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
-                                     [](Component* c) { return c->destroyed_ || c->started_; }),
-                      pendingStart_.end());
+  // Removed components leave the start list before their memory goes.
+  if (pendingDirty_) {
+    std::erase_if(pendingStart_, [](const FrameEntry& e) {
+      return e.component->destroyed_ || e.component->started_;
+    });
+    pendingDirty_ = false;
+  }
   if (listsDirty_) {
     auto dead = [](const FrameEntry& e) { return e.component->destroyed_; };
     std::erase_if(updateList_, dead);
@@ -449,6 +455,10 @@ void Engine::CompactLists() {
     std::erase_if(fixedList_, dead);
     listsDirty_ = false;
   }
+  // An OnDestroy during an unload may have queued objects or components that
+  // the unload then took: they leave the queues before their memory goes.
+  std::erase_if(destroyQueue_, [this](GameObject* g) { return ResolveObject(g->handle_) != g; });
+  std::erase_if(componentDestroyQueue_, [](Component* c) { return c->destroyed_; });
   graveyard_.clear();
   deadComponents_.clear();
 }
@@ -588,19 +598,23 @@ float Engine::HeldFraction(const SceneRequest& request) const {
 
 void Engine::RunStarts() {
   // Index loop: a Start may add components (they are appended and wait for the next frame).
+  // Components that wait (disabled, or on inactive objects) cost a flag each.
   size_t count = pendingStart_.size();
   bool any = false;
   for (size_t i = 0; i < count; ++i) {
-    Component* c = pendingStart_[i];
-    if (c->destroyed_ || c->started_) continue;
-    if (!c->enabled_ || !c->owner_->activeInHierarchy_) continue;
+    const FrameEntry e = pendingStart_[i];
+    if (!(runnable_[e.slot] & kReady)) continue;
+    Component* c = e.component;
+    if (c->started_) continue;
     c->started_ = true;
     RefreshRunnable(*c);
     any = true;
     RunCallback(c, [c] { c->Start(); });
   }
-  if (any || count > 0)
-    std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_ || c->started_; });
+  if (any)
+    std::erase_if(pendingStart_, [](const FrameEntry& e) {
+      return e.component->destroyed_ || e.component->started_;
+    });
 }
 
 template <void (Component::*Hook)()>
@@ -612,7 +626,7 @@ void Engine::RunList(std::vector<FrameEntry>& list) {
   const size_t count = list.size();
   for (size_t i = 0; i < count; ++i) {
     const FrameEntry e = list[i];
-    if (!runnable_[e.slot]) continue;
+    if (!(runnable_[e.slot] & kRun)) continue;
     Component* c = e.component;
     RunCallback(c, [c] { (c->*Hook)(); });
   }

@@ -255,7 +255,7 @@ class Engine {
   void RunFixedSteps();
   template <void (Component::*Hook)()>
   void RunList(std::vector<FrameEntry>& list);
-  // Keeps runnable_ for `c`: started, enabled, not removed, on an active object.
+  // Keeps the flags of `c` in runnable_ (see there).
   void RefreshRunnable(const Component& c);
   void ReleaseComponentSlot(Component& c);
   void EndOfFrame();
@@ -290,13 +290,17 @@ class Engine {
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
 
-  std::vector<Component*> pendingStart_;
+  std::vector<FrameEntry> pendingStart_;
   std::vector<FrameEntry> updateList_;
   std::vector<FrameEntry> lateList_;
   std::vector<FrameEntry> fixedList_;
-  // By component slot: 1 while the component gets its per-frame calls. Kept
-  // where the four states change, so the passes never read the owner object.
+  // By component slot: kReady while the component is enabled, not removed and
+  // on an active object; kRun when it has also started (it gets its
+  // per-frame calls). Kept where those states change, so the passes and the
+  // starts never read the owner object.
+  enum RunFlags : uint8_t { kRun = 1, kReady = 2 };
   std::vector<uint8_t> runnable_;
+  bool pendingDirty_ = false;  // a component waiting for its Start was removed
   bool listsDirty_ = false;
   std::vector<GameObject*> destroyQueue_;
   // Removed objects and components are freed only after the per-frame lists drop them.

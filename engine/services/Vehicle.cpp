@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Numbers.h"
@@ -24,6 +25,31 @@ bool FlatForward(const Transform& t, glm::vec3& forward) {
   if (length < 1e-3f) return false;
   forward = f / length;
   return true;
+}
+
+// The footprint of the car's solid colliders in its own axes: half the width
+// (x), half the length (z) and the underside (y), metres from its origin.
+struct Footprint {
+  float halfWidth = 0.0f, halfLength = 0.0f, underside = 0.0f;
+};
+
+Footprint FootprintOf(const GameObject& car) {
+  Footprint f;
+  bool any = false;
+  const glm::vec3 scale = car.GetTransform().GetLossyScale();
+  for (Collider* c : car.GetComponents<Collider>()) {
+    if (c->isTrigger || !c->IsEnabled()) continue;
+    ColliderShape s = c->GetShape();
+    glm::vec3 half = s.kind == ColliderKind::ColliderKind_Box ? s.size * 0.5f : glm::vec3(s.radius);
+    if (s.kind == ColliderKind::ColliderKind_Capsule) half[s.direction] = s.height * 0.5f;
+    const glm::vec3 low = (s.center - half) * scale, high = (s.center + half) * scale;
+    if (!any) f = {high.x, high.z, low.y};
+    f.halfWidth = std::max({f.halfWidth, std::abs(low.x), std::abs(high.x)});
+    f.halfLength = std::max({f.halfLength, std::abs(low.z), std::abs(high.z)});
+    f.underside = std::min(f.underside, low.y);
+    any = true;
+  }
+  return f;
 }
 
 }  // namespace
@@ -124,6 +150,7 @@ void VehicleController::FixedUpdate() {
   }
   force -= right * (sideways * std::clamp(grip, 0.0f, 1.0f) * mass / dt);
   body->AddForce(force);
+  HoldOnGround(*body, forward, right, dt);
 
   float steer = GetSteering();
   if (steer != 0.0f && wheelBase > 0.0f) {
@@ -136,6 +163,47 @@ void VehicleController::FixedUpdate() {
   }
 }
 
+// Sets this step's vertical speed: towards the ride height over the highest
+// ground the corner rays find, or, with no ground below, never upwards.
+void VehicleController::HoldOnGround(Rigidbody& body, glm::vec3 forward, glm::vec3 right,
+                                     float dt) {
+  const glm::vec3 gravity = Physics::GetGravity();
+  const float g = glm::length(gravity);
+  const glm::vec3 up = g > 1e-4f ? -gravity / g : glm::vec3(0, 1, 0);
+  const Footprint f = FootprintOf(GetGameObject());
+  const glm::vec3 origin = GetTransform().GetPosition();
+  const glm::vec3 v = body.GetVelocity();
+  // Just outside the colliders, so the rays never meet the car itself, and a
+  // step ahead of where the car is going.
+  const float margin = 0.05f;
+  const glm::vec3 ahead = (v - up * glm::dot(v, up)) * dt;
+  const float underside = glm::dot(origin, up) + f.underside;
+  float ground = -std::numeric_limits<float>::infinity();
+  for (float sx : {-1.0f, 1.0f})
+    for (float sz : {-1.0f, 1.0f}) {
+      glm::vec3 corner = origin + ahead + right * (sx * (f.halfWidth + margin)) +
+                         forward * (sz * (f.halfLength + margin)) + up * f.underside;
+      RaycastHit hit;
+      if (Physics::Linecast(corner + up * stepHeight,
+                            corner - up * (rideHeight + groundReach), hit) &&
+          glm::dot(hit.normal, up) > 0.7f)
+        ground = std::max(ground, glm::dot(hit.point, up));
+    }
+  grounded_ = ground > -std::numeric_limits<float>::infinity();
+  float climb = glm::dot(v, up);
+  if (grounded_) {
+    // Reaches the ride height in about a tenth of a second, no faster than 3 m/s.
+    climb = std::clamp((ground + rideHeight - underside) * 10.0f, -3.0f, 3.0f);
+  } else if (climb > 0.0f) {
+    climb = 0.0f;
+  } else {
+    return;  // falling: gravity has it
+  }
+  // The step adds gravity and then divides by the drag: set what comes out as `climb`.
+  const float wanted = climb * (1.0f + body.GetDrag() * dt) + g * dt;
+  body.SetVelocity(v + up * (wanted - glm::dot(v, up)));
+}
+
 void VehicleController::OnLoaded() {
   motorForce = AtLeast(motorForce, 0.0f);
   brakeForce = AtLeast(brakeForce, 0.0f);
@@ -144,6 +212,9 @@ void VehicleController::OnLoaded() {
   maxSteerAngle = Between(maxSteerAngle, 0.0f, 80.0f);
   grip = Between(grip, 0.0f, 1.0f);
   maxCornering = AtLeast(maxCornering, 0.0f);
+  rideHeight = AtLeast(rideHeight, 0.0f);
+  stepHeight = AtLeast(stepHeight, 0.0f);
+  groundReach = AtLeast(groundReach, 0.0f);
 }
 
 void VehicleController::Register(TypeBuilder<VehicleController>& t) {
@@ -155,6 +226,9 @@ void VehicleController::Register(TypeBuilder<VehicleController>& t) {
       .Field("wheelBase", &VehicleController::wheelBase)
       .Field("maxCornering", &VehicleController::maxCornering)
       .Field("grip", &VehicleController::grip)
+      .Field("rideHeight", &VehicleController::rideHeight)
+      .Field("stepHeight", &VehicleController::stepHeight)
+      .Field("groundReach", &VehicleController::groundReach)
       .Field("dashboard", &VehicleController::dashboard)
       .Field("steeringWheel", &VehicleController::steeringWheel)
       .Op("SetThrottle", &VehicleController::SetThrottle)

@@ -20,6 +20,14 @@
 // frozen and its friction set to 0 while the controller is on: rolling resistance is the body's
 // linear drag alone, so at drag 5 or 6 the car comes to rest within about two seconds and at 0.05
 // it rolls freely.
+//
+// Ground: the car rides `rideHeight` above the ground, held there by line
+// tests down from the corners of its footprint (just outside its own
+// colliders), like the rays of a raycast vehicle. Its colliders therefore never
+// scrape the road, so the seams between road pieces cannot catch it, and a
+// kerb up to `stepHeight` is climbed as the front corners find it. With no
+// ground within `groundReach` below the wheels the car falls, and it is never
+// thrown upwards: leaving a kerb it drops back onto the road.
 #pragma once
 
 #include <glm/vec3.hpp>
@@ -44,6 +52,9 @@ class VehicleController : public Component {
   float wheelBase = 2.6f;        // metres between the axles
   float maxCornering = 8.0f;     // metres per second squared: at speed, steering turns no sharper
   float grip = 0.8f;             // share of sideways speed taken out each step, 0..1
+  float rideHeight = 0.1f;       // metres from the ground to the underside of the car's colliders
+  float stepHeight = 0.35f;      // metres: the highest kerb the wheels climb
+  float groundReach = 0.3f;      // metres below the wheels that still count as on the ground
   Ref<Canvas> dashboard;         // the driving-controls canvas
   Ref<Scrollbar> steeringWheel;  // optional slider, 0.5 straight
 
@@ -59,6 +70,8 @@ class VehicleController : public Component {
   float GetSteering() const;
   // Forward speed, metres per second (below 0 backwards).
   float GetSpeed() const;
+  // The wheels found the ground in the last physics step.
+  bool IsGrounded() const { return grounded_; }
 
   void OnEnable() override;
   // Switched off, or its dashboard put away while driving, the dashboard's controls are let go.
@@ -69,11 +82,13 @@ class VehicleController : public Component {
 
  private:
   bool DashboardOn() const;
+  void HoldOnGround(Rigidbody& body, glm::vec3 forward, glm::vec3 right, float dt);
   void ReleaseDashboard();
 
   float dashThrottle_ = 0.0f;
   float dashBrake_ = 0.0f;
   float dashSteering_ = 0.0f;
+  bool grounded_ = false;
   bool dashShown_ = false;  // the dashboard was shown at the last step
 };
 

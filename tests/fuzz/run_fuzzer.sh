@@ -6,6 +6,8 @@ set -euo pipefail
 program=$1 seconds=$2 findings=$3
 shift 3
 mkdir -p "$findings"
+# Scratch files in memory where there is a tmpfs: the store fsyncs every write.
+[ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 seeds=()

@@ -139,7 +139,8 @@ TEST_F(Errands, DropSchoolWaitsForTheCarWhenSomeoneOnFootWalksIn) {
   Control(gm->Mother);
   gm->Mother->SetActive(true);
   DropSchool& zone = Zone<DropSchool>("DropOff", gm->Mother->GetTransform().GetPosition());
-  zone.nextParticle = Hidden("NextMarker");
+  // Kept here: the zone goes once done, and `zone` with it.
+  const Ref<GameObject> next = zone.nextParticle = Hidden("NextMarker");
   engine.Seconds(1);
   EXPECT_EQ(engine->GetContentErrorCount(), 1) << "reported once, not every step";
   EXPECT_TRUE(engine->Find("/DropOff")) << "still waiting";
@@ -147,7 +148,7 @@ TEST_F(Errands, DropSchoolWaitsForTheCarWhenSomeoneOnFootWalksIn) {
   car->GetTransform().SetPosition(gm->Mother->GetTransform().GetPosition() + glm::vec3(0, 0.7f, 0));
   gm->Mother->SetActive(false);
   engine.Seconds(1.5);
-  EXPECT_TRUE(zone.nextParticle->IsActiveSelf()) << "the car was let in";
+  EXPECT_TRUE(next->IsActiveSelf()) << "the car was let in";
   EXPECT_EQ(engine->GetContentErrorCount(), 1);
 }
 
@@ -159,14 +160,15 @@ TEST_F(Errands, DropSchoolSkipsAnAbsentChildAndLetsTheOthersOut) {
   zone.SonOut = zone.DaughterOut = true;
   zone.SonPositionOut = Shown("SonOut");
   zone.DaghterPositionOut = Shown("DaughterOut");
-  zone.nextParticle = Hidden("NextMarker");
+  // Kept here: the zone goes once done, and `zone` with it.
+  const Ref<GameObject> next = zone.nextParticle = Hidden("NextMarker");
   zone.Destination = Shown("SchoolGate");
   gm->Daughter->SetActive(false);
   double entered = TimeWhen([&] { return body->GetDrag() == 5.0f; });
   double daughter = TimeWhen([&] { return gm->Daughter->IsActiveSelf(); });
   EXPECT_NEAR(daughter - entered, 1.0, 1.5 / 60) << "no second waited for the son";
   engine.Seconds(1.5);
-  EXPECT_TRUE(zone.nextParticle->IsActiveSelf());
+  EXPECT_TRUE(next->IsActiveSelf());
   EXPECT_EQ(engine->GetContentErrorCount(), 1);
 }
 
