@@ -195,6 +195,24 @@ TEST_F(FrameRules, DestroyTakesEffectAtTheEndOfTheFrame) {
   EXPECT_EQ(log, expected) << "the sequence and the delayed call end with the object";
 }
 
+TEST_F(FrameRules, ADestroyAskedForBeforeTheSceneIsReplacedGoesWithTheScene) {
+  // Objects and components queued for destroy, then the scene replaced before
+  // the end of the frame (a load straight after a load): the next frame must
+  // not touch them (the debug build's address checks catch a read).
+  GameObject& o = engine->CreateObject("Doomed");
+  GameObject& holder = engine->CreateObject("Holder");
+  Component* c = holder.AddComponent<Holder>();
+  engine.Frame();
+  Destroy(o);
+  engine->Destroy(*c);
+  engine->ResetActiveScene("Next");
+  GameObject& fresh = engine->CreateObject("Fresh");
+  Ref<GameObject> freshRef(fresh);
+  engine.Frames(2);
+  EXPECT_TRUE(freshRef);
+  EXPECT_FALSE(engine->Find("/Doomed"));
+}
+
 TEST_F(FrameRules, DeactivationEndsSequencesButNotDelayedCalls) {
   GameObject& o = engine->CreateObject("P");
   Probe& p = MakeProbe(o);
