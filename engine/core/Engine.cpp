@@ -437,12 +437,7 @@ void Engine::UnloadScene(Scene& scene) {
   for (GameObject* r : roots) DestroyNow(*r, false);
   scene.roots_.clear();
   loading_ = wasLoading;
-  // A destroy asked for before the unload (a load straight after a load, say)
-  // went with the scene: forget it while the objects are still in the
-  // graveyard, so the next end of frame does not read them after they are freed.
-  std::erase_if(destroyQueue_, [this](GameObject* o) { return ResolveObject(o->handle_) != o; });
-  std::erase_if(componentDestroyQueue_, [](Component* c) { return c->destroyed_; });
-  CompactLists();
+  CompactLists();  // also drops queued destroys that went with the scene
 }
 
 void Engine::CompactLists() {
