@@ -105,6 +105,15 @@ int RunHeadless(const RunOptions& options, std::ostream& err) {
     err << "hearth: the scene could not be started\n";
     return RunExit_BadInput;
   }
+  for (const std::string& spec : options.watches) {
+    std::string error;
+    if (!engine.GetWatches().Add(spec, error)) {
+      err << "hearth: --watch " << error << '\n';
+      return RunExit_BadInput;
+    }
+  }
+  // The watched values as the first frame finds them.
+  if (engine.GetWatches().Any()) engine.GetWatches().Check(engine, "start");
   if (script)
     engine.GetHooks().fillInput = [&](InputState& input) { script->Apply(engine, input); };
 

@@ -662,31 +662,39 @@ void Engine::RunFrame(float realDeltaSeconds) {
   if (hooks_.fillInput) hooks_.fillInput(input_);
   input_.Latch();
   for (const std::string& path : input_.TakeClicks()) DeliverClick(path);
+  if (watches_.Any()) watches_.Check(*this, "input");
 
   // 2. Starts: components enabled on active objects get Start before their first Update.
   RunStarts();
+  if (watches_.Any()) watches_.Check(*this, "starts");
 
   // 3. Physics: fixed steps of game time (none at time scale 0), each
   //    FixedUpdate, simulation, then trigger reports.
   RunFixedSteps();
+  if (watches_.Any()) watches_.Check(*this, "physics");
 
   // 4. Update.
   RunList<&Component::Update>(updateList_);
+  if (watches_.Any()) watches_.Check(*this, "update");
 
   // 5. Sequences and delayed calls that are due, in the order they were started or scheduled.
   scheduler_.RunDue();
+  if (watches_.Any()) watches_.Check(*this, "sequences");
 
   // 6. Engine updates: navigation agents move, animation advances, root motion moves its character.
   for (auto& s : systems_) s->EngineUpdate(clock_.deltaTime);
+  if (watches_.Any()) watches_.Check(*this, "engine");
 
   // 7. LateUpdate: cameras follow what moved above.
   RunList<&Component::LateUpdate>(lateList_);
+  if (watches_.Any()) watches_.Check(*this, "late_update");
 
   // 8. Draw (desktop only), before anything is removed.
   if (hooks_.draw) hooks_.draw();
 
   // 9. End of frame: removals, a requested scene load, the settings write.
   EndOfFrame();
+  if (watches_.Any()) watches_.Check(*this, "end_of_frame");
   inFrame_ = false;
 }
 

@@ -32,6 +32,7 @@
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/core/TraceWatch.h"
 #include "engine/input/Input.h"
 #include "engine/scenes/SceneLoader.h"
 #include "engine/settings/SettingsStore.h"
@@ -163,6 +164,8 @@ class Engine {
   InputState& GetInput() { return input_; }
   SettingsStore& GetSettings() { return settings_; }
   Trace& GetTrace() { return trace_; }
+  // Watched objects and fields, traced after each frame step (TraceWatch.h).
+  TraceWatches& GetWatches() { return watches_; }
   RandomSource& GetRandom() { return random_; }
   Scheduler& GetScheduler() { return scheduler_; }
   // The simulated ad networks (engine/services/AdNetworks.h); they live as long as the engine.
@@ -275,6 +278,7 @@ class Engine {
   InputState input_;
   SettingsStore settings_;
   Trace trace_;
+  TraceWatches watches_;
   LogOutput logOutput_;
   RandomSource random_;
   Scheduler scheduler_;

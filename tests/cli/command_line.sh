@@ -34,6 +34,8 @@ expect 2 "$tmp: is a folder, not an input script" "${run[@]}" --input "$tmp"
 expect 2 "--set expects KEY=INT, got 'Level'" "${run[@]}" --set Level
 expect 1 "the trace could not be written to /dev/full" "${run[@]}" --scene "$scene" --frames 5 \
   --trace /dev/full
+expect 2 "--watch '/Lamp:Image.fill': Image has no field 'fill'" "${run[@]}" --scene "$scene" \
+  --frames 1 --watch /Lamp:Image.fill
 # A scene file given to --scene plays like --scene-file; its messages name it as given.
 expect 0 "ran 5 frames" "${run[@]}" --scene "$scene" --frames 5
 expect 2 "tests/fixtures/broken_content/scenes/broken.yaml:4:9: unknown component type" \

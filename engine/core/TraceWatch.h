@@ -1,0 +1,46 @@
+// Watches: trace lines for the values a designer or a test wants to follow.
+// A watch names an object (`/House/Lamp`: its position, rotation and active
+// flag) or a field (`/UI/Bar/Fill:Image.fillAmount`, `/Zone:BoxCollider.enabled`),
+// read through the registry, so every registered field can be watched. After
+// each step of the frame the watched values are read again, and each one that
+// changed gives a `watch` line naming the step. See docs/trace-format.md.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hearth {
+
+class Engine;
+struct TypeInfo;
+struct FieldInfo;
+
+class TraceWatches {
+ public:
+  // Adds a watch; false with a message when the text is not a watch (an
+  // unknown component type or field). The object need not exist yet.
+  bool Add(std::string_view spec, std::string& error);
+  bool Any() const { return !watches_.empty(); }
+  // Reads every watched value; traces those that changed since the last check.
+  void Check(Engine& engine, const char* step);
+
+  // Values as traced: positions in metres to 3 decimals, rotations as Euler
+  // degrees to 1 decimal, other numbers to 4 significant decimals.
+  static std::string FormatVec(const float* v, int n, int decimals);
+
+ private:
+  struct Watch {
+    std::string spec;
+    std::string path;
+    const TypeInfo* type = nullptr;   // field watches
+    const FieldInfo* field = nullptr;  // nullptr with a type: the enabled flag
+    std::optional<std::string> last[3];  // position, rotation, active; or [0] for a field
+  };
+  void Report(Engine& engine, Watch& w, int slot, const char* what, std::string value,
+              const char* step);
+  std::vector<Watch> watches_;
+};
+
+}  // namespace hearth

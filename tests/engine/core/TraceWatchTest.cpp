@@ -1,0 +1,94 @@
+// Watches: a line when a watched value changes, naming the frame step where it did.
+#include "engine/core/TraceWatch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/Widgets.h"
+#include "tests/support/TestEngine.h"
+
+namespace hearth {
+namespace {
+
+// Walks its object 1 m along x in Update on frames 2 and 3, and fills the
+// bar to a half in LateUpdate on frame 2.
+class Stepper : public Component {
+ public:
+  Image* bar = nullptr;
+  void Update() override {
+    const uint64_t f = Time::GetFrameCount();
+    if (f == 2 || f == 3) GetTransform().SetPosition(GetTransform().GetPosition() + glm::vec3(1, 0, 0));
+  }
+  void LateUpdate() override {
+    if (Time::GetFrameCount() == 2 && bar) bar->SetFillAmount(0.5f);
+  }
+};
+
+std::vector<std::string> WatchLines(test::TestEngine& engine) {
+  std::vector<std::string> out;
+  for (const std::string& l : engine.Lines("watch")) out.push_back(l.substr(l.find("\"watch\":")));
+  return out;
+}
+
+TEST(TraceWatch, TracesAMovingObjectAFillAmountAndAnEnabledFlagWhereTheyChange) {
+  Registry::Get().Register<Stepper>("Stepper");
+  test::TestEngine engine({.systems = false});
+  GameObject& walker = engine->CreateObject("Walker");
+  Image* bar = engine->CreateObject("Bar").AddComponent<Image>();
+  walker.AddComponent<Stepper>()->bar = bar;
+  BoxCollider* zone = engine->CreateObject("Zone").AddComponent<BoxCollider>();
+  TraceWatches& watches = engine->GetWatches();
+  std::string error;
+  for (const char* spec : {"/Walker", "/Bar:Image.fillAmount", "/Zone:BoxCollider.enabled"})
+    ASSERT_TRUE(watches.Add(spec, error)) << error;
+  watches.Check(*engine, "start");
+  engine.Frames(2);
+  zone->SetEnabled(false);  // between frames: seen at the first step of the next
+  engine.Frames(3);
+  EXPECT_EQ(WatchLines(engine),
+            (std::vector<std::string>{
+                R"("watch":"/Walker","what":"position","value":"[0, 0, 0]","step":"start"})",
+                R"("watch":"/Walker","what":"rotation","value":"[0, 0, 0]","step":"start"})",
+                R"("watch":"/Walker","what":"active","value":"true","step":"start"})",
+                R"("watch":"/Bar:Image.fillAmount","what":"fillAmount","value":"1","step":"start"})",
+                R"("watch":"/Zone:BoxCollider.enabled","what":"enabled","value":"true","step":"start"})",
+                R"("watch":"/Walker","what":"position","value":"[1, 0, 0]","step":"update"})",
+                R"("watch":"/Bar:Image.fillAmount","what":"fillAmount","value":"0.5","step":"late_update"})",
+                R"("watch":"/Zone:BoxCollider.enabled","what":"enabled","value":"false","step":"input"})",
+                R"("watch":"/Walker","what":"position","value":"[2, 0, 0]","step":"update"})",
+            }));
+  // A destroyed object reads as missing, once.
+  engine->Destroy(walker);
+  engine.Frames(2);
+  EXPECT_EQ(WatchLines(engine).back(),
+            R"("watch":"/Walker","what":"active","value":"missing","step":"end_of_frame"})");
+}
+
+TEST(TraceWatch, RefusesWhatIsNoWatch) {
+  struct Case {
+    const char* spec;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"Walker", "'Walker': a watch starts with an object path such as /House/Lamp"},
+      {"/Bar:Image", "'/Bar:Image': a field watch is PATH:Component.field"},
+      {"/Bar:Imag.fillAmount", "'/Bar:Imag.fillAmount': no component type is named 'Imag'"},
+      {"/Bar:Image.fill",
+       "'/Bar:Image.fill': Image has no field 'fill' (fields: enabled, picture, color, fillAmount, "
+       "fillMethod)"},
+  };
+  test::TestEngine engine({.systems = false});
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(engine->GetWatches().Add(c.spec, error)) << c.spec;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+}  // namespace
+}  // namespace hearth
