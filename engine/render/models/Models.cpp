@@ -8,6 +8,8 @@ const std::vector<ModelFamily>& GetModelFamilies() {
       {"animals", &BuildAnimalModels},
       {"vehicles", &BuildVehicleModels},
       {"sport", &BuildSportModels},
+      {"house", &BuildFurnitureModels},
+      {"town", &BuildTownModels},
   };
   return families;
 }

@@ -24,5 +24,9 @@ void BuildAnimalModels(std::vector<Model>& into);
 void BuildVehicleModels(std::vector<Model>& into);
 // Sport.cpp: the football and the goal.
 void BuildSportModels(std::vector<Model>& into);
+// Furniture.cpp: the house's furniture (house/bed, house/sofa, ...).
+void BuildFurnitureModels(std::vector<Model>& into);
+// Town.cpp: trees, street lamps, fences, benches and the shop's shelves.
+void BuildTownModels(std::vector<Model>& into);
 
 }  // namespace hearth

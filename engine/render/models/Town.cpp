@@ -1,0 +1,118 @@
+// The town's props, their origins on the ground under them: trees, street
+// lamps, fences and benches; and the shop's shelves, built to the box they
+// stand in for (content/scenes/gameplay/house.yaml), their origin its centre.
+#include <utility>
+
+#include "engine/render/models/Models.h"
+#include "engine/render/models/Props.h"
+
+namespace hearth {
+
+namespace {
+
+Material Bark() { return Colour("Bark", 0.45f, 0.32f, 0.2f); }
+Material Paint(float r, float g, float b) { return Colour("Paint", r, g, b); }
+
+// A round leafy tree about 5 m high, or a pine of stacked tiers.
+// Palette: 0 trunk, 1 leaves.
+Model LeafyTree() {
+  ModelBuilder b("town/tree", ModelRig::Rig_Static);
+  b.Add(0, 0, MeshShape::MeshShape_Cylinder, {0.35f, 2.4f, 0.35f}, {0, 1.2f, 0}, {}, 7);
+  b.Limb(0, 0, {0, 1.9f, 0}, {0.6f, 2.7f, 0.1f}, 0.16f, 5);
+  const glm::vec4 crowns[] = {{0, 3.5f, 0, 2.6f}, {0.8f, 3.0f, 0.3f, 1.7f}, {-0.7f, 3.1f, -0.4f, 1.8f},
+                              {0.1f, 4.3f, -0.2f, 1.6f}};
+  for (const glm::vec4& c : crowns)
+    b.Add(0, 1, MeshShape::MeshShape_Sphere, glm::vec3(c.w), glm::vec3(c), {}, 7);
+  b.Palette({Bark(), Colour("Leaves", 0.36f, 0.62f, 0.3f)});
+  return FinishProp(b);
+}
+
+Model PineTree() {
+  ModelBuilder b("town/pine", ModelRig::Rig_Static);
+  b.Add(0, 0, MeshShape::MeshShape_Cylinder, {0.3f, 1.6f, 0.3f}, {0, 0.8f, 0}, {}, 6);
+  const float levels[][2] = {{1.6f, 2.6f}, {2.7f, 2.0f}, {3.7f, 1.4f}, {4.5f, 0.8f}};
+  for (const auto& l : levels)
+    b.Add(0, 1, MeshShape::MeshShape_Cylinder, {l[1], 1.3f, l[1]}, {0, l[0] + 0.2f, 0}, {}, 7)
+        .Add(0, 1, MeshShape::MeshShape_Cylinder, {l[1] * 0.55f, 0.5f, l[1] * 0.55f},
+             {0, l[0] + 1.0f, 0}, {}, 7);
+  b.Palette({Bark(), Colour("Needles", 0.2f, 0.45f, 0.3f)});
+  return FinishProp(b);
+}
+
+// A street lamp 4.5 m high, its head reaching out over +z.
+// Palette: 0 post, 1 light.
+Model StreetLamp() {
+  ModelBuilder b("town/street-lamp", ModelRig::Rig_Static);
+  b.Add(0, 0, MeshShape::MeshShape_Cylinder, {0.3f, 0.3f, 0.3f}, {0, 0.15f, 0}, {}, 8);
+  b.Add(0, 0, MeshShape::MeshShape_Cylinder, {0.12f, 4.4f, 0.12f}, {0, 2.3f, 0}, {}, 8);
+  b.Limb(0, 0, {0, 4.4f, 0}, {0, 4.5f, 0.7f}, 0.1f, 6);
+  AddBlock(b, 0, {-0.2f, 4.42f, 0.6f}, {0.2f, 4.56f, 1.1f});
+  AddBlock(b, 1, {-0.16f, 4.36f, 0.64f}, {0.16f, 4.42f, 1.06f});
+  b.Palette({Colour("LampPost", 0.2f, 0.25f, 0.28f), Colour("LampLight", 1.0f, 0.95f, 0.7f)});
+  return FinishProp(b);
+}
+
+// A white picket fence, 4 m along x and 1 m high: posts at both ends, two rails
+// and pointed pickets. Palette: 0 paint.
+Model Fence() {
+  ModelBuilder b("town/fence", ModelRig::Rig_Static);
+  for (float x : {-2.0f, 2.0f}) AddBlock(b, 0, {x - 0.06f, 0, -0.06f}, {x + 0.06f, 1.05f, 0.06f});
+  for (float y : {0.3f, 0.75f}) AddBlock(b, 0, {-2.0f, y - 0.04f, -0.05f}, {2.0f, y + 0.04f, -0.02f});
+  for (float x = -1.8f; x < 1.85f; x += 0.2f) {
+    AddBlock(b, 0, {x - 0.04f, 0.05f, -0.02f}, {x + 0.04f, 0.9f, 0.0f});
+    b.Add(0, 0, MeshShape::MeshShape_Box, {0.057f, 0.057f, 0.02f}, {x, 0.9f, -0.01f}, {0, 0, 45}, 4);
+  }
+  b.Palette({Paint(0.96f, 0.96f, 0.94f)});
+  return FinishProp(b);
+}
+
+// A park bench, 1.8 m long, its seat 0.45 m up, facing +z.
+// Palette: 0 slats, 1 iron.
+Model Bench() {
+  ModelBuilder b("town/bench", ModelRig::Rig_Static);
+  for (float x : {-0.75f, 0.75f}) {
+    AddBlock(b, 1, {x - 0.04f, 0, -0.25f}, {x + 0.04f, 0.42f, -0.19f});
+    AddBlock(b, 1, {x - 0.04f, 0, 0.17f}, {x + 0.04f, 0.42f, 0.23f});
+    AddBlock(b, 1, {x - 0.04f, 0.38f, -0.25f}, {x + 0.04f, 0.42f, 0.23f});
+    b.Add(0, 1, MeshShape::MeshShape_Box, {0.08f, 0.5f, 0.05f}, {x, 0.65f, -0.25f}, {-12, 0, 0});
+  }
+  for (float z : {-0.15f, 0.0f, 0.15f}) AddBlock(b, 0, {-0.9f, 0.42f, z - 0.06f}, {0.9f, 0.46f, z + 0.06f});
+  for (float y : {0.6f, 0.78f})
+    b.Add(0, 0, MeshShape::MeshShape_Box, {1.8f, 0.12f, 0.04f}, {0, y, -0.26f + (y - 0.6f) * -0.2f},
+          {-12, 0, 0});
+  b.Palette({Colour("Slats", 0.7f, 0.48f, 0.28f), Colour("Iron", 0.18f, 0.2f, 0.22f)});
+  return FinishProp(b);
+}
+
+// The shop's shelves: a run 6 m long (along z), 0.8 m deep and 1.8 m high,
+// stocked from both sides. Palette: 0 frame, 1..4 goods.
+Model ShopShelves() {
+  ModelBuilder b("town/shop-shelves", ModelRig::Rig_Static);
+  const float len = 6.0f, d = 0.8f, h = 1.8f;
+  AddBlock(b, 0, {-len / 2, 0, -0.03f}, {len / 2, h, 0.03f});
+  for (float x : {-len / 2, len / 2 - 0.05f}) AddBlock(b, 0, {x, 0, -d / 2}, {x + 0.05f, h, d / 2});
+  uint32_t seed = 11;
+  for (float y : {0.1f, 0.55f, 1.0f, 1.45f}) {
+    AddBlock(b, 0, {-len / 2 + 0.05f, y - 0.03f, -d / 2}, {len / 2 - 0.05f, y, d / 2});
+    for (auto [z0, z1] : {std::pair{-d / 2 + 0.04f, -0.06f}, std::pair{0.06f, d / 2 - 0.04f}})
+      AddRow(b, seed, {-len / 2 + 0.1f, len / 2 - 0.4f, y, z0, z1, {0.15f, 0.2f}, {0.12f, 0.22f},
+                       0.03f});
+  }
+  b.Palette({Colour("ShelfFrame", 0.85f, 0.85f, 0.82f), Colour("GoodsRed", 0.9f, 0.35f, 0.3f),
+             Colour("GoodsOrange", 0.98f, 0.7f, 0.3f), Colour("GoodsGreen", 0.45f, 0.72f, 0.4f),
+             Colour("GoodsBlue", 0.35f, 0.55f, 0.85f)});
+  return FinishProp(b, h / 2, 90.0f);
+}
+
+}  // namespace
+
+void BuildTownModels(std::vector<Model>& into) {
+  into.push_back(LeafyTree());
+  into.push_back(PineTree());
+  into.push_back(StreetLamp());
+  into.push_back(Fence());
+  into.push_back(Bench());
+  into.push_back(ShopShelves());
+}
+
+}  // namespace hearth
