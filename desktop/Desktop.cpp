@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 #include "engine/input/InputScript.h"
 #include "desktop/AdOverlay.h"
@@ -92,11 +93,23 @@ class DesktopApp {
   bool pausedByAd_ = false;
 };
 
+// Taken while the program's statics are set up, just after it was loaded.
+const std::chrono::steady_clock::time_point kProgramStart = std::chrono::steady_clock::now();
+
 double SecondsSince(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
 
 bool DesktopApp::Start() {
+  // The UI's fonts and the pictures are made ready while SDL connects to the
+  // display and the window opens, which need no help from them.
+  std::thread preparing([this] { drawer_.Prepare(); });
+  struct Join {
+    std::thread& t;
+    ~Join() {
+      if (t.joinable()) t.join();
+    }
+  } join{preparing};
   // A display that answered a moment ago can be slow to take a second
   // connection on a busy machine: a few tries before giving up.
   bool started = false;
@@ -114,7 +127,9 @@ bool DesktopApp::Start() {
   def.fullscreen = options_.fullscreen;
   def.vsync = !options_.screenshot;
   std::string error;
-  if (!window_.Open(def, error) || !drawer_.Init(window_, LightDef{}, error)) {
+  const bool opened = window_.Open(def, error);
+  preparing.join();
+  if (!opened || !drawer_.Init(window_, LightDef{}, error)) {
     std::fprintf(stderr, "hearth: %s\n", error.c_str());
     return false;
   }
@@ -333,6 +348,7 @@ int DesktopApp::Run() {
   int adFrames = 0;
   auto last = std::chrono::steady_clock::now();
   bool first = true;
+  bool shown = false;  // the first frame has reached the screen
   while (running_ && !engine_->IsQuitRequested()) {
     HandleEvents();
     const auto now = std::chrono::steady_clock::now();
@@ -367,6 +383,13 @@ int DesktopApp::Run() {
     if (screenshot && played + 1e-6 >= options_.seconds) return WriteScreenshot() ? 0 : 1;
     if (!screenshot && options_.seconds > 0 && played + 1e-6 >= options_.seconds) return 0;
     window_.Swap();
+    if (!shown) {
+      shown = true;
+      char line[80];
+      std::snprintf(line, sizeof line, "first frame shown %.0f ms after start",
+                    SecondsSince(kProgramStart) * 1000.0);
+      engine_->Log(line);
+    }
     if (SDL_GetWindowFlags(window_.GetSdlWindow()) & SDL_WINDOW_MINIMIZED) SDL_Delay(20);
     if (!window_.HasVsync() && !screenshot) {
       const double spent =

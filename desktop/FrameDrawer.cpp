@@ -49,14 +49,25 @@ FrameDrawer::~FrameDrawer() {
   if (imgui_) ImGui::DestroyContext(imgui_);
 }
 
-bool FrameDrawer::Init(Window& window, const LightDef& light, std::string& error) {
-  window_ = &window;
+void FrameDrawer::Prepare() {
+  if (prepared_) return;
+  prepared_ = true;
   IMGUI_CHECKVERSION();
   imgui_ = ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // nothing written outside the data folder
   io.LogFilename = nullptr;
   fonts_.Load(folders_, HEARTH_DEFAULT_FONT);
+  // The atlas is built now rather than at the first frame's font upload.
+  unsigned char* pixels = nullptr;
+  int w = 0, h = 0;
+  io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+  pictures_.DecodeAll();
+}
+
+bool FrameDrawer::Init(Window& window, const LightDef& light, std::string& error) {
+  window_ = &window;
+  Prepare();
   if (!ImGui_ImplSDL2_InitForOpenGL(window.GetSdlWindow(), window.GetGlContext()) ||
       !ImGui_ImplOpenGL3_Init("#version 330 core")) {
     error = "cannot start the UI drawing (Dear ImGui back ends)";
@@ -71,6 +82,9 @@ bool FrameDrawer::Init(Window& window, const LightDef& light, std::string& error
 void FrameDrawer::BeginFrame() {
   frameCpuStart_ = ThreadCpuMs();
   ImGui_ImplOpenGL3_NewFrame();
+  ImGuiIO& fontsIo = ImGui::GetIO();
+  if (fontsIo.Fonts->IsBuilt() && fontsIo.Fonts->TexPixelsAlpha8)
+    fontsIo.Fonts->ClearTexData();  // uploaded by the first NewFrame: the copies here are spare
   ImGui_ImplSDL2_NewFrame();
   // Everything is drawn in drawable pixels, high-DPI screens included.
   ImGuiIO& io = ImGui::GetIO();

@@ -2,7 +2,9 @@
 // then the overlays (ads, notices, the frame-rate line), through Dear ImGui's
 // OpenGL 3 back end. The desktop program and the frame benchmark share it.
 //
-// Contract: Init once after the window opened; then per frame BeginFrame,
+// Contract: optionally Prepare (on any thread, before Init: the UI's fonts
+// and the pictures' files need no GL, so the program does this while the
+// window opens); Init once after the window opened; then per frame BeginFrame,
 // DrawWorld (inside the engine's draw step, or directly while the game is
 // paused), any drawing on GetOverlayList, EndFrame, and the window's Swap.
 #pragma once
@@ -44,6 +46,9 @@ class FrameDrawer {
   FrameDrawer(const FrameDrawer&) = delete;
   FrameDrawer& operator=(const FrameDrawer&) = delete;
 
+  // Builds the UI font atlas and decodes every picture file, without GL.
+  // Init does what is left of it.
+  void Prepare();
   bool Init(Window& window, const LightDef& light, std::string& error);
   void BeginFrame();
   void DrawWorld(Engine& engine, UiPointers& pointers);
@@ -67,6 +72,7 @@ class FrameDrawer {
   UiRenderer ui_renderer_;
   ImGuiContext* imgui_ = nullptr;
   bool backendsUp_ = false;
+  bool prepared_ = false;
   DrawTimings timings_;
   double frameCpuStart_ = 0;
   ViewStats view_;

@@ -42,13 +42,16 @@ Texture Pictures::Upload(const unsigned char* rgba, int width, int height, bool 
   Texture t;
   t.width = width;
   t.height = height;
+  t.smooth = smooth;
   glGenTextures(1, &t.id);
   glBindTexture(GL_TEXTURE_2D, t.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                  smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR);
+  // No smaller copies yet: the UI draws pictures near their own size, and
+  // making them costs a software renderer a tenth of a second for a
+  // full-screen picture. GetForSurface adds them for the 3D view.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -83,6 +86,11 @@ const Texture& Pictures::Get(const Picture& picture) {
   if (it != loaded_.end()) return it->second;
 
   Texture t;
+  if (auto early = decoded_.find(picture.name); early != decoded_.end()) {
+    t = Upload(early->second.rgba.data(), early->second.width, early->second.height, true);
+    decoded_.erase(early);
+    return loaded_.emplace(picture.name, t).first->second;
+  }
   const std::filesystem::path file = FindFile(picture.name);
   int w = 0, h = 0, channels = 0;
   unsigned char* rgba = file.empty() ? nullptr : stbi_load(file.c_str(), &w, &h, &channels, 4);
@@ -100,6 +108,50 @@ const Texture& Pictures::Get(const Picture& picture) {
     t = GetPlaceholder();
   }
   return loaded_.emplace(picture.name, t).first->second;
+}
+
+const Texture& Pictures::GetForSurface(const Picture& picture) {
+  const Texture& shown = Get(picture);
+  if (shown.mipmapped || shown.id == 0) return shown;
+  // The placeholder and a loaded picture are one texture each: mark every
+  // entry that shares it.
+  glBindTexture(GL_TEXTURE_2D, shown.id);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  shown.smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR);
+  const GLuint id = shown.id;
+  for (auto& [name, t] : loaded_)
+    if (t.id == id) t.mipmapped = true;
+  for (Texture* t : {&placeholder_, &white_})
+    if (t->id == id) t->mipmapped = true;
+  return shown;
+}
+
+void Pictures::DecodeAll() {
+  // Up to this many bytes of pixels wait for their first use; the rest are
+  // decoded when first drawn, as without this.
+  constexpr size_t kBudget = size_t{24} << 20;
+  size_t held = 0;
+  for (const std::filesystem::path& root : folders_.GetRoots()) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(root / "pictures", ec)) {
+      if (held >= kBudget) return;
+      const std::filesystem::path& file = entry.path();
+      const std::string name = file.stem().string();
+      // The file Get would choose for the name (content before the build's assets).
+      if (decoded_.count(name) || FindFile(name) != file) continue;
+      int w = 0, h = 0, channels = 0;
+      unsigned char* rgba = stbi_load(file.c_str(), &w, &h, &channels, 4);
+      if (!rgba) continue;  // Get reports it when the game asks for it
+      Decoded& d = decoded_[name];
+      d.rgba.assign(rgba, rgba + static_cast<size_t>(w) * h * 4);
+      d.width = w;
+      d.height = h;
+      held += d.rgba.size();
+      stbi_image_free(rgba);
+    }
+  }
 }
 
 }  // namespace hearth::desktop

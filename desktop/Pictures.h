@@ -22,6 +22,8 @@ struct Texture {
   int width = 0;
   int height = 0;
   bool placeholder = false;  // the picture's file was missing or unreadable
+  bool smooth = true;        // filtered (pictures) or sharp (the placeholder check)
+  bool mipmapped = false;    // has its smaller copies for surfaces seen from afar
 };
 
 class Pictures {
@@ -31,8 +33,16 @@ class Pictures {
   Pictures(const Pictures&) = delete;
   Pictures& operator=(const Pictures&) = delete;
 
-  // The texture of `picture` (the placeholder for a missing one). Needs a GL context.
+  // The texture of `picture` (the placeholder for a missing one), uploaded
+  // the first time it is asked for. Needs a GL context.
   const Texture& Get(const Picture& picture);
+  // The same texture with smaller copies for drawing on 3D surfaces
+  // (made the first time a surface wears it).
+  const Texture& GetForSurface(const Picture& picture);
+  // Decodes the picture files of the folders ahead of their first use (no
+  // GL needed: any thread, before the first Get), up to 24 MB of pixels.
+  // Get then only uploads them.
+  void DecodeAll();
   const Texture& GetPlaceholder();
   const Texture& GetWhite();
   // The file a picture name resolves to (.png, then .jpg), or empty.
@@ -42,8 +52,13 @@ class Pictures {
 
  private:
   static Texture Upload(const unsigned char* rgba, int width, int height, bool smooth);
+  struct Decoded {
+    std::vector<unsigned char> rgba;
+    int width = 0, height = 0;
+  };
   AssetFolders folders_;
   std::unordered_map<std::string, Texture> loaded_;
+  std::unordered_map<std::string, Decoded> decoded_;  // by DecodeAll, until uploaded
   Texture placeholder_;
   Texture white_;
   std::vector<std::string> missing_;

@@ -245,7 +245,7 @@ void SceneRenderer::CollectItems(Engine& engine, const glm::vec3& eye, const glm
     // Blended surfaces cast no shadow.
     const bool castsShadow = shadows && !blended && light.IntersectsSphere(centre, radius);
     if (!inView && !castsShadow) return;
-    const Texture* texture = &pictures_.Get(material.picture);
+    const Texture* texture = &pictures_.GetForSurface(material.picture);
     Item item{mesh, model, material.color, texture, glm::length(centre - eye), inView,
               castsShadow};
     (blended ? transparent_ : opaque_).push_back(item);

@@ -67,7 +67,9 @@ bool UiFonts::Add(const std::string& file, const std::string& merged, float size
   static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2000,
                                     0x206F, 0x20A0, 0x20CF, 0};
   ImFontConfig config;
-  config.OversampleH = 2;
+  // Large letters need no sideways oversampling; it would double their share
+  // of the atlas (and of memory, twice: here and in the driver).
+  config.OversampleH = size >= 30.0f ? 1 : 2;
   config.OversampleV = 1;
   ImFont* font = io.Fonts->AddFontFromFileTTF(file.c_str(), size, &config, kRanges);
   if (!font) return false;

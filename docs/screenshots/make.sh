@@ -45,5 +45,7 @@ shot desktop-talk "$data/level12" --scene Gameplay --input "$here/gameplay-talk.
 # The driving fixture: the drawn wheel and pedals, and the minimap.
 shot desktop-drive "$data/drive" --scene "$root/tests/fixtures/desktop_drive.yaml" \
   --input "$root/tests/fixtures/desktop_drive_input.yaml" --seconds 2
+# Every generated model in a row.
+shot models "$data/models" --scene "$root/tests/fixtures/desktop_models.yaml" --seconds 0.5
 # The widget fixture.
 shot desktop-widgets "$data/widgets" --scene "$root/tests/fixtures/desktop_panel.yaml" --seconds 0.5

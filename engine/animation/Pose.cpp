@@ -428,9 +428,13 @@ PoseInput GetPoseInput(const MeshRenderer& renderer) {
   in.groundSpeed = motion.speed;
   in.rolled = motion.rolled;
   const Animator* animator = nullptr;
+  const Animation* clips = nullptr;
   const VehicleController* vehicle = nullptr;
   for (const GameObject* o = &renderer.GetGameObject(); o; o = o->GetParent()) {
-    if (!animator) animator = o->GetComponent<Animator>();
+    if (!animator && !clips) {
+      animator = o->GetComponent<Animator>();
+      clips = animator ? nullptr : o->GetComponent<Animation>();
+    }
     if (!vehicle) vehicle = o->GetComponent<VehicleController>();
   }
   if (animator && !animator->GetCurrentStateName().empty()) {
@@ -443,6 +447,14 @@ PoseInput GetPoseInput(const MeshRenderer& renderer) {
     if (std::any_of(params.begin(), params.end(),
                     [](const AnimatorParameter& p) { return p.name == "tray"; }))
       in.tray = animator->GetBool("tray");
+  } else if (clips && !clips->GetCurrentClip().empty()) {
+    // Clip animation (the dog's): the clip in front is the state.
+    in.state = clips->GetCurrentClip();
+    for (const AnimationClip& c : clips->clips)
+      if (c.name == in.state) {
+        in.period = std::max(c.length, 1e-3f) / std::max(std::abs(c.speed), 1e-3f);
+        in.phase = clips->GetTime(c.name) / std::max(c.length, 1e-3f);
+      }
   } else {
     in.state = renderer.pose;
     const Engine* engine = Engine::TryGet();

@@ -45,7 +45,8 @@ void SamplePose(const Model& model, const PoseInput& input, ModelPose& out);
 
 // The input for a renderer's model now: its object's Animator (on the object
 // or its nearest parent with one) for state, phase, period and the "tray"
-// parameter, or the renderer's `pose` with the game clock; its measured
+// parameter, or its clip Animation (the clip in front is the state), or the
+// renderer's `pose` with the game clock; its measured
 // motion; the steering of a VehicleController on the object or a parent.
 PoseInput GetPoseInput(const MeshRenderer& renderer);
 

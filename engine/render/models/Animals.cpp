@@ -29,13 +29,13 @@ Model BuildDog() {
     b.Add(foot, kLight, MeshShape::MeshShape_Sphere, {0.08f, 0.05f, 0.1f},
           {xs[i], 0.025f, zs[i] + 0.02f}, {}, 6);
   }
-  b.Add(root, kFur, MeshShape::MeshShape_Capsule, {0.26f, 0.26f, 0.7f}, {0, 0.44f, 0},
+  b.Add(root, kFur, MeshShape::MeshShape_Capsule, {0.26f, 0.7f, 0.26f}, {0, 0.44f, 0},
         {90, 0, 0}, 8);
   b.Add(root, kLight, MeshShape::MeshShape_Sphere, {0.2f, 0.2f, 0.2f}, {0, 0.4f, 0.22f}, {}, 8);
   b.Add(head, kCollar, MeshShape::MeshShape_Cylinder, {0.17f, 0.04f, 0.17f}, {0, 0.55f, 0.3f},
         {20, 0, 0}, 8);
   b.Add(head, kFur, MeshShape::MeshShape_Sphere, {0.2f, 0.19f, 0.22f}, {0, 0.65f, 0.36f}, {}, 10);
-  b.Add(head, kLight, MeshShape::MeshShape_Capsule, {0.1f, 0.1f, 0.16f}, {0, 0.61f, 0.48f},
+  b.Add(head, kLight, MeshShape::MeshShape_Capsule, {0.1f, 0.16f, 0.1f}, {0, 0.61f, 0.48f},
         {90, 0, 0}, 8);
   b.Add(head, kDark, MeshShape::MeshShape_Sphere, glm::vec3(0.045f), {0, 0.63f, 0.56f}, {}, 6);
   for (float x : {-1.0f, 1.0f}) {

@@ -155,9 +155,10 @@ TEST(Models, TheCarWearsTheScenesSevenMaterialsWithThePaintAtSix) {
 }
 
 TEST(Models, EveryStateTheGameplaySceneAnimatesHasAPoseOnEveryModelItMoves) {
-  // The family, the sleepers, the seated figures and the dog: each model
-  // renderer's Animator (on its object or a parent) may enter any of its
-  // states, and a state without a pose would leave the figure standing.
+  // The family, the sleepers, the seated figures, the waiter and the dog:
+  // each model renderer's Animator or clip Animation (on its object or a
+  // parent) may enter any of its states, and a state without a pose would
+  // leave the figure standing. A model is drawn at its own size.
   test::TestEngine engine{{.content = std::filesystem::path(HEARTH_SOURCE_DIR) / "content"}};
   ASSERT_TRUE(engine->LoadSceneNow("Gameplay"));
   std::set<std::string> models;
@@ -166,6 +167,7 @@ TEST(Models, EveryStateTheGameplaySceneAnimatesHasAPoseOnEveryModelItMoves) {
     const Model* m = r->GetModel();
     ASSERT_NE(m, nullptr) << r->GetGameObject().GetPath() << ": " << r->model;
     models.insert(m->name);
+    EXPECT_EQ(r->size, glm::vec3(1.0f)) << r->GetGameObject().GetPath() << " squeezes its model";
     if (m->rig != ModelRig::Rig_Figure && m->rig != ModelRig::Rig_Dog) continue;
     if (!r->pose.empty()) EXPECT_TRUE(m->HasState(r->pose)) << r->GetGameObject().GetPath();
     for (GameObject* o = &r->GetGameObject(); o; o = o->GetParent()) {
@@ -173,6 +175,12 @@ TEST(Models, EveryStateTheGameplaySceneAnimatesHasAPoseOnEveryModelItMoves) {
         for (const AnimatorState& state : a->states)
           EXPECT_TRUE(m->HasState(state.name)) << o->GetPath() << " (" << m->name << "): "
                                                << state.name;
+        break;
+      }
+      if (const Animation* a = o->GetComponent<Animation>()) {  // clips stand for states
+        for (const AnimationClip& clip : a->clips)
+          EXPECT_TRUE(m->HasState(clip.name)) << o->GetPath() << " (" << m->name << "): "
+                                              << clip.name;
         break;
       }
     }
