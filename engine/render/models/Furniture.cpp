@@ -326,6 +326,19 @@ Model PotPlant() {
   return FinishProp(b);
 }
 
+// The toilet, 0.4 m wide and 0.7 m deep, its cistern at -z, standing on its origin.
+// Palette: 0 porcelain, 1 seat.
+Model Toilet() {
+  ModelBuilder b("house/toilet", ModelRig::Rig_Static);
+  b.Add(0, 0, MeshShape::MeshShape_Cylinder, {0.26f, 0.3f, 0.34f}, {0, 0.15f, 0.05f}, {}, 10);
+  b.Add(0, 0, MeshShape::MeshShape_Cylinder, {0.38f, 0.12f, 0.48f}, {0, 0.34f, 0.08f}, {}, 12);
+  b.Add(0, 1, MeshShape::MeshShape_Cylinder, {0.4f, 0.03f, 0.5f}, {0, 0.415f, 0.08f}, {}, 12);
+  AddBlock(b, 0, {-0.2f, 0.3f, -0.35f}, {0.2f, 0.75f, -0.15f});
+  AddBlock(b, 1, {-0.21f, 0.75f, -0.36f}, {0.21f, 0.78f, -0.14f});
+  b.Palette({White(), Colour("ToiletSeat", 0.85f, 0.9f, 0.95f)});
+  return FinishProp(b);
+}
+
 }  // namespace
 
 void BuildFurnitureModels(std::vector<Model>& into) {
@@ -335,6 +348,7 @@ void BuildFurnitureModels(std::vector<Model>& into) {
   into.push_back(BedsideLamp());
   into.push_back(Bathtub());
   into.push_back(WashBasin());
+  into.push_back(Toilet());
   into.push_back(Desk());
   into.push_back(ToyBox());
   into.push_back(KitchenCounter());

@@ -1,5 +1,5 @@
 // The town's props, their origins on the ground under them: trees, street
-// lamps, fences and benches; and the shop's shelves, built to the box they
+// lamps, fences and benches; and the shop's shelves and till, built to the box they
 // stand in for (content/scenes/gameplay/house.yaml), their origin its centre.
 #include <utility>
 
@@ -104,6 +104,23 @@ Model ShopShelves() {
   return FinishProp(b, h / 2, 90.0f);
 }
 
+// The shop's till: a counter 2 m long, 1 m high and 0.8 m deep with a belt
+// and the register. Palette: 0 counter, 1 top, 2 belt, 3 register, 4 screen.
+Model Till() {
+  ModelBuilder b("town/till", ModelRig::Rig_Static);
+  AddBlock(b, 0, {-1.0f, 0.08f, -0.4f}, {1.0f, 0.95f, 0.4f});
+  AddBlock(b, 2, {-0.95f, 0.0f, -0.35f}, {0.95f, 0.1f, 0.35f});
+  AddBlock(b, 1, {-1.02f, 0.95f, -0.42f}, {1.02f, 1.0f, 0.42f});
+  AddBlock(b, 2, {-0.95f, 1.0f, 0.0f}, {0.3f, 1.02f, 0.35f});
+  AddBlock(b, 3, {0.45f, 1.0f, -0.3f}, {0.9f, 1.12f, 0.05f});
+  b.Add(0, 3, MeshShape::MeshShape_Box, {0.36f, 0.24f, 0.04f}, {0.67f, 1.26f, -0.2f}, {-20, 0, 0});
+  b.Add(0, 4, MeshShape::MeshShape_Box, {0.3f, 0.18f, 0.02f}, {0.67f, 1.26f, -0.175f}, {-20, 0, 0});
+  b.Palette({Colour("TillCounter", 0.95f, 0.6f, 0.3f), Colour("TillTop", 0.9f, 0.9f, 0.88f),
+             Colour("Belt", 0.15f, 0.15f, 0.17f), Colour("Register", 0.3f, 0.32f, 0.36f),
+             Colour("TillScreen", 0.4f, 0.75f, 0.6f)});
+  return FinishProp(b, 0.5f);
+}
+
 }  // namespace
 
 void BuildTownModels(std::vector<Model>& into) {
@@ -113,6 +130,7 @@ void BuildTownModels(std::vector<Model>& into) {
   into.push_back(Fence());
   into.push_back(Bench());
   into.push_back(ShopShelves());
+  into.push_back(Till());
 }
 
 }  // namespace hearth

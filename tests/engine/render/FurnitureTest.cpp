@@ -32,6 +32,7 @@ TEST(Furniture, EachPieceFillsTheBoxItStandsFor) {
       {"house/tv", {0.2f, 0.9f, 1.6f}, 1.1f},  // on its cabinet, in front of the wall
       {"house/bookcase", {0.6f, 2.0f, 1.6f}, 1.0f},
       {"town/shop-shelves", {0.8f, 1.8f, 6.0f}, 0.9f},
+      {"town/till", {2.0f, 1.0f, 0.8f}, 0.5f},
   };
   for (const Fit& fit : fits) {
     SCOPED_TRACE(fit.model);
