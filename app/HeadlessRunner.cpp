@@ -107,9 +107,9 @@ int RunHeadless(const RunOptions& options, std::ostream& err) {
     err << "hearth: the scene could not be started\n";
     return RunExit_BadInput;
   }
-  for (const std::string& spec : options.watches) {
+  for (const std::string& watchText : options.watches) {
     std::string error;
-    if (!engine.GetWatches().Add(spec, error)) {
+    if (!engine.GetWatches().Add(watchText, error)) {
       err << "hearth: --watch " << error << '\n';
       return RunExit_BadInput;
     }

@@ -91,27 +91,27 @@ std::string TraceWatches::FormatVec(const float* v, int n, int decimals) {
   return s + "]";
 }
 
-bool TraceWatches::Add(std::string_view spec, std::string& error) {
+bool TraceWatches::Add(std::string_view watchText, std::string& error) {
   Watch w;
-  w.spec = std::string(spec);
-  const size_t colon = spec.find(':');
-  w.path = std::string(spec.substr(0, colon));
+  w.watchText = std::string(watchText);
+  const size_t colon = watchText.find(':');
+  w.path = std::string(watchText.substr(0, colon));
   if (w.path.empty() || w.path[0] != '/') {
-    error = "'" + w.spec + "': a watch starts with an object path such as /House/Lamp";
+    error = "'" + w.watchText + "': a watch starts with an object path such as /House/Lamp";
     return false;
   }
   if (colon != std::string_view::npos) {
-    const std::string_view rest = spec.substr(colon + 1);
+    const std::string_view rest = watchText.substr(colon + 1);
     const size_t dot = rest.find('.');
     if (dot == std::string_view::npos || dot == 0 || dot + 1 == rest.size()) {
-      error = "'" + w.spec + "': a field watch is PATH:Component.field";
+      error = "'" + w.watchText + "': a field watch is PATH:Component.field";
       return false;
     }
     const std::string typeName(rest.substr(0, dot));
     const std::string fieldName(rest.substr(dot + 1));
     w.type = Registry::Get().Find(typeName);
     if (!w.type) {
-      error = "'" + w.spec + "': no component type is named '" + typeName + "'";
+      error = "'" + w.watchText + "': no component type is named '" + typeName + "'";
       return false;
     }
     if (fieldName != "enabled") {
@@ -119,7 +119,7 @@ bool TraceWatches::Add(std::string_view spec, std::string& error) {
       if (!w.field) {
         std::string known = "enabled";
         for (const FieldInfo& f : w.type->fields) known += ", " + f.name;
-        error = "'" + w.spec + "': " + typeName + " has no field '" + fieldName + "' (fields: " +
+        error = "'" + w.watchText + "': " + typeName + " has no field '" + fieldName + "' (fields: " +
                 known + ")";
         return false;
       }
@@ -134,7 +134,7 @@ void TraceWatches::Report(Engine& engine, Watch& w, int slot, const char* what, 
   if (w.last[slot] == value) return;
   w.last[slot] = value;
   engine.GetTrace().Emit("watch",
-                         {{"watch", w.spec}, {"what", what}, {"value", value}, {"step", step}});
+                         {{"watch", w.watchText}, {"what", what}, {"value", value}, {"step", step}});
 }
 
 void TraceWatches::Check(Engine& engine, const char* step) {

@@ -21,7 +21,7 @@ class TraceWatches {
  public:
   // Adds a watch; false with a message when the text is not a watch (an
   // unknown component type or field). The object need not exist yet.
-  bool Add(std::string_view spec, std::string& error);
+  bool Add(std::string_view watchText, std::string& error);
   bool Any() const { return !watches_.empty(); }
   // Reads every watched value; traces those that changed since the last check.
   void Check(Engine& engine, const char* step);
@@ -32,7 +32,7 @@ class TraceWatches {
 
  private:
   struct Watch {
-    std::string spec;
+    std::string watchText;
     std::string path;
     const TypeInfo* type = nullptr;   // field watches
     const FieldInfo* field = nullptr;  // nullptr with a type: the enabled flag

@@ -219,7 +219,7 @@ const FigureSpec kPeople[] = {
 }  // namespace
 
 void BuildPeopleModels(std::vector<Model>& into) {
-  for (const FigureSpec& spec : kPeople) into.push_back(BuildFigure(spec));
+  for (const FigureSpec& figure : kPeople) into.push_back(BuildFigure(figure));
 }
 
 }  // namespace hearth

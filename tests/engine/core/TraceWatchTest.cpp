@@ -44,8 +44,8 @@ TEST(TraceWatch, TracesAMovingObjectAFillAmountAndAnEnabledFlagWhereTheyChange) 
   BoxCollider* zone = engine->CreateObject("Zone").AddComponent<BoxCollider>();
   TraceWatches& watches = engine->GetWatches();
   std::string error;
-  for (const char* spec : {"/Walker", "/Bar:Image.fillAmount", "/Zone:BoxCollider.enabled"})
-    ASSERT_TRUE(watches.Add(spec, error)) << error;
+  for (const char* watchText : {"/Walker", "/Bar:Image.fillAmount", "/Zone:BoxCollider.enabled"})
+    ASSERT_TRUE(watches.Add(watchText, error)) << error;
   watches.Check(*engine, "start");
   engine.Frames(2);
   zone->SetEnabled(false);  // between frames: seen at the first step of the next
@@ -71,7 +71,7 @@ TEST(TraceWatch, TracesAMovingObjectAFillAmountAndAnEnabledFlagWhereTheyChange) 
 
 TEST(TraceWatch, RefusesWhatIsNoWatch) {
   struct Case {
-    const char* spec;
+    const char* watchText;
     const char* error;
   };
   const Case cases[] = {
@@ -85,7 +85,7 @@ TEST(TraceWatch, RefusesWhatIsNoWatch) {
   test::TestEngine engine({.systems = false});
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_FALSE(engine->GetWatches().Add(c.spec, error)) << c.spec;
+    EXPECT_FALSE(engine->GetWatches().Add(c.watchText, error)) << c.watchText;
     EXPECT_EQ(error, c.error);
   }
 }
