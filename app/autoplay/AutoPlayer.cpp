@@ -231,13 +231,20 @@ void AutoPlayer::Play(InputState& input, const std::vector<ShownButton>& buttons
     return;
   }
   GameObject* controlled = view_.Controlled();
-  // The member waits for the level's task to be read (its OK pressed).
-  if (!controlled || !taskRead_) {
+  const VehicleController* car = controlled ? controlled->GetComponent<VehicleController>() : nullptr;
+  const bool driving = car && car->IsEnabled();
+  // The member waits for the level's task to be read (its OK pressed) and
+  // walks only while the walking controls are on screen.
+  if (!controlled || !taskRead_ || (!driving && !Labelled(buttons, "Run"))) {
+    // Waiting, it still knows where it is to go next.
+    if (controlled) {
+      std::vector<ShownMarker> markers = view_.Markers();
+      HeadFor(ChooseTarget(markers, *controlled, controlled->GetTransform().GetPosition()));
+    }
     StopControls(input);
     return;
   }
-  const VehicleController* car = controlled->GetComponent<VehicleController>();
-  if (car && car->IsEnabled())
+  if (driving)
     Drive(input, *controlled, buttons);
   else
     Walk(input, *controlled, buttons);

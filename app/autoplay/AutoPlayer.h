@@ -49,6 +49,9 @@ struct LevelReport {
   double gameSeconds = 0.0;  // from the level's start to its complete (or failed) panel
   int64_t frames = 0;
   std::string stuckOn;  // the objective it was on: a marker's path or a text
+  // The whole of this level's part of the run, the menus included.
+  int64_t runFrames = 0;
+  double runGameSeconds = 0.0;
 };
 
 class AutoPlayer {
