@@ -41,7 +41,7 @@ shot desktop-gameplay-play "$data/level3" --scene Gameplay --input "$here/gamepl
   --seconds 11
 # Level 12: the restaurant scene's talk, the waiter's line in the chat box.
 prepare "$data/level12" Level=12
-shot desktop-talk "$data/level12" --scene Gameplay --input "$here/gameplay-talk.yaml" --seconds 31
+shot desktop-talk "$data/level12" --scene Gameplay --input "$here/gameplay-talk.yaml" --seconds 33.5
 # The driving fixture: the drawn wheel and pedals, and the minimap.
 shot desktop-drive "$data/drive" --scene "$root/tests/fixtures/desktop_drive.yaml" \
   --input "$root/tests/fixtures/desktop_drive_input.yaml" --seconds 2
