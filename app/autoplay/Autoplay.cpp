@@ -61,7 +61,8 @@ std::string DescribeLevel(const autoplay::LevelReport& report) {
   return line.str();
 }
 
-int RunAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream& err) {
+int RunAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream& err,
+                const LevelObserver& onLevel) {
   RegisterAllTypes();
   if (!(options.dt > 0.0) || options.dt > 1.0) {
     err << "hearth: --dt must be above 0 and at most 1 second\n";
@@ -131,13 +132,18 @@ int RunAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
     bool inRow = true;
     while (inRow && next < options.levels.size()) {
       player.StartLevel(options.levels[next]);
+      const uint64_t firstFrame = engine->GetClock().frame;
+      const double firstTime = engine->GetClock().time;
       while (!player.IsDone() && !engine->IsQuitRequested()) engine->RunFrame(dt);
       autoplay::LevelReport report = player.GetReport();
+      report.runFrames = static_cast<int64_t>(engine->GetClock().frame - firstFrame);
+      report.runGameSeconds = engine->GetClock().time - firstTime;
       if (!player.IsDone()) {
         report.state = autoplay::LevelState::LevelState_Stuck;
         report.stuckOn = "the game quit";
       }
       lines << DescribeLevel(report) << std::endl;
+      if (onLevel) onLevel(report);
       ++next;
       if (report.state != autoplay::LevelState::LevelState_Completed) {
         exitCode = RunExit_Failed;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -29,7 +30,10 @@ struct AutoplayOptions {
 // One line per level on `out` ("level 3: completed in 41.2 s (2472 frames)");
 // messages on `err`. Returns 0 when every level completed, 1 when one did
 // not, 2 for bad options or content that cannot start.
-int RunAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream& err);
+// `onLevel` (optional) hears of each level as it ends.
+using LevelObserver = std::function<void(const autoplay::LevelReport&)>;
+int RunAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream& err,
+                const LevelObserver& onLevel = {});
 
 // The line printed for one level.
 std::string DescribeLevel(const autoplay::LevelReport& report);
