@@ -9,6 +9,7 @@
 #include "app/HeadlessRunner.h"
 #ifdef HEARTH_HAS_DESKTOP
 #include "desktop/Desktop.h"
+#include "desktop/PictureRender.h"
 #endif
 
 namespace {
@@ -150,6 +151,14 @@ int main(int argc, char** argv) {
   auto* check = app.add_subcommand("check", "validate every scene of the content folder");
   check->add_option("--content", checkContent, "content folder (holds build.yaml)");
 
+  std::string picturesContent = HEARTH_DEFAULT_CONTENT, picturesOut = HEARTH_DEFAULT_ASSETS;
+  auto* pictures = app.add_subcommand(
+      "render-pictures",
+      "draw the level pictures and the speakers' portraits with the game's renderer");
+  pictures->add_option("--content", picturesContent, "content folder (holds build.yaml)");
+  pictures->add_option("--out", picturesOut,
+                       "asset folder to write pictures/NAME.png into (default: the build's)");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -160,6 +169,20 @@ int main(int argc, char** argv) {
   }
 
   if (*check) return hearth::CheckContent(checkContent, std::cout);
+
+  if (*pictures) {
+#ifdef HEARTH_HAS_DESKTOP
+    hearth::RegisterAllTypes();
+    hearth::desktop::PictureRenderOptions po;
+    po.content = picturesContent;
+    po.out = picturesOut;
+    po.assets = picturesOut;
+    return hearth::desktop::RenderPictures(po, std::cerr);
+#else
+    std::cerr << "hearth: this build has no renderer (it was built without the desktop)\n";
+    return hearth::RunExit_Failed;
+#endif
+  }
 
   if (*run) {
     if (!head.scene.empty() && !sceneFile.empty()) {
