@@ -35,6 +35,21 @@ fs::path LogFileIn(const fs::path& dataDir) {
   return dataDir.empty() ? fs::path() : dataDir / "hearth.log";
 }
 
+bool OpenTrace(const std::string& trace, std::ofstream& file, std::ostream*& out, std::ostream& err) {
+  out = nullptr;
+  if (trace == "-") {
+    out = &std::cout;
+  } else if (!trace.empty()) {
+    file.open(trace, std::ios::binary | std::ios::trunc);
+    if (!file) {
+      err << "hearth: cannot write the trace file " << trace << '\n';
+      return false;
+    }
+    out = &file;
+  }
+  return true;
+}
+
 int RunHeadless(const RunOptions& options, std::ostream& err) {
   RegisterAllTypes();
   if (!(options.dt > 0.0) || options.dt > 1.0) {
@@ -60,16 +75,7 @@ int RunHeadless(const RunOptions& options, std::ostream& err) {
   }
   std::ofstream traceFile;
   std::ostream* traceOut = nullptr;
-  if (options.trace == "-") {
-    traceOut = &std::cout;
-  } else if (!options.trace.empty()) {
-    traceFile.open(options.trace, std::ios::binary | std::ios::trunc);
-    if (!traceFile) {
-      err << "hearth: cannot write the trace file " << options.trace << '\n';
-      return RunExit_BadInput;
-    }
-    traceOut = &traceFile;
-  }
+  if (!OpenTrace(options.trace, traceFile, traceOut, err)) return RunExit_BadInput;
 
   EngineConfig config;
   config.contentRoot = options.content;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -43,6 +44,10 @@ std::filesystem::path DefaultDataDir();
 
 // The log file both programs keep in the data folder.
 std::filesystem::path LogFileIn(const std::filesystem::path& dataDir);
+
+// The trace's stream for `trace` ("-" standard output, a file opened into
+// `file`, empty for none). False, with a message on `err`, when the file cannot be written.
+bool OpenTrace(const std::string& trace, std::ofstream& file, std::ostream*& out, std::ostream& err);
 
 // Engine and script types registered once per process.
 void RegisterAllTypes();

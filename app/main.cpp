@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/HeadlessRunner.h"
+#include "app/autoplay/Autoplay.h"
 #ifdef HEARTH_HAS_DESKTOP
 #include "desktop/Desktop.h"
 #include "desktop/PictureRender.h"
@@ -158,6 +159,31 @@ int main(int argc, char** argv) {
   pictures->add_option("--content", picturesContent, "content folder (holds build.yaml)");
   pictures->add_option("--out", picturesOut,
                        "asset folder to write pictures/NAME.png into (default: the build's)");
+  auto* autoplay = app.add_subcommand("autoplay", "play levels headless as a player would");
+  hearth::AutoplayOptions ao;
+  ao.content = HEARTH_DEFAULT_CONTENT;
+  std::string autoContent = HEARTH_DEFAULT_CONTENT, autoData;
+  int autoLevel = -1;
+  bool autoAll = false;
+  auto* levelOpt = autoplay->add_option("--level", autoLevel, "the level to play, 0 to 19")
+                       ->check(CLI::Range(0, 19));
+  autoplay->add_flag("--all", autoAll, "play all twenty levels in order")->excludes(levelOpt);
+  autoplay->add_option("--trace", ao.trace, "trace file, - for standard output");
+  autoplay->add_option("--content", autoContent, "content folder (holds build.yaml)");
+  autoplay->add_option("--data-dir", autoData, "data folder (default: a new temporary one)");
+  std::string autoScene;
+  autoplay->add_option("--scene-file", autoScene,
+                       "start in this scene file instead of the main menu (a test level)");
+  autoplay->add_option("--seed", ao.seed, "random seed");
+  autoplay->add_option("--dt", ao.dt, "frame time in seconds (default 1/60)")
+      ->check(NumberCheck(0, false, 1, "a frame time above 0 and at most 1 second"));
+  autoplay->add_option("--stuck-after", ao.play.stuckSeconds,
+                       "seconds of play without progress before a level is stuck (default 40)")
+      ->check(NumberCheck(0, false, kMaxSeconds, "a number of seconds above 0"));
+  autoplay->add_option("--level-cap", ao.play.levelCapSeconds,
+                       "longest play of one level in seconds (default 900)")
+      ->check(NumberCheck(0, false, kMaxSeconds, "a number of seconds above 0"));
+  autoplay->add_flag("--verbose", ao.verbose, "show the game's log lines on the terminal too");
 
   try {
     app.parse(argc, argv);
@@ -182,6 +208,17 @@ int main(int argc, char** argv) {
     std::cerr << "hearth: this build has no renderer (it was built without the desktop)\n";
     return hearth::RunExit_Failed;
 #endif
+  }
+
+  if (*autoplay) {
+    if (autoAll)
+      for (int level = 0; level < 20; ++level) ao.levels.push_back(level);
+    else if (autoLevel >= 0)
+      ao.levels.push_back(autoLevel);
+    ao.content = autoContent;
+    ao.dataDir = autoData;
+    ao.sceneFile = autoScene;
+    return hearth::RunAutoplay(ao, std::cout, std::cerr);
   }
 
   if (*run) {

@@ -189,6 +189,10 @@ std::optional<glm::vec3> NavigationSystem::FindNearestPoint(glm::vec3 point) con
   return impl_->mesh ? impl_->mesh->FindNearestPoint(point) : std::nullopt;
 }
 
+std::vector<glm::vec3> NavigationSystem::FindPath(glm::vec3 from, glm::vec3 to) const {
+  return impl_->mesh ? impl_->mesh->FindPath(from, to) : std::vector<glm::vec3>{};
+}
+
 void NavigationSystem::Add(NavMeshAgent& agent) {
   if (std::find(impl_->agents.begin(), impl_->agents.end(), &agent) == impl_->agents.end())
     impl_->agents.push_back(&agent);

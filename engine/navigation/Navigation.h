@@ -108,6 +108,11 @@ class NavigationSystem : public EngineSystem {
   int GetPolygonCount() const;
   // The navmesh point nearest `point` (within 2 m across, 4 m up or down).
   std::optional<glm::vec3> FindNearestPoint(glm::vec3 point) const;
+  // The corners of the shortest walk from `from` to `to` over the navmesh
+  // (both snapped to it), the end included; empty without a navmesh or with
+  // either point off it. When `to` cannot be reached the walk ends at the
+  // reachable point nearest to it.
+  std::vector<glm::vec3> FindPath(glm::vec3 from, glm::vec3 to) const;
 
   void Add(NavMeshAgent& agent);
   void Remove(NavMeshAgent& agent);

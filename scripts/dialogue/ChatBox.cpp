@@ -121,11 +121,10 @@ void ChatBox::WorkingDialogues() {
 void ChatBox::DialoguesEnd() {
   if (WalkAfterChat) {
     for (size_t i = 0; i < Models.size(); ++i) {
+      // The list is sized for the level with the most walkers and each task
+      // fills only its own entries, so an empty one is no fault: skip it.
       GameObject* model = Models[i].Get();
-      if (!model) {
-        faults_.ContentError(*this, "ChatBox.Models[" + std::to_string(i) + "] is empty");
-        continue;
-      }
+      if (!model) continue;
       auto* agent = model->GetComponent<NavMeshAgent>();
       auto* walker = model->GetComponent<NavMeshTest>();
       if (!agent || !walker) {

@@ -134,7 +134,7 @@ TEST_F(ChatBoxTalk, WalkAfterChatSendsTheModelsSkipsAnEmptyEntryAndClears) {
   EXPECT_TRUE(mum.GetComponent<NavMeshAgent>()->IsEnabled());
   EXPECT_TRUE(mum.GetComponent<NavMeshTest>()->IsEnabled());
   EXPECT_FALSE(Box().WalkAfterChat);
-  EXPECT_EQ(ErrorsWith("ChatBox.Models[1] is empty"), 1);
+  EXPECT_EQ(ErrorsWith("ChatBox.Models"), 0) << "an entry no task filled is no content error";
   EXPECT_TRUE(IsActive("/UI/ChatBox/Close")) << "the talk goes on past the empty entry";
 }
 

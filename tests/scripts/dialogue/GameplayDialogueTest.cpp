@@ -52,15 +52,26 @@ TEST_F(GameplayDialogue, TheRestaurantLevelEndsWithItsTalk) {
   ClickOk();
   GameObject* player = Comp<GameManager>("/GameManager").Mother.Get();
   ASSERT_NE(player, nullptr);
+  // Behind her chair: she sits (the chair slides back first), and seated
+  // she starts the restaurant scene 3 s after stepping in.
   player->GetTransform().SetPosition(Obj("/Levels/Level12/ToTable").GetTransform().GetPosition());
-  ASSERT_GT(FramesUntil([&] { return IsActive("/Levels/Level12/Restaurant"); }, 30), 0);
+  const int seated = FramesUntil([&] { return IsActive("/Levels/Level12/Restaurant"); }, 240);
+  ASSERT_GT(seated, 0);
+  EXPECT_NEAR(seated, 180, 2) << "the seat switches the scene on once she sits";
   const double served = GameTime();
   ASSERT_GT(FramesUntil([&] { return IsActive("/DialogueCanvas/ChatBox"); }), 0);
   EXPECT_NEAR(GameTime() - served, 20.0, 0.05);
   EXPECT_TRUE(IsActive("/Levels/Level12/Restaurant/Pizza"));
   EXPECT_TRUE(IsActive("/Levels/Level12/Restaurant/TableCamera"));
   EXPECT_FALSE(IsActive("/Cameras/MainCamera"));
-  ASSERT_TRUE(engine->DeliverClick("/DialogueCanvas/ChatBox/Next"));
+  // The family's talk, line by line, until its last line offers Close.
+  int lines = 1;
+  while (IsActive("/DialogueCanvas/ChatBox/Next") && lines < 20) {
+    ASSERT_TRUE(engine->DeliverClick("/DialogueCanvas/ChatBox/Next"));
+    ++lines;
+  }
+  EXPECT_GT(lines, 2) << "the family talk at the table, not only the waiter";
+  EXPECT_FALSE(IsActive("/PopupCanvas/Win")) << "the level ends when the talk is closed";
   ASSERT_TRUE(engine->DeliverClick("/DialogueCanvas/ChatBox/Close"));
   ASSERT_GT(FramesUntil([&] { return IsActive("/PopupCanvas/Win"); }, 200), 0);
   EXPECT_EQ(engine->GetContentErrorCount(), 0);
