@@ -36,6 +36,13 @@ class Sleeper : public Component {
   size_t resumes = 0;
 };
 
+// Keeps a delayed call of its own pending (a far-off Invoke).
+class Reminder : public Component {
+ public:
+  void Ring() {}
+  static void Register(TypeBuilder<Reminder>& t) { t.Op("Ring", &Reminder::Ring); }
+};
+
 EngineConfig QuietConfig() {
   EngineConfig c;
   c.logToStderr = false;
@@ -93,6 +100,33 @@ void BM_ResumeAfterLongWait(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(s->resumes - before));
 }
 BENCHMARK(BM_ResumeAfterLongWait)->Unit(benchmark::kMicrosecond);
+
+// Destroying objects while 10,000 others each have a delayed call pending:
+// each frame 100 objects with a pending call of their own are destroyed and
+// 100 new ones made. Items are destroyed objects.
+void BM_DestroyAmongPendingCalls(benchmark::State& state) {
+  Registry::Get().Register<Reminder>("Reminder");
+  Engine engine(QuietConfig());
+  auto make = [&engine](int i) -> GameObject& {
+    GameObject& o = engine.CreateObject("R" + std::to_string(i));
+    o.AddComponent<Reminder>()->Invoke("Ring", 1e9);
+    return o;
+  };
+  for (int i = 0; i < 10000; ++i) make(i);
+  std::vector<GameObject*> churn;
+  for (int i = 0; i < 100; ++i) churn.push_back(&make(10000 + i));
+  engine.RunFrame(1.0f / 60.0f);
+  int next = 20000;
+  for (auto _ : state) {
+    for (GameObject*& o : churn) {
+      engine.Destroy(*o);
+      o = &make(next++);
+    }
+    engine.RunFrame(1.0f / 60.0f);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(churn.size()));
+}
+BENCHMARK(BM_DestroyAmongPendingCalls)->Unit(benchmark::kMicrosecond);
 
 // Reading, expanding and checking a scene file of 2,000 objects (with
 // components, references and nested children), then building it.

@@ -18,6 +18,8 @@ namespace {
 // this many frames pass between two presses.
 constexpr int64_t kReadFrames = 30;
 constexpr int64_t kPressGap = 20;
+// The same button is pressed again no sooner than this (frames).
+constexpr int64_t kRepeatFrames = 90;
 // The path is planned again this often while it is followed (frames).
 constexpr int64_t kReplanFrames = 30;
 // Progress: the distance left must shrink by this much to count (metres).
@@ -108,7 +110,7 @@ void AutoPlayer::StartLevel(int level) {
   pressedLevelButton_.clear();
   taskRead_ = false;
   objective_.clear();
-  objectiveSet_.clear();
+  shownMarkers_.clear();
   bestLeft_ = 1e30;
   lastProgress_ = PlaySeconds();
   levelStartPlay_ = PlaySeconds();
@@ -154,7 +156,7 @@ void AutoPlayer::Think(InputState& input) {
   if (report_.state == LevelState::LevelState_Leaving) {
     // Back in level selection: the level buttons are on screen again.
     if (view_.GetSceneName() != "Gameplay" && Labelled(buttons, std::to_string(report_.level + 1)))
-      report_.state = LevelState::LevelState_Completed;
+      Finish(LevelState::LevelState_Completed);
     else if (const ShownButton* next = Labelled(buttons, "Choose next level"); next && Readable(*next) &&
              frame_ - lastPress_ >= kPressGap)
       Press(input, *next);
@@ -287,14 +289,37 @@ bool AutoPlayer::PressPanelButton(InputState& input, const std::vector<ShownButt
 }
 
 const ShownMarker* AutoPlayer::ChooseTarget(const std::vector<ShownMarker>& markers,
-                                            const GameObject& controlled, glm::vec3 from) const {
-  const ShownMarker* best = nullptr;
-  float bestDistance = 0.0f;
+                                            const GameObject& controlled, glm::vec3 from) {
+  std::vector<const ShownMarker*> candidates;
+  std::string shown;
   for (const ShownMarker& m : markers) {
     if (IsUnder(*m.object, controlled)) continue;
-    float d = Planar(GoalOf(m) - from);
+    candidates.push_back(&m);
+    shown += m.path + '\n';
+  }
+  if (candidates.empty()) return nullptr;
+  // The choice stands while the same markers are shown.
+  if (shown == shownMarkers_)
+    for (const ShownMarker* m : candidates)
+      if (m->path == objective_) return m;
+  shownMarkers_ = shown;
+  if (candidates.size() == 1) return candidates[0];
+  // The nearest by the way there, not as the crow flies.
+  const NavigationSystem* nav = engine_.GetSystem<NavigationSystem>();
+  const ShownMarker* best = nullptr;
+  double bestDistance = 0.0;
+  for (const ShownMarker* m : candidates) {
+    glm::vec3 goal = GoalOf(*m);
+    double d = Planar(goal - from);
+    if (nav) {
+      std::vector<glm::vec3> way = nav->FindPath(from, goal);
+      if (!way.empty()) {
+        d = Planar(way.front() - from) + Planar(goal - way.back());
+        for (size_t i = 1; i < way.size(); ++i) d += Planar(way[i] - way[i - 1]);
+      }
+    }
     if (!best || d < bestDistance) {
-      best = &m;
+      best = m;
       bestDistance = d;
     }
   }
@@ -305,6 +330,9 @@ void AutoPlayer::HeadFor(const ShownMarker* target) {
   std::string objective = target ? target->path : std::string();
   if (objective == objective_) return;
   objective_ = objective;
+  // Designers read in the trace where the autoplay was heading.
+  if (engine_.GetTrace().IsOn())
+    engine_.GetTrace().Emit("autoplay", {{"level", report_.level}, {"objective", objective}});
   bestLeft_ = 1e30;
   lastProgress_ = PlaySeconds();
   path_.clear();
@@ -495,17 +523,25 @@ void AutoPlayer::Drive(InputState& input, GameObject& car, const std::vector<Sho
 
 void AutoPlayer::Press(InputState& input, const ShownButton& button) {
   input.QueueClick(button.path);
+  pressedAt_[button.path] = frame_;
   lastPress_ = frame_;
   lastProgress_ = PlaySeconds();
 }
 
 bool AutoPlayer::Readable(const ShownButton& button) const {
   auto it = shownSince_.find(button.path);
-  return it != shownSince_.end() && frame_ - it->second >= kReadFrames;
+  if (it == shownSince_.end() || frame_ - it->second < kReadFrames) return false;
+  // A button pressed a moment ago is given time to answer before it is pressed again.
+  auto pressed = pressedAt_.find(button.path);
+  return pressed == pressedAt_.end() || frame_ - pressed->second >= kRepeatFrames;
 }
 
 void AutoPlayer::Finish(LevelState state) {
   report_.state = state;
+  if (engine_.GetTrace().IsOn())
+    engine_.GetTrace().Emit("autoplay", {{"level", report_.level},
+                                         {"outcome", StateWord(state)},
+                                         {"on", report_.stuckOn}});
 }
 
 void AutoPlayer::StopControls(InputState& input) {

@@ -71,9 +71,9 @@ class AutoPlayer {
   bool PressPanelButton(InputState& input, const std::vector<ShownButton>& buttons);
   void Walk(InputState& input, GameObject& member, const std::vector<ShownButton>& buttons);
   void Drive(InputState& input, GameObject& car, const std::vector<ShownButton>& buttons);
-  // The marker to head for (nearest to `from`), or nullptr.
+  // The marker to head for (the nearest by the way there from `from`), or nullptr.
   const ShownMarker* ChooseTarget(const std::vector<ShownMarker>& markers,
-                                  const GameObject& controlled, glm::vec3 from) const;
+                                  const GameObject& controlled, glm::vec3 from);
   // A new objective starts its progress afresh.
   void HeadFor(const ShownMarker* target);
   // A fresh navmesh path to the target, kept until the target or its place changes.
@@ -96,6 +96,7 @@ class AutoPlayer {
 
   // Frames each button on screen has been there (reset when it goes).
   std::map<std::string, int64_t> shownSince_;
+  std::map<std::string, int64_t> pressedAt_;  // the frame each button was last pressed
   int64_t frame_ = 0;
   int64_t lastPress_ = -1000;
   std::string pressedLevelButton_;
@@ -108,7 +109,7 @@ class AutoPlayer {
 
   // Progress towards the current objective.
   std::string objective_;      // the target marker's path ("" for none)
-  std::string objectiveSet_;   // all markers shown, joined
+  std::string shownMarkers_;   // the markers shown when the objective was chosen, joined
   double bestLeft_ = 1e30;
   double lastProgress_ = 0.0;  // seconds of play
 

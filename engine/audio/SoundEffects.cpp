@@ -28,12 +28,6 @@ bool ContainsNoCase(std::string_view text, std::string_view word) {
   return it != text.end();
 }
 
-const GameObject* FindListener() {
-  for (GameObject* o : Engine::Get().GetActiveScene().FindWithTag("Player"))
-    if (o->IsActiveInHierarchy()) return o;
-  return nullptr;
-}
-
 }  // namespace
 
 void PlaySoundFrom(const GameObject& source, const SoundClip& clip, float volume) {
@@ -93,7 +87,8 @@ void SoundLoop::Update() {
 
   float heard = Between(volume, 0.0f, 1.0f);
   if (range > 0.0f) {
-    const GameObject* listener = FindListener();
+    // The listener is looked up again only after the scene's tree changed.
+    const GameObject* listener = Engine::Get().FindFirstWithTag("Player");
     const float d = listener ? glm::length(listener->GetTransform().GetPosition() - position) : range;
     const float near = range / 3.0f;
     heard *= Between(1.0f - (d - near) / (range - near), 0.0f, 1.0f);

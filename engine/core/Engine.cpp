@@ -122,11 +122,34 @@ GameObject& Engine::NewObject(std::string name, Scene& scene, GameObject* parent
     scene.roots_.push_back(&o);
   }
   ++liveObjects_;
+  ++treeVersion_;
   return o;
 }
 
 GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
   return NewObject(std::move(name), *active_, parent);
+}
+
+GameObject* Engine::FindFirstWithTag(std::string_view tag) {
+  auto it = std::find_if(tagLookups_.begin(), tagLookups_.end(),
+                         [tag](const TagLookup& l) { return l.tag == tag; });
+  if (it == tagLookups_.end()) {
+    tagLookups_.push_back({std::string(tag), 0, {}});
+    it = std::prev(tagLookups_.end());
+  }
+  if (it->version == treeVersion_) return ResolveObject(it->found);
+  GameObject* found = nullptr;
+  std::vector<GameObject*> stack(active_->roots_.rbegin(), active_->roots_.rend());
+  while (!stack.empty() && !found) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (!o->activeInHierarchy_) continue;  // nor anything below it
+    if (o->CompareTag(tag)) found = o;
+    stack.insert(stack.end(), o->children_.rbegin(), o->children_.rend());
+  }
+  it->version = treeVersion_;
+  it->found = found ? found->handle_ : Handle{};
+  return found;
 }
 
 GameObject* Engine::ResolveObject(Handle h) const {
@@ -238,6 +261,7 @@ void Engine::UpdateHierarchyActive(GameObject& object, bool parentActive,
   bool now = parentActive && object.activeSelf_;
   if (now != object.activeInHierarchy_) {
     object.activeInHierarchy_ = now;
+    ++treeVersion_;
     for (const auto& c : object.components_) RefreshRunnable(*c);
     (now ? woke : slept).push_back(&object);
   }
@@ -319,6 +343,7 @@ void Engine::SetParent(GameObject& object, GameObject* parent, bool keepWorldPos
     object.transform_.SetRotation(worldRot);
   }
   object.transform_.Changed();  // the scale, or the whole pose, follows the new parent
+  ++treeVersion_;
   // Activation may change with the new parent.
   RefreshActive(object);
 }
@@ -326,6 +351,7 @@ void Engine::SetParent(GameObject& object, GameObject* parent, bool keepWorldPos
 void Engine::SetTag(GameObject& object, std::string tag) {
   if (object.standIn_ || object.tag_ == tag) return;
   object.tag_ = std::move(tag);
+  ++treeVersion_;
   if (!loading_) trace_.Emit("tag", {{"path", object.GetPath()}, {"tag", object.tag_}});
 }
 
@@ -348,6 +374,7 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
   if (root->scene_ == persistent_.get()) return;
   std::erase(root->scene_->roots_, root);
   persistent_->roots_.push_back(root);
+  ++treeVersion_;
   std::vector<GameObject*> stack{root};
   while (!stack.empty()) {
     GameObject* o = stack.back();
@@ -383,6 +410,7 @@ void Engine::DestroyNow(GameObject& object, bool detach) {
   }
   ObjectSlot& slot = objects_[object.handle_.index];
   ++slot.generation;
+  ++treeVersion_;
   freeObjects_.push_back(object.handle_.index);
   --liveObjects_;
   // Pointers to the components stay in the per-frame lists until CompactLists.
@@ -468,6 +496,7 @@ void Engine::CompactLists() {
 Scene& Engine::ResetActiveScene(std::string name) {
   UnloadScene(*active_);
   active_ = std::make_unique<Scene>(std::move(name));
+  ++treeVersion_;
   return *active_;
 }
 
@@ -486,6 +515,7 @@ bool Engine::SwapInScene(const SceneDocument& doc, std::string_view name) {
   }
   UnloadScene(*active_);
   active_ = std::move(scene);
+  ++treeVersion_;
   trace_.Emit("scene",
               {{"name", active_->GetName()}, {"objects", static_cast<int64_t>(liveObjects_)}});
   WakeScene(*active_);

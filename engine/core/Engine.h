@@ -126,6 +126,13 @@ class Engine {
   GameObject* ResolveObject(Handle h) const;
   Component* ResolveComponent(Handle h) const;
   size_t GetObjectCount() const { return liveObjects_; }
+  // The first object active in the hierarchy that carries `tag`, in the active
+  // scene's tree order (what FindWithTag would list first), or nullptr. The
+  // answer is kept until an object is created, destroyed, moved, re-tagged or
+  // (de)activated, so asking every frame costs a comparison.
+  GameObject* FindFirstWithTag(std::string_view tag);
+  // Changes whenever the answer of a tree search could change (see above).
+  uint64_t GetTreeVersion() const { return treeVersion_; }
 
   // [SECTION] Scenes
   Scene& GetActiveScene() { return *active_; }
@@ -291,6 +298,13 @@ class Engine {
   std::vector<ComponentSlot> components_;
   std::vector<uint32_t> freeComponents_;
   size_t liveObjects_ = 0;
+  uint64_t treeVersion_ = 1;
+  struct TagLookup {
+    std::string tag;
+    uint64_t version = 0;
+    Handle found;
+  };
+  std::vector<TagLookup> tagLookups_;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
 

@@ -86,6 +86,7 @@ void Scheduler::Clear() {
   freeSeqs_.clear();
   calls_.resize(1);
   freeCalls_.clear();
+  callsOf_.clear();
   heap_.clear();
   nextFrame_.clear();
   ready_.clear();
@@ -226,26 +227,47 @@ void Scheduler::ScheduleCall(Component& component, const OpInfo& op, double seco
   c.op = &op;
   c.order = nextOrder_++;
   c.live = true;
+  const uint32_t owner = c.component.index;
+  if (owner >= callsOf_.size()) callsOf_.resize(owner + 1, 0);
+  c.prev = 0;
+  c.next = callsOf_[owner];
+  if (c.next) calls_[c.next].prev = slot;
+  callsOf_[owner] = slot;
   if (!(seconds > 0.0)) seconds = 0.0;
   Push(now_ + seconds, Due{c.order, slot, c.generation, nullptr});
 }
 
+void Scheduler::ReleaseCall(uint32_t slot) {
+  CallSlot& c = calls_[slot];
+  if (c.prev)
+    calls_[c.prev].next = c.next;
+  else
+    callsOf_[c.component.index] = c.next;
+  if (c.next) calls_[c.next].prev = c.prev;
+  c.prev = c.next = 0;
+  c.live = false;
+  ++c.generation;
+  freeCalls_.push_back(slot);
+}
+
 void Scheduler::CancelCalls(const Component& component, std::string_view op) {
-  for (uint32_t i = 1; i < calls_.size(); ++i) {
-    CallSlot& c = calls_[i];
-    if (c.live && c.component == component.GetHandle() && (op.empty() || c.op->name == op)) {
-      c.live = false;
-      ++c.generation;
-      freeCalls_.push_back(i);
-    }
+  const Handle h = component.GetHandle();
+  if (h.index >= callsOf_.size()) return;
+  // A slot index may hold calls of an earlier component too: match the whole handle.
+  for (uint32_t i = callsOf_[h.index]; i != 0;) {
+    const uint32_t next = calls_[i].next;
+    const CallSlot& c = calls_[i];
+    if (c.component == h && (op.empty() || c.op->name == op)) ReleaseCall(i);
+    i = next;
   }
 }
 
 bool Scheduler::HasCall(const Component& component, std::string_view op) const {
-  for (uint32_t i = 1; i < calls_.size(); ++i) {
+  const Handle h = component.GetHandle();
+  if (h.index >= callsOf_.size()) return false;
+  for (uint32_t i = callsOf_[h.index]; i != 0; i = calls_[i].next) {
     const CallSlot& c = calls_[i];
-    if (c.live && c.component == component.GetHandle() && (op.empty() || c.op->name == op))
-      return true;
+    if (c.component == h && (op.empty() || c.op->name == op)) return true;
   }
   return false;
 }
@@ -297,9 +319,7 @@ void Scheduler::RunEntries(const std::vector<Due>& entries) {
       CallSlot& c = calls_[e.slot];
       Handle target = c.component;
       const OpInfo* op = c.op;
-      c.live = false;
-      ++c.generation;
-      freeCalls_.push_back(e.slot);
+      ReleaseCall(e.slot);
       if (Component* comp = engine.ResolveComponent(target))
         engine.RunCallback(comp, [comp, op] { op->call(*comp, 0); });
     } else {

@@ -82,6 +82,8 @@ class Scheduler {
     uint32_t generation = 1;
     uint64_t order = 0;
     bool live = false;
+    // The live calls of one component slot, linked (0 ends the list).
+    uint32_t prev = 0, next = 0;
   };
   // A resumption: a sequence (resume set) or a delayed call (resume null).
   struct Due {
@@ -104,11 +106,16 @@ class Scheduler {
     return s.live && s.generation == e.generation && !s.stopRequested;
   }
   void RunEntries(const std::vector<Due>& entries);
+  // Ends a live call: off its component's list, the slot free for reuse.
+  void ReleaseCall(uint32_t slot);
 
   std::vector<SeqSlot> seqs_{1};  // slot 0 is "none"
   std::vector<uint32_t> freeSeqs_;
   std::vector<CallSlot> calls_{1};
   std::vector<uint32_t> freeCalls_;
+  // By component slot index: its first live call (0: none), so cancelling
+  // a component's calls never scans the others.
+  std::vector<uint32_t> callsOf_;
   std::vector<Timed> heap_;       // 4-ary min-heap by (due, order)
   std::vector<Due> nextFrame_;    // zero waits scheduled this frame
   std::vector<Due> ready_;        // zero waits of earlier frames: resume now

@@ -240,6 +240,11 @@ bool Physics::Linecast(glm::vec3 start, glm::vec3 end) {
   return Linecast(start, end, ignored);
 }
 
+std::vector<RaycastHit> Physics::LinecastAll(glm::vec3 start, glm::vec3 end) {
+  PhysicsSystem* s = PhysicsSystem::Find();
+  return s ? s->LinecastAll(start, end) : std::vector<RaycastHit>{};
+}
+
 bool Physics::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDistance) {
   float length = glm::length(direction);
   if (length < 1e-6f || !(maxDistance > 0.0f)) return false;

@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -218,6 +219,8 @@ class Physics {
   // The first solid collider on the segment from `start` to `end`.
   static bool Linecast(glm::vec3 start, glm::vec3 end, RaycastHit& hit);
   static bool Linecast(glm::vec3 start, glm::vec3 end);
+  // Every solid collider the segment passes, nearest first.
+  static std::vector<RaycastHit> LinecastAll(glm::vec3 start, glm::vec3 end);
   static bool Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit,
                       float maxDistance = 1000.0f);
   // Metres per second squared; the project setting `gravity` of build.yaml, default (0, -9.81, 0).

@@ -226,7 +226,7 @@ void PhysicsSystem::RemoveFromWorld(Record& r) {
 void PhysicsSystem::Rebuild(Record& r) {
   RemoveFromWorld(r);
   r.dirty = false;
-  checksStale_ = true;
+  checksStale_ = bodiesStale_ = true;
   GameObject* object = engine_.ResolveObject(r.object);
   if (!object || r.IsEmpty()) return;  // an empty record is dropped at the next sync
   r.pose = PoseOf(*object);
@@ -291,7 +291,7 @@ void PhysicsSystem::Sync() {
       if (r->dirty) Rebuild(*r);
     // Drop records nothing is attached to any more.
     std::erase_if(moved_, [](Record* r) { return r->IsEmpty(); });
-    checksStale_ = true;
+    checksStale_ = bodiesStale_ = true;
     std::erase_if(order_, [this](Record* r) {
       if (!r->IsEmpty()) return false;
       records_.erase(KeyOf(r->object));
@@ -358,7 +358,13 @@ void PhysicsSystem::CheckShapes() {
 }
 
 void PhysicsSystem::WriteBackBodies() {
-  for (Record* r : order_) {
+  if (bodiesStale_) {
+    bodyRecords_.clear();
+    for (Record* r : order_)
+      if (r->bodyId && r->body) bodyRecords_.push_back(r);
+    bodiesStale_ = false;
+  }
+  for (Record* r : bodyRecords_) {
     if (!r->bodyId || !r->body || r->body->isKinematic_) continue;
     GameObject* object = engine_.ResolveObject(r->object);
     if (!object) continue;
@@ -473,6 +479,15 @@ std::optional<RaycastHit> PhysicsSystem::Linecast(glm::vec3 start, glm::vec3 end
   std::optional<detail::RayHit> hit = world_->RayTest(start, end);
   if (!hit) return std::nullopt;
   return RaycastHit{hit->point, hit->normal, hit->distance, Ref<GameObject>(ObjectOfKey(hit->key))};
+}
+
+std::vector<RaycastHit> PhysicsSystem::LinecastAll(glm::vec3 start, glm::vec3 end) {
+  std::vector<RaycastHit> out;
+  if (!Finite(start) || !Finite(end)) return out;
+  SyncPoses(false);
+  for (const detail::RayHit& hit : world_->RayTestAll(start, end))
+    out.push_back({hit.point, hit.normal, hit.distance, Ref<GameObject>(ObjectOfKey(hit.key))});
+  return out;
 }
 
 glm::vec3 PhysicsSystem::GetGravity() const {

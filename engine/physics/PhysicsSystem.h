@@ -55,6 +55,7 @@ class PhysicsSystem : public EngineSystem {
 
   uint8_t Move(CharacterController& mover, glm::vec3 motion, glm::vec3& velocity);
   std::optional<RaycastHit> Linecast(glm::vec3 start, glm::vec3 end);
+  std::vector<RaycastHit> LinecastAll(glm::vec3 start, glm::vec3 end);
   glm::vec3 GetGravity() const;
   void SetGravity(glm::vec3 gravity);
 
@@ -106,6 +107,8 @@ class PhysicsSystem : public EngineSystem {
   };
   std::vector<ShapeCheck> shapeChecks_;
   bool checksStale_ = true;
+  std::vector<Record*> bodyRecords_;  // records with a body in the world, made with the checks
+  bool bodiesStale_ = true;
   std::vector<Record*> reshaped_;  // scratch
   // Contacts by (trigger key, other key); exits of this report still to deliver.
   std::set<std::pair<uint64_t, uint64_t>> contacts_;

@@ -23,9 +23,17 @@ grep -q '"type":"click","path":"/PlayCanvas/CarInButton","delivered":true' "$tmp
   || fail "the car was not entered with its button"
 
 status=0
-out=$("$hearth" autoplay --level 0 --scene-file "$fixtures/autoplay_stuck.yaml" --stuck-after 10 2>&1) || status=$?
+out=$("$hearth" autoplay --level 0 --scene-file "$fixtures/autoplay_stuck.yaml" --stuck-after 10 \
+  --trace "$tmp/stuck.jsonl" 2>&1) || status=$?
 [ "$status" = 1 ] || fail "an unreachable checkpoint exited with $status, not 1: $out"
 [ "$out" = "level 0: stuck (on /Pen/Checkpoint)" ] || fail "the stuck level was reported as: $out"
+# It headed for the checkpoint, walked up to the pen, and gave up 10 s of play
+# (600 frames) after it last came closer: not before.
+grep -q '"type":"autoplay","level":0,"objective":"/Pen/Checkpoint"' "$tmp/stuck.jsonl" \
+  || fail "the checkpoint was never the objective"
+frame=$(grep '"type":"autoplay","level":0,"outcome":"stuck","on":"/Pen/Checkpoint"' "$tmp/stuck.jsonl" \
+  | sed 's/.*"frame":\([0-9]*\).*/\1/')
+[ -n "$frame" ] && [ "$frame" -gt 660 ] && [ "$frame" -lt 1200 ] || fail "stuck at frame '$frame'"
 
 status=0
 "$hearth" autoplay --level 20 > /dev/null 2>&1 || status=$?

@@ -34,7 +34,17 @@ grep -q "\"frame\":$sit,[^}]*\"disable\",\"path\":\"/Family/Mother\",\"component
 grep -q '"type":"log","message":"Mothername"' "$trace" || fail "no sitter line"
 [ "$(frame_of "\"enable\",\"path\":\"$zone/Seat/Chair\",\"component\":\"ChairBack\"")" = $((sit + 60)) ] || fail "the chair did not slide 1 s after"
 [ "$(frame_of '"path":"/Family/Mother","state":"Sit"')" = $((sit + 180)) ] || fail "she did not sit 3 s after"
-[ "$(frame_of "\"activate\",\"path\":\"$zone/Finish\"")" = $((sit + 180)) ] || fail "the seat's Delay of 3 s did not switch its lists"
+[ "$(frame_of "\"activate\",\"path\":\"$zone/AtTheTable\"")" = $((sit + 180)) ] || fail "the seat's Delay of 3 s did not switch its lists"
+# The three talks come in their order, the last once she is seated.
+lines=$(grep -o '"path":"/DialogueCanvas/StatementBox/Line","text":"[^"]*"' "$trace" | sed 's/.*"text":"//; s/"$//')
+expected="Mum, I'm starving! What's for breakfast?
+Toast and jam, coming right up.
+The kettle is on. Shall I pour the tea?
+Breakfast is ready. Everybody to the table!
+Yay! Thank you, Mum."
+[ "$lines" = "$expected" ] || fail "the talks came as: $lines"
+win=$(frame_of '"type":"activate","path":"/PopupCanvas/Win"')
+[ -n "$win" ] && [ "$win" -gt "$(frame_of '"text":"Yay! Thank you, Mum."')" ] || fail "the level was complete before the last talk"
 grep -q '"type":"activate","path":"/PopupCanvas/Win"' "$trace" || fail "the level was not completed"
 ! grep -q '"type":"content_error"' "$trace" || fail "content errors: $(grep '"content_error"' "$trace" | head -3)"
 echo "seated at frame $((sit + 120)), level complete"

@@ -2,6 +2,7 @@
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 
 #include <algorithm>
 #include <cassert>
@@ -268,6 +269,106 @@ bool SolidsMeet(const Solid& a, const Solid& b) {
   return SegmentDistance2(a.from, a.to, b.from, b.to) < reach * reach;
 }
 
+// Bullet's world with its per-step object loops kept to what moves. Most of
+// a scene is static (walls, furniture, zones that never move), and Bullet
+// walks every object each step to save kinematic states, refresh bounds and
+// build simulation islands. Here only the objects that can move are walked:
+// statics sleep, have their bounds refreshed where they are moved (SetPose),
+// never join an island and meet the solver as fixed bodies either way. Every
+// body is kept awake, so islands would only group the solver's work: one
+// group of every dynamic body and every contact that needs a response gives
+// the same answers, minus the sorting.
+class StepWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  // Bullet adds and removes bodies through both calls (one inside the other).
+  void addCollisionObject(btCollisionObject* object, int group, int mask) override {
+    btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+    Added(object);
+  }
+  void addRigidBody(btRigidBody* body, int group, int mask) override {
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    Added(body);
+  }
+  void removeCollisionObject(btCollisionObject* object) override {
+    btDiscreteDynamicsWorld::removeCollisionObject(object);
+    Removed(object);
+  }
+  void removeRigidBody(btRigidBody* body) override {
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+    Removed(body);
+  }
+
+  // As Bullet's, over the objects that can move: a static one is never active.
+  void updateAabbs() override {
+    SortMoving();
+    for (btCollisionObject* object : moving_)
+      if (m_forceUpdateAllAabbs || object->isActive()) updateSingleAabb(object);
+  }
+
+ protected:
+  void saveKinematicState(btScalar timeStep) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+        body->saveKinematicState(timeStep);
+    }
+  }
+  void calculateSimulationIslands() override {}
+  void solveConstraints(btContactSolverInfo& info) override {
+    bodies_.clear();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (!body->isStaticOrKinematicObject()) bodies_.push_back(body);
+    }
+    manifolds_.clear();
+    btDispatcher* dispatcher = getDispatcher();
+    for (int i = 0, n = dispatcher->getNumManifolds(); i < n; ++i) {
+      btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+      const btCollisionObject* a = m->getBody0();
+      const btCollisionObject* b = m->getBody1();
+      if ((a->getActivationState() != ISLAND_SLEEPING ||
+           b->getActivationState() != ISLAND_SLEEPING) &&
+          dispatcher->needsResponse(a, b))
+        manifolds_.push_back(m);
+    }
+    m_constraintSolver->prepareSolve(getNumCollisionObjects(), dispatcher->getNumManifolds());
+    if (!bodies_.empty() || !manifolds_.empty() || m_constraints.size() > 0)
+      m_constraintSolver->solveGroup(bodies_.data(), static_cast<int>(bodies_.size()),
+                                     manifolds_.data(), static_cast<int>(manifolds_.size()),
+                                     m_constraints.size() ? &m_constraints[0] : nullptr,
+                                     m_constraints.size(), info, getDebugDrawer(), dispatcher);
+    m_constraintSolver->allSolved(info, getDebugDrawer());
+  }
+
+ private:
+  // In Bullet's own object order, so bounds are refreshed (and new pairs
+  // found) in the order its own loop would take.
+  void Added(btCollisionObject* object) {
+    if (object->isStaticObject() && !btRigidBody::upcast(object)) return;
+    if (std::find(moving_.begin(), moving_.end(), object) == moving_.end()) moving_.push_back(object);
+    movingSorted_ = false;
+  }
+  void Removed(btCollisionObject* object) {
+    std::erase(moving_, object);
+    // Bullet fills the gap with its last object: the order of the rest may change.
+    movingSorted_ = false;
+  }
+  void SortMoving() {
+    if (movingSorted_) return;
+    std::sort(moving_.begin(), moving_.end(), [](btCollisionObject* a, btCollisionObject* b) {
+      return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+    });
+    movingSorted_ = true;
+  }
+
+  std::vector<btCollisionObject*> moving_;
+  bool movingSorted_ = true;
+  std::vector<btCollisionObject*> bodies_;          // scratch of solveConstraints
+  std::vector<btPersistentManifold*> manifolds_;    // scratch of solveConstraints
+};
+
 }  // namespace
 
 struct Entry {
@@ -299,9 +400,12 @@ struct Entry {
 struct PhysicsWorld::Impl {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
+  // Spheres (balls) on boxes (floors, walls) by the closest point on the
+  // rounded box, rather than Bullet's general convex search.
+  btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  StepWorld world{&dispatcher, &broadphase, &solver, &config};
   std::unordered_map<WorldId, std::unique_ptr<Entry>> entries;
   std::vector<Entry*> bodies;  // in the order they were added: steps are deterministic
   std::vector<Solid> solidsA, solidsB;  // scratch of CollectOverlaps
@@ -310,6 +414,9 @@ struct PhysicsWorld::Impl {
   Impl() {
     world.setGravity(btVector3(0, 0, 0));  // gravity is applied per body in Step
     dispatcher.setNearCallback(NearCallback);
+    boxSphere.m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
     // Only awake objects get their bounds refreshed each pass; objects that
     // nothing simulates sleep and are refreshed when moved (SetPose).
     world.setForceUpdateAllAabbs(false);
@@ -745,6 +852,25 @@ std::optional<RayHit> PhysicsWorld::RayTest(glm::vec3 from, glm::vec3 to) const 
   auto* e = static_cast<const Entry*>(cb.m_collisionObject->getUserPointer());
   return RayHit{ToGlm(cb.m_hitPointWorld), glm::normalize(ToGlm(cb.m_hitNormalWorld)),
                 cb.m_closestHitFraction * glm::length(to - from), e ? e->key : 0};
+}
+
+std::vector<RayHit> PhysicsWorld::RayTestAll(glm::vec3 from, glm::vec3 to) const {
+  std::vector<RayHit> out;
+  const float length = glm::length(to - from);
+  if (length < 1e-6f) return out;
+  btVector3 a = ToBt(from), b = ToBt(to);
+  btCollisionWorld::AllHitsRayResultCallback cb(a, b);
+  cb.m_collisionFilterGroup = Group_Query;
+  cb.m_collisionFilterMask = kSolidForQueries;
+  impl_->world.rayTest(a, b, cb);
+  for (int i = 0; i < cb.m_collisionObjects.size(); ++i) {
+    auto* e = static_cast<const Entry*>(cb.m_collisionObjects[i]->getUserPointer());
+    out.push_back({ToGlm(cb.m_hitPointWorld[i]), glm::normalize(ToGlm(cb.m_hitNormalWorld[i])),
+                   cb.m_hitFractions[i] * length, e ? e->key : 0});
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const RayHit& x, const RayHit& y) { return x.distance < y.distance; });
+  return out;
 }
 
 MoveResult PhysicsWorld::MoveMover(WorldId id, glm::vec3 motion, const MoverSettings& s) {

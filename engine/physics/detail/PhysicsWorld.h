@@ -144,6 +144,8 @@ class PhysicsWorld {
   // [SECTION] Queries
   // The first solid object on the segment from `from` to `to`.
   std::optional<RayHit> RayTest(glm::vec3 from, glm::vec3 to) const;
+  // Every solid object the segment passes, nearest first.
+  std::vector<RayHit> RayTestAll(glm::vec3 from, glm::vec3 to) const;
   // Moves a mover's capsule by `motion` with collide-and-slide against the
   // solid world, climbing steps up to stepOffset and sliding off slopes
   // steeper than slopeLimit. The mover's pose becomes the result.

@@ -210,6 +210,14 @@ const FigureSpec kPeople[] = {
     {"family/daughter-school", 1.22f, 0.92f, true, Hair::Ponytail, Legs::Skirt, false,
      Accent::Tie, kFairSkin, {0.42f, 0.2f, 0.1f}, {0.2f, 0.3f, 0.5f}, {0.3f, 0.32f, 0.4f},
      {0.15f, 0.12f, 0.12f}, {0.8f, 0.15f, 0.15f}},
+    // The family's guests: an aunt with grey hair up and a green dress, and
+    // an uncle with cropped grey hair, a brown jumper and a collar.
+    {"people/guest-aunt", 1.64f, 0.92f, false, Hair::Bun, Legs::Dress, true, Accent::None,
+     kFairSkin, {0.72f, 0.72f, 0.7f}, {0.3f, 0.55f, 0.4f}, {0.3f, 0.55f, 0.4f},
+     {0.3f, 0.2f, 0.15f}, {1, 1, 1}},
+    {"people/guest-uncle", 1.76f, 1.1f, false, Hair::Crop, Legs::Trousers, false, Accent::Collar,
+     kWarmSkin, {0.62f, 0.62f, 0.6f}, {0.5f, 0.35f, 0.22f}, {0.35f, 0.33f, 0.3f},
+     {0.15f, 0.1f, 0.08f}, {0.92f, 0.9f, 0.85f}},
     // The waiter: white shirt, black trousers, a red bow tie.
     {"people/waiter", 1.78f, 1.0f, false, Hair::Short, Legs::Trousers, false, Accent::BowTie,
      kWarmSkin, {0.12f, 0.1f, 0.08f}, {0.95f, 0.95f, 0.93f}, {0.12f, 0.12f, 0.14f},

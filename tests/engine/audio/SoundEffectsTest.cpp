@@ -93,6 +93,21 @@ TEST_F(SoundEffects, APlacesAmbienceFadesWithTheListenersDistance) {
   player.SetTag("Untagged");
   engine.Frame();
   EXPECT_EQ(loop->GetHeardVolume(), 0.0f) << "no listener: out of range";
+
+  // The controlled member changes, and the one heard before goes away.
+  player.SetTag("Player");
+  engine.Frame();
+  GameObject& son = engine->CreateObject("Son");
+  son.GetTransform().SetPosition({20, 0, 0});
+  son.SetTag("Player");
+  player.SetTag("Untagged");
+  engine.Frame();
+  EXPECT_NEAR(loop->GetHeardVolume(), 0.3f, 1e-4f) << "heard from the new member";
+  son.SetTag("Untagged");
+  player.SetTag("Player");
+  engine->Destroy(player);
+  engine.Frame();
+  EXPECT_EQ(loop->GetHeardVolume(), 0.0f) << "the listener destroyed in the frame before";
 }
 
 TEST_F(SoundEffects, AnEnginesPitchRisesWithSpeedUpToItsTop) {

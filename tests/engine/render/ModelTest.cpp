@@ -98,7 +98,7 @@ TEST(Models, FiguresHaveEveryJointAndEveryStateTheGameUses) {
     for (const char* j : joints) EXPECT_GE(m.FindJoint(j), 0) << j;
     for (const char* s : states) EXPECT_TRUE(m.HasState(s)) << s;
   }
-  EXPECT_EQ(figures, 8) << "the family, the three variants and the waiter";
+  EXPECT_EQ(figures, 10) << "the family, the three variants, the waiter and the two guests";
   const Model* dog = FindModel("animals/dog");
   ASSERT_NE(dog, nullptr);
   for (const char* s : {"idle", "walk", "run", "sit", "sleep"}) EXPECT_TRUE(dog->HasState(s)) << s;
