@@ -81,6 +81,7 @@ class DesktopApp {
   DeviceInput devices_;
   UiPointers pointers_;
   DashboardDriver dashboard_;
+  std::vector<Handle> joysticks_;  // the Joystick components held last frame
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<AdOverlaySource> adSource_;
   AdOverlay ads_{nullptr};
@@ -296,13 +297,16 @@ void DesktopApp::FillInput(InputState& input) {
     car.controls.brake = std::clamp(car.controls.brake + devices_.GetBrake(), 0.0f, 1.0f);
   }
   dashboard_.Apply(cars);
+  const JoystickAxes sticks = DriveJoysticks(*engine_, pointers_, joysticks_);
   if (scriptInput_) {
     scriptInput_(input);
     return;
   }
   const float scale = GetCanvasScale(static_cast<float>(window_.GetWidth()),
                                      static_cast<float>(window_.GetHeight()));
-  devices_.WriteAxes(input, pointers_.TakeLookDelta() / scale, pointers_.GetHeldJoystickValue());
+  devices_.WriteAxes(input, pointers_.TakeLookDelta() / scale, sticks.move);
+  if (sticks.look.x != 0.0f) input.SetAxis("Mouse X", input.GetAxis("Mouse X") + sticks.look.x);
+  if (sticks.look.y != 0.0f) input.SetAxis("Mouse Y", input.GetAxis("Mouse Y") + sticks.look.y);
 }
 
 void DesktopApp::DrawOverlays() {

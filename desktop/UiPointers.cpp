@@ -119,7 +119,9 @@ std::optional<JoystickDrive> UiPointers::GetJoystick(Handle joystick) const {
     const UiRect& rect = area ? area->rect : held.hit.rect;
     JoystickDrive drive;
     drive.centre = rect.Centre();
-    drive.radius = std::max(1.0f, std::min(rect.Size().x, rect.Size().y) * 0.5f);
+    const float ownRadius = area ? area->joystickRadius : held.hit.joystickRadius;
+    drive.radius = ownRadius > 0.0f ? ownRadius
+                                    : std::max(1.0f, std::min(rect.Size().x, rect.Size().y) * 0.5f);
     glm::vec2 d = (held.last - drive.centre) / drive.radius;
     d.y = -d.y;
     const float len = std::sqrt(d.x * d.x + d.y * d.y);
@@ -130,11 +132,50 @@ std::optional<JoystickDrive> UiPointers::GetJoystick(Handle joystick) const {
   return std::nullopt;
 }
 
-std::optional<glm::vec2> UiPointers::GetHeldJoystickValue() const {
-  for (const auto& [id, held] : held_)
-    if (held.kind == Held::Kind_Joystick)
-      if (auto drive = GetJoystick(held.hit.joystick)) return drive->value;
-  return std::nullopt;
+std::vector<std::pair<Handle, glm::vec2>> UiPointers::GetHeldJoysticks() const {
+  std::vector<std::pair<Handle, glm::vec2>> out;
+  for (const auto& [id, held] : held_) {
+    if (held.kind != Held::Kind_Joystick) continue;
+    const Handle stick = held.hit.joystick;
+    if (std::any_of(out.begin(), out.end(), [stick](const auto& o) { return o.first == stick; }))
+      continue;
+    if (auto drive = GetJoystick(stick)) out.emplace_back(stick, drive->value);
+  }
+  return out;
+}
+
+JoystickAxes DriveJoysticks(Engine& engine, const UiPointers& pointers, std::vector<Handle>& driven) {
+  JoystickAxes axes;
+  glm::vec2 move{0.0f};
+  auto send = [&](const std::string& axis, float value) {
+    if (axis == "Horizontal") {
+      move.x += value;
+      axes.move = move;
+    } else if (axis == "Vertical") {
+      move.y += value;
+      axes.move = move;
+    } else if (axis == "Mouse X") {
+      axes.look.x += value;
+    } else if (axis == "Mouse Y") {
+      axes.look.y += value;
+    }
+  };
+  std::vector<Handle> now;
+  for (const auto& [object, value] : pointers.GetHeldJoysticks()) {
+    GameObject* o = engine.ResolveObject(object);
+    Joystick* stick = o ? o->GetComponent<Joystick>() : nullptr;
+    if (!stick || !stick->IsActiveAndEnabled()) continue;
+    stick->Drive(value);
+    now.push_back(stick->GetHandle());
+    send(stick->horizontalAxis, stick->GetValue().x);
+    send(stick->verticalAxis, stick->GetValue().y);
+  }
+  if (axes.move) axes.move = move;
+  for (Handle h : driven)
+    if (std::find(now.begin(), now.end(), h) == now.end())
+      if (auto* stick = dynamic_cast<Joystick*>(engine.ResolveComponent(h))) stick->Drive(std::nullopt);
+  driven = std::move(now);
+  return axes;
 }
 
 std::vector<DashboardRequest> UiPointers::GetDashboardRequests() const {

@@ -4,7 +4,7 @@
 //   goes up still over the button; the engine's input step then checks that
 //   the button responds (active, interactable, every canvas group above it);
 // - a scrollbar: its value follows the pointer along the bar;
-// - a joystick area: the pointer drives its two axes;
+// - a joystick (a Joystick component's area): the pointer drives its two axes;
 // - a car's pedal or steering wheel (Dashboard.h): held, or dragged to steer;
 // - nothing: the drag turns the view ("Mouse X" / "Mouse Y").
 //
@@ -26,6 +26,7 @@
 
 namespace hearth {
 class Button;
+class Engine;
 class GameObject;
 class InputState;
 class Scrollbar;
@@ -39,7 +40,8 @@ struct UiHit {
   Handle object;     // the object whose graphic was drawn
   Handle button;     // the Button it belongs to (its own or a parent's), or empty
   Handle scrollbar;  // the Scrollbar it belongs to, or empty
-  Handle joystick;   // the joystick area it belongs to, or empty
+  Handle joystick;   // the object of the Joystick whose area it is, or empty
+  float joystickRadius = 0.0f;  // window pixels to full deflection; 0: half the smaller side
   Handle vehicle;    // the VehicleController whose control this is, or empty
   DashPart dashPart = DashPart::DashPart_None;
   std::string buttonPath;  // path of the button's object, for the click
@@ -76,8 +78,8 @@ class UiPointers {
   bool IsPressed(Handle button) const;
   // The joystick's deflection while a pointer holds it.
   std::optional<JoystickDrive> GetJoystick(Handle joystick) const;
-  // The deflection of whichever joystick a pointer holds (the movement axes).
-  std::optional<glm::vec2> GetHeldJoystickValue() const;
+  // Every joystick a pointer holds (its object) with its deflection, once each.
+  std::vector<std::pair<Handle, glm::vec2>> GetHeldJoysticks() const;
   // Every car whose dashboard was drawn, with what the pointers hold on it.
   std::vector<DashboardRequest> GetDashboardRequests() const;
 
@@ -104,6 +106,17 @@ class UiPointers {
   std::map<long long, Held> held_;
   glm::vec2 look_{0.0f};
 };
+
+// What the held joysticks send this frame, summed by axis.
+struct JoystickAxes {
+  std::optional<glm::vec2> move;  // "Horizontal", "Vertical" (none: no joystick sends them)
+  glm::vec2 look{0.0f};           // "Mouse X", "Mouse Y"
+};
+
+// Hands each Joystick its deflection (the held ones) or lets it go (those in
+// `driven` that are no longer held), and sums what they send by axis.
+// `driven` is the list of joysticks held last frame, updated.
+JoystickAxes DriveJoysticks(Engine& engine, const UiPointers& pointers, std::vector<Handle>& driven);
 
 // The value (0..1) of a scrollbar of `handleSize` inside `rect` that puts the
 // handle's centre at `at`.

@@ -257,9 +257,10 @@ void UiRenderer::DrawScrollbarHandle(Walk& walk, const Scrollbar& bar, const UiR
 }
 
 void UiRenderer::DrawJoystick(Walk& walk, const GameObject& joystick, const UiRect& rect,
-                              float alpha, bool hasImage) {
+                              float ownRadius, float alpha, bool hasImage) {
   const glm::vec2 centre = rect.Centre();
-  const float radius = std::max(1.0f, std::min(rect.Size().x, rect.Size().y) * 0.5f);
+  const float radius =
+      ownRadius > 0.0f ? ownRadius : std::max(1.0f, std::min(rect.Size().x, rect.Size().y) * 0.5f);
   if (!hasImage) {
     walk.list->AddCircleFilled(V(centre), radius, PackColor({0.1f, 0.1f, 0.12f, 0.35f}, alpha), 48);
     walk.list->AddCircle(V(centre), radius, PackColor({1, 1, 1, 0.6f}, alpha), 48,
@@ -310,6 +311,7 @@ void UiRenderer::DrawObject(Walk& walk, GameObject& object, const UiRect& parent
     hit.buttonPath = context.buttonPath;
     hit.scrollbar = context.scrollbar;
     hit.joystick = context.joystick;
+    hit.joystickRadius = context.joystickRadius;
     hit.vertical = context.vertical;
     hit.handleSize = context.handleSize;
     // A graphic faded out completely lets the pointer through (fade overlays stay active).
@@ -329,9 +331,11 @@ void UiRenderer::DrawObject(Walk& walk, GameObject& object, const UiRect& parent
     addHit(tint.a > 0.01f || button);
     ++walk.stats.widgets;
   }
-  if (object.GetName() == "Joystick") {
+  if (const Joystick* stick = object.GetComponent<Joystick>(); stick && stick->IsEnabled()) {
     context.joystick = object.GetHandle();
-    DrawJoystick(walk, object, rect, context.alpha, object.GetComponent<Image>() != nullptr);
+    context.joystickRadius = stick->radius * walk.scale;
+    DrawJoystick(walk, object, rect, context.joystickRadius, context.alpha,
+                 object.GetComponent<Image>() != nullptr);
     addHit(true);
   }
   if (bar && bar->IsEnabled()) {

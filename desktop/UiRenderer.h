@@ -4,9 +4,9 @@
 // and draws images, texts, buttons and scrollbars with Dear ImGui's draw
 // lists. Each drawn widget is kept as a hit area for the pointers.
 //
-// The touch controls' movement joystick is the UI object named "Joystick":
-// its rectangle is the area a pointer drags to move ("Horizontal" and
-// "Vertical"), drawn as a ring with a knob that follows the pointer.
+// A UI object with a Joystick component is an on-screen stick: its rectangle
+// is the area a pointer drags (sending the component's two axes), drawn as a
+// ring of the component's radius with a knob that follows the pointer.
 //
 // A canvas that is a car's dashboard (VehicleController::dashboard) gets the
 // car's wheel and pedals drawn over its own widgets where it has none of
@@ -100,6 +100,7 @@ class UiRenderer {
     std::string buttonPath;
     Handle scrollbar;
     Handle joystick;
+    float joystickRadius = 0.0f;  // window pixels; 0: half the area's smaller side
     bool vertical = false;
     float handleSize = 0.2f;
     UiRect handleRect;  // where the scrollbar's "Handle" child goes
@@ -109,8 +110,8 @@ class UiRenderer {
                   bool fillParent = false);
   void DrawImage(Walk& walk, const Image& image, const UiRect& rect, const glm::vec4& tint);
   void DrawScrollbarHandle(Walk& walk, const Scrollbar& bar, const UiRect& handle, float alpha);
-  void DrawJoystick(Walk& walk, const GameObject& joystick, const UiRect& rect, float alpha,
-                    bool hasImage);
+  void DrawJoystick(Walk& walk, const GameObject& joystick, const UiRect& rect, float radius,
+                    float alpha, bool hasImage);
   // `firstHit`: the canvas's own hit areas start there.
   void DrawCarControls(Walk& walk, const GameObject& canvas, const UiRect& rect, float alpha,
                        size_t firstHit);

@@ -20,6 +20,8 @@ constexpr int64_t kReadFrames = 30;
 constexpr int64_t kPressGap = 20;
 // The same button is pressed again no sooner than this (frames).
 constexpr int64_t kRepeatFrames = 90;
+// A level button that shows no Start this long after its press is locked (frames).
+constexpr int64_t kLockedFrames = 180;
 // The path is planned again this often while it is followed (frames).
 constexpr int64_t kReplanFrames = 30;
 // Progress: the distance left must shrink by this much to count (metres).
@@ -155,7 +157,7 @@ void AutoPlayer::Think(InputState& input) {
   }
   if (report_.state == LevelState::LevelState_Leaving) {
     // Back in level selection: the level buttons are on screen again.
-    if (view_.GetSceneName() != "Gameplay" && Labelled(buttons, std::to_string(report_.level + 1)))
+    if (view_.GetSceneName() != levelScene_ && Labelled(buttons, std::to_string(report_.level + 1)))
       Finish(LevelState::LevelState_Completed);
     else if (const ShownButton* next = Labelled(buttons, "Choose next level"); next && Readable(*next) &&
              frame_ - lastPress_ >= kPressGap)
@@ -178,8 +180,9 @@ void AutoPlayer::Think(InputState& input) {
 
 void AutoPlayer::Reach(InputState& input, const std::vector<ShownButton>& buttons) {
   // The level has begun once its scene shows the minimap.
-  if (view_.Controlled() || (view_.GetSceneName() == "Gameplay")) {
+  if (view_.Controlled()) {
     report_.state = LevelState::LevelState_Playing;
+    levelScene_ = view_.GetSceneName();
     levelStartGame_ = engine_.GetClock().time;
     levelStartFrame_ = engine_.GetClock().frame;
     levelStartPlay_ = PlaySeconds();
@@ -192,10 +195,18 @@ void AutoPlayer::Reach(InputState& input, const std::vector<ShownButton>& button
       Press(input, *start);
       return;
     }
+    // A locked level's button opens nothing.
+    if (!Labelled(buttons, "Start") && frame_ - pressedAt_[pressedLevelButton_] > kLockedFrames &&
+        view_.GetSceneName() == selectionScene_) {
+      report_.stuckOn = "level selection: level " + std::to_string(report_.level) + " is locked";
+      Finish(LevelState::LevelState_Stuck);
+      return;
+    }
   }
   if (const ShownButton* level = Labelled(buttons, std::to_string(report_.level + 1));
       level && Readable(*level) && pressedLevelButton_.empty()) {
     pressedLevelButton_ = level->path;
+    selectionScene_ = view_.GetSceneName();
     Press(input, *level);
     return;
   }

@@ -100,6 +100,8 @@ class AutoPlayer {
   int64_t frame_ = 0;
   int64_t lastPress_ = -1000;
   std::string pressedLevelButton_;
+  std::string selectionScene_;  // the scene of level selection, where the level's button was pressed
+  std::string levelScene_;      // the scene the level is played in
   bool taskRead_ = false;  // the level's task was read and its OK pressed
 
   // The level's clock.

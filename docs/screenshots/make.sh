@@ -42,6 +42,9 @@ shot desktop-gameplay-play "$data/level3" --scene Gameplay --input "$here/gamepl
 # Level 12: the restaurant scene's talk, the waiter's line in the chat box.
 prepare "$data/level12" Level=12
 shot desktop-talk "$data/level12" --scene Gameplay --input "$here/gameplay-talk.yaml" --seconds 31
+# Level 11 by the car on the road, looking along the street to the shop.
+prepare "$data/level11" Level=11
+shot street "$data/level11" --scene Gameplay --input "$here/street.yaml" --seconds 11
 # The driving fixture: the drawn wheel and pedals, and the minimap.
 shot desktop-drive "$data/drive" --scene "$root/tests/fixtures/desktop_drive.yaml" \
   --input "$root/tests/fixtures/desktop_drive_input.yaml" --seconds 2

@@ -68,6 +68,9 @@ struct Model {
   std::vector<Material> palette;
   FigureBuild build;          // figures and dogs
   float wheelRadius = 0.35f;  // cars
+  // The `MeshRenderer.size` it is meant to be drawn at: 1 1 1 for a model in
+  // metres; a building delivered in the unit box names that box here.
+  glm::vec3 drawnSize{1.0f};
   // The animation states the model has poses for (figures and dogs); any
   // other state shows the first one (standing).
   std::vector<std::string> states;

@@ -4,6 +4,7 @@
 
 #include "engine/EngineTypes.h"
 #include "engine/core/Engine.h"
+#include "engine/render/Cutaway.h"
 #include "engine/render/Model.h"
 #include "engine/render/Render.h"
 
@@ -171,6 +172,7 @@ void RegisterRenderTypes() {
   Registry& r = Registry::Get();
   r.Register<Camera>("Camera");
   r.Register<MeshRenderer>("MeshRenderer");
+  r.Register<Cutaway>("Cutaway");
 }
 
 }  // namespace hearth

@@ -1,11 +1,13 @@
 #include "engine/ui/Widgets.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Numbers.h"
 #include "engine/EngineTypes.h"
 #include "engine/audio/SoundEffects.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 
 namespace hearth {
 
@@ -115,6 +117,32 @@ void Scrollbar::Register(TypeBuilder<Scrollbar>& t) {
       .Field("direction", &Scrollbar::direction);
 }
 
+void Joystick::Drive(std::optional<glm::vec2> deflection) {
+  held_ = deflection.has_value();
+  value_ = glm::vec2(0.0f);
+  if (!deflection || !std::isfinite(deflection->x) || !std::isfinite(deflection->y)) return;
+  const float length = std::sqrt(deflection->x * deflection->x + deflection->y * deflection->y);
+  value_ = length > 1.0f ? *deflection / length : *deflection;
+}
+
+void Joystick::OnLoaded() {
+  radius = AtLeast(radius, 0.0f);
+  for (const std::string* axis : {&horizontalAxis, &verticalAxis}) {
+    if (std::find(kAxisNames.begin(), kAxisNames.end(), *axis) != kAxisNames.end()) continue;
+    std::string valid;
+    for (std::string_view name : kAxisNames) valid += (valid.empty() ? "" : ", ") + std::string(name);
+    if (Engine* engine = Engine::TryGet())
+      engine->ReportContentError(GetGameObject().GetPath() + ": Joystick has no axis '" + *axis +
+                                 "' (axes: " + valid + "); it sends nothing that way");
+  }
+}
+
+void Joystick::Register(TypeBuilder<Joystick>& t) {
+  t.Field("radius", &Joystick::radius)
+      .Field("horizontalAxis", &Joystick::horizontalAxis)
+      .Field("verticalAxis", &Joystick::verticalAxis);
+}
+
 void RegisterUiTypes() {
   Registry& r = Registry::Get();
   r.Register<RectTransform>("RectTransform");
@@ -124,6 +152,7 @@ void RegisterUiTypes() {
   r.Register<Image>("Image");
   r.Register<Button>("Button");
   r.Register<Scrollbar>("Scrollbar");
+  r.Register<Joystick>("Joystick");
 }
 
 }  // namespace hearth

@@ -11,9 +11,11 @@
 // - [SECTION] Image           picture, colour, fill amount (0..1)
 // - [SECTION] Button          interactable, click bindings and listeners
 // - [SECTION] Scrollbar       used as a slider: value 0..1
+// - [SECTION] Joystick        an on-screen stick a pointer drags, sending two axes
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include <string>
@@ -152,6 +154,35 @@ class Scrollbar : public Component {
 
  private:
   float value_ = 0.0f;
+};
+
+// [SECTION] Joystick
+// The desktop draws it as a ring in its rectangle with a knob that follows
+// the pointer holding it; while held, its deflection (-1..1 each way, at
+// most 1 long) is added to its two input axes, as the keys are. Let go, it
+// sends nothing and reads (0, 0).
+class Joystick : public Component {
+ public:
+  // Reference pixels from the centre to full deflection; 0 is half the
+  // rectangle's smaller side.
+  float radius = 0.0f;
+  // The input axes it sends (names as in Input.h: "Horizontal", "Vertical",
+  // "Mouse X", "Mouse Y"); right and up are positive.
+  std::string horizontalAxis = "Horizontal";
+  std::string verticalAxis = "Vertical";
+
+  // Set by the UI each frame: the held deflection, or none once let go.
+  void Drive(std::optional<glm::vec2> deflection);
+  glm::vec2 GetValue() const { return value_; }
+  bool IsHeld() const { return held_; }
+
+  void OnLoaded() override;
+  void OnDisable() override { Drive(std::nullopt); }
+  static void Register(TypeBuilder<Joystick>& t);
+
+ private:
+  glm::vec2 value_{0.0f};
+  bool held_ = false;
 };
 
 // True when `object` and every canvas group above it (itself included) are interactable.

@@ -1,6 +1,8 @@
 #include "scripts/player/RPGCamera.h"
 
 #include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/services/Application.h"
@@ -59,10 +61,38 @@ void RPGCamera::LateUpdate() {
                             glm::vec3(0.0f, -targetHeight, 0.0f));
   self.SetPosition(position);
 
+  // The nearest "Env" surface on the way: the member's own capsule and
+  // untagged things in front of a wall neither stop the camera nor hide the wall.
   glm::vec3 from = t - glm::vec3(targetSide, -targetHeight, 0.0f);
-  if (Physics::Linecast(from, position, hit))
-    if (GameObject* wall = hit.object.Get(); wall && wall->CompareTag("Env"))
-      self.SetPosition(hit.point + hit.normal * 0.1f);
+  for (const RaycastHit& h : Physics::LinecastAll(from, position)) {
+    GameObject* wall = h.object.Get();
+    if (!wall || !wall->CompareTag("Env")) continue;
+    hit = h;
+    position = h.point + h.normal * 0.1f;
+    self.SetPosition(position);
+    break;
+  }
+  KeepOutOf(*followed, position);
+}
+
+// A wall close behind the member pulls the camera into the member's head or
+// body: there it rises above the head instead, looking on over it.
+void RPGCamera::KeepOutOf(const GameObject& member, glm::vec3 position) {
+  const CharacterController* body = member.GetComponent<CharacterController>();
+  if (!body || !body->IsEnabled()) return;
+  const glm::vec3 scale = glm::abs(member.GetTransform().GetLossyScale());
+  const float radius = body->radius * std::max(scale.x, scale.z);
+  const float half = std::max(body->height * scale.y * 0.5f - radius, 0.0f);
+  const glm::vec3 centre = member.GetTransform().GetPosition() + body->center * scale;
+  // Closest point of the capsule's upright core to the camera.
+  const glm::vec3 core{centre.x, std::clamp(position.y, centre.y - half, centre.y + half), centre.z};
+  const float reach = radius + kClearance;
+  if (glm::length(position - core) >= reach) return;
+  // Inside, the camera is within `reach` of the core sideways too: up onto
+  // the clear surface over the head.
+  const float side = glm::length(glm::vec2(position.x - centre.x, position.z - centre.z));
+  const float over = centre.y + half + std::sqrt(std::max(reach * reach - side * side, 0.0f));
+  GetTransform().SetPosition({position.x, over, position.z});
 }
 
 }  // namespace hearth

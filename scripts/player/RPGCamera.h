@@ -30,10 +30,14 @@ class RPGCamera : public Component {
   void LateUpdate() override;
 
   static float ClampAngle(float angle, float min, float max);
+  // How far the camera keeps from the controlled member's body (metres past its capsule).
+  static constexpr float kClearance = 0.2f;
   float GetHeading() const { return x; }
   float GetPitch() const { return y; }
 
  private:
+  void KeepOutOf(const GameObject& member, glm::vec3 position);
+
   float x = 20.0f;
   float y = 0.0f;
   RaycastHit hit;

@@ -162,23 +162,57 @@ TEST_F(UiDrawing, ADragOverNoWidgetLooksAroundAndTwoFingersAreApart) {
 
 TEST_F(UiDrawing, TheJoystickFollowsAPointerDraggedFromItsArea) {
   // 200 x 200 at the bottom left: centre (140, 580), full deflection 100 pixels away.
-  GameObject& stick = engine_->CreateObject("Joystick", canvas_);
+  GameObject& stick = engine_->CreateObject("MoveStick", canvas_);
   RectTransform* rect = stick.AddComponent<RectTransform>();
   rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
   rect->position = {40, 40};
   rect->size = {200, 200};
+  Joystick* joystick = stick.AddComponent<Joystick>();
   Widget("Knob", stick, {80, 80});
   Draw();
   InputState& input = engine_->GetInput();
-  EXPECT_FALSE(pointers_.GetHeldJoystickValue());
+  std::vector<Handle> driven;
+  auto drive = [&] { return DriveJoysticks(*engine_, pointers_, driven); };
+  EXPECT_FALSE(drive().move);
   pointers_.PointerDown(3, {140, 580}, input);  // on the knob, a part of the joystick
   pointers_.PointerMove(3, {190, 580}, input);
-  EXPECT_EQ(*pointers_.GetHeldJoystickValue(), glm::vec2(0.5f, 0));
+  EXPECT_EQ(drive().move, glm::vec2(0.5f, 0));
+  EXPECT_TRUE(joystick->IsHeld());
   pointers_.PointerMove(3, {140, 380}, input);  // far above: full forward, no more
-  EXPECT_EQ(*pointers_.GetHeldJoystickValue(), glm::vec2(0, 1));
+  EXPECT_EQ(drive().move, glm::vec2(0, 1));
+  EXPECT_EQ(joystick->GetValue(), glm::vec2(0, 1));
   EXPECT_EQ(pointers_.TakeLookDelta(), glm::vec2(0.0f));
   pointers_.PointerUp(3, {140, 380}, input);
-  EXPECT_FALSE(pointers_.GetHeldJoystickValue()) << "let go: back to the centre";
+  EXPECT_FALSE(drive().move) << "let go: nothing sent";
+  EXPECT_FALSE(joystick->IsHeld());
+  EXPECT_EQ(joystick->GetValue(), glm::vec2(0.0f)) << "let go: back to the centre";
+
+  // Its own radius (reference pixels) and axes: a look stick that turns the view.
+  joystick->radius = 50.0f;
+  joystick->horizontalAxis = "Mouse X";
+  joystick->verticalAxis = "Mouse Y";
+  Draw();
+  pointers_.PointerDown(4, {140, 580}, input);
+  pointers_.PointerMove(4, {165, 555}, input);
+  const JoystickAxes look = drive();
+  EXPECT_FALSE(look.move);
+  EXPECT_EQ(look.look, glm::vec2(0.5f, 0.5f));
+  // Switched off while held: let go, and its area is no longer a joystick.
+  joystick->SetEnabled(false);
+  EXPECT_EQ(drive().look, glm::vec2(0.0f));
+  EXPECT_FALSE(joystick->IsHeld());
+  pointers_.PointerUp(4, {165, 555}, input);
+}
+
+TEST_F(UiDrawing, AnObjectNamedJoystickWithoutTheComponentIsNoJoystick) {
+  GameObject& plain = Widget("Joystick", *canvas_, {200, 200});
+  (void)plain;
+  Draw();
+  InputState& input = engine_->GetInput();
+  pointers_.PointerDown(5, {640, 360}, input);
+  pointers_.PointerMove(5, {690, 360}, input);
+  EXPECT_TRUE(pointers_.GetHeldJoysticks().empty());
+  pointers_.PointerUp(5, {690, 360}, input);
 }
 
 TEST_F(UiDrawing, TheLayoutScalesWithTheWindow) {

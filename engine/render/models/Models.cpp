@@ -10,6 +10,8 @@ const std::vector<ModelFamily>& GetModelFamilies() {
       {"sport", &BuildSportModels},
       {"house", &BuildFurnitureModels},
       {"town", &BuildTownModels},
+      {"building", &BuildHouseModels},
+      {"street", &BuildStreetModels},
   };
   return families;
 }

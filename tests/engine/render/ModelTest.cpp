@@ -158,7 +158,8 @@ TEST(Models, EveryStateTheGameplaySceneAnimatesHasAPoseOnEveryModelItMoves) {
   // The family, the sleepers, the seated figures, the waiter and the dog:
   // each model renderer's Animator or clip Animation (on its object or a
   // parent) may enter any of its states, and a state without a pose would
-  // leave the figure standing. A model is drawn at its own size.
+  // leave the figure standing. A model is drawn at the size it is built for
+  // (its own, or the box of a building delivered in the unit box).
   test::TestEngine engine{{.content = std::filesystem::path(HEARTH_SOURCE_DIR) / "content"}};
   ASSERT_TRUE(engine->LoadSceneNow("Gameplay"));
   std::set<std::string> models;
@@ -167,7 +168,7 @@ TEST(Models, EveryStateTheGameplaySceneAnimatesHasAPoseOnEveryModelItMoves) {
     const Model* m = r->GetModel();
     ASSERT_NE(m, nullptr) << r->GetGameObject().GetPath() << ": " << r->model;
     models.insert(m->name);
-    EXPECT_EQ(r->size, glm::vec3(1.0f)) << r->GetGameObject().GetPath() << " squeezes its model";
+    EXPECT_EQ(r->size, m->drawnSize) << r->GetGameObject().GetPath() << " squeezes its model";
     if (m->rig != ModelRig::Rig_Figure && m->rig != ModelRig::Rig_Dog) continue;
     if (!r->pose.empty()) EXPECT_TRUE(m->HasState(r->pose)) << r->GetGameObject().GetPath();
     for (GameObject* o = &r->GetGameObject(); o; o = o->GetParent()) {

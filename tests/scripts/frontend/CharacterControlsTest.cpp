@@ -4,6 +4,7 @@
 
 #include "scripts/frontend/CharacterControls.h"
 #include "scripts/level/GameManager.h"
+#include "engine/ui/Widgets.h"
 #include "tests/scripts/level/GameplayScene.h"
 
 namespace hearth {
@@ -40,6 +41,17 @@ TEST_F(ControlScheme, WithNothingStoredTheGameUsesSchemeZero) {
   Play(std::nullopt);
   EXPECT_TRUE(IsActive(kSets[0]));
   EXPECT_EQ(VisibleSets(), 1);
+}
+
+TEST_F(ControlScheme, TheJoystickSchemesCarryAJoystickOnTheMovementAxes) {
+  Play(std::nullopt);
+  for (const char* set : {kSets[0], kSets[2]}) {
+    const Joystick& stick = Comp<Joystick>(std::string(set) + "/Joystick");
+    EXPECT_EQ(stick.horizontalAxis, "Horizontal") << set;
+    EXPECT_EQ(stick.verticalAxis, "Vertical") << set;
+  }
+  EXPECT_EQ(Obj("/GameManager").GetComponent<GameManager>()->Joystick.Get(),
+            &Obj(std::string(kSets[0]) + "/Joystick"));
 }
 
 TEST_F(ControlScheme, ChoosingASchemeStoresItAndShowsItsPageUntilConfirmed) {

@@ -153,5 +153,34 @@ TEST_F(Camera, FollowsBehindAndAboveAndPullsInFrontOfAnEnvWallOnly) {
   EXPECT_NEAR(p.x, -5.0f + 0.15f * 4.0f, 1e-3);
 }
 
+TEST_F(Camera, AnUntaggedObjectBeforeTheWallNeitherStopsNorHidesIt) {
+  Obj("/Family/Daughter").GetTransform().SetPosition({-5, 0, 6});
+  Comp<PlayerMove>("/Family/Daughter").SetEnabled(false);
+  // The crate stands on the line from the look point to the wall.
+  Obj("/House/Crate").GetTransform().SetPosition({-4.7f, 1.0f, 5.0f});
+  engine.Frame();
+  EXPECT_NEAR(CamT().GetPosition().z, 4.2f, 1e-3) << "still in front of the wall behind the crate";
+}
+
+TEST_F(Camera, AWallCloseBehindNeverPutsTheCameraInsideTheMember) {
+  // Heading 0: the camera looks along +z; the wall's face is at z = 4.1.
+  struct Case {
+    float z;      // the daughter's distance from the wall's face, plus 4.1
+    bool raised;  // the camera had to go over her head
+  };
+  Comp<PlayerMove>("/Family/Daughter").SetEnabled(false);
+  Transform& member = Obj("/Family/Daughter").GetTransform();
+  for (Case c : {Case{4.3f, true}, Case{4.5f, true}, Case{4.9f, false}, Case{6.0f, false}}) {
+    member.SetPosition({-5, 0, c.z});
+    engine.Frame();
+    const glm::vec3 cam = CamT().GetPosition();
+    // Her capsule: radius 0.3, 1.7 tall, feet at 0: its core from 0.3 to 1.4 m up.
+    const glm::vec3 core{-5.0f, std::clamp(cam.y, 0.3f, 1.4f), c.z};
+    EXPECT_GE(glm::length(cam - core), 0.3f + RPGCamera::kClearance - 1e-3f) << c.z;
+    EXPECT_GT(cam.z, 4.1f) << "on her side of the wall, " << c.z;
+    EXPECT_EQ(cam.y > 1.2f + 1e-3f, c.raised) << c.z;
+  }
+}
+
 }  // namespace
 }  // namespace hearth

@@ -1,0 +1,348 @@
+// The town's street and buildings: the road with its markings, kerbs and
+// pavements, the school, the shop, the restaurant and its terrace, the park's
+// paths and the football pitch's lines. Each is built to the box or the
+// place it draws in content/scenes/gameplay/house.yaml, so the colliders
+// there stay what they were; none of them has a collider of its own.
+#include <glm/gtc/matrix_transform.hpp>
+#include <utility>
+#include <vector>
+
+#include "engine/render/models/Models.h"
+#include "engine/render/models/Props.h"
+
+namespace hearth {
+
+namespace {
+
+Material WhitePaint() { return Colour("WhitePaint", 0.96f, 0.96f, 0.94f); }
+Material WindowGlass() { return Colour("WindowGlass", 0.55f, 0.72f, 0.85f); }
+
+// A span along x, from lo to hi (metres).
+using Span = std::pair<float, float>;
+
+// The street along x, its origin on the ground at the middle of the road:
+// the carriageway `halfWidth` each side of the centre line, a kerbed
+// pavement along each side (north at +z), lay-bys on the south side where cars
+// park, gaps in the north pavement where a drive or a car park meets the road,
+// and a zebra crossing.
+struct StreetPlan {
+  float halfLength = 100.0f;
+  float halfWidth = 4.0f;
+  float pavement = 1.3f;        // north, from the kerb
+  float southPavement = 2.3f;   // south, from the kerb (the lay-bys are as deep)
+  float kerb = 0.06f;           // height of the kerbs and pavements
+  std::vector<Span> northGaps;  // drives: no pavement, the drive meets the road
+  std::vector<Span> laybys;     // flush asphalt in place of the south pavement
+  float crossing = 0.0f;        // the zebra crossing's middle
+};
+
+// Cuts `whole` at the spans of `gaps` (sorted, inside it) and returns what is left.
+std::vector<Span> Between(Span whole, const std::vector<Span>& gaps) {
+  std::vector<Span> left;
+  float from = whole.first;
+  for (const Span& g : gaps) {
+    if (g.first > from) left.push_back({from, g.first});
+    from = std::max(from, g.second);
+  }
+  if (whole.second > from) left.push_back({from, whole.second});
+  return left;
+}
+
+// Palette: 0 asphalt, 1 markings, 2 kerb stones, 3 pavement, 4 pavement joints.
+Model Street(const StreetPlan& p) {
+  ModelBuilder b("town/street", ModelRig::Rig_Static);
+  const float L = p.halfLength, W = p.halfWidth, top = 0.02f, paint = 0.026f;
+  AddBlock(b, 0, {-L, 0, -W}, {L, top, W});
+  // The centre line: 3 m dashes 3 m apart, broken at the crossing.
+  for (float x = -L + 1.5f; x + 3.0f < L; x += 6.0f)
+    if (x + 3.0f < p.crossing - 2.5f || x > p.crossing + 2.5f)
+      AddBlock(b, 1, {x, top, -0.075f}, {x + 3.0f, paint, 0.075f});
+  // Edge lines, broken where the lay-bys and drives open off the road.
+  for (const Span& s : Between({-L, L}, p.laybys))
+    AddBlock(b, 1, {s.first, top, -W + 0.25f}, {s.second, paint, -W + 0.37f});
+  for (const Span& s : Between({-L, L}, p.northGaps))
+    AddBlock(b, 1, {s.first, top, W - 0.37f}, {s.second, paint, W - 0.25f});
+  // The zebra crossing: bars along the road, across its width.
+  for (float z = -W + 0.5f; z + 0.5f <= W - 0.4f; z += 1.0f)
+    AddBlock(b, 1, {p.crossing - 1.5f, top, z}, {p.crossing + 1.5f, paint, z + 0.5f});
+  // Pavements: a kerb of stones at the road's edge, slabs behind it with a joint every 1.5 m.
+  // `side` +1 north, -1 south; `depth` from the road's edge.
+  auto pavement = [&](Span s, float side, float depth) {
+    auto across = [side](float a, float c) {
+      return std::pair{std::min(side * a, side * c), std::max(side * a, side * c)};
+    };
+    const float kerbDepth = 0.18f;
+    const auto [k0, k1] = across(W, W + kerbDepth);
+    AddBlock(b, 2, {s.first, 0, k0}, {s.second, p.kerb + 0.01f, k1});
+    const auto [s0, s1] = across(W + kerbDepth, W + depth);
+    AddBlock(b, 3, {s.first, 0, s0}, {s.second, p.kerb, s1});
+    for (float x = s.first + 1.5f; x < s.second - 0.2f; x += 1.5f)
+      AddBlock(b, 4, {x - 0.02f, 0, s0 + 0.01f}, {x + 0.02f, p.kerb + 0.003f, s1 - 0.01f});
+  };
+  for (const Span& s : Between({-L, L}, p.northGaps)) pavement(s, 1.0f, p.pavement);
+  for (const Span& s : Between({-L, L}, p.laybys)) pavement(s, -1.0f, p.southPavement);
+  // Lay-bys: the road widened over the pavement's depth, a kerb at their
+  // back, a bay marked every 5.5 m.
+  for (const Span& s : p.laybys) {
+    const float back = -W - p.southPavement;
+    AddBlock(b, 0, {s.first, 0, back}, {s.second, top, -W});
+    AddBlock(b, 2, {s.first, 0, back - 0.18f}, {s.second, p.kerb + 0.01f, back});
+    for (float x = s.first + 0.3f; x < s.second; x += 5.5f)
+      AddBlock(b, 1, {x, top, back + 0.1f}, {x + 0.1f, paint, -W});
+  }
+  b.Palette({Colour("Asphalt", 0.22f, 0.22f, 0.24f), WhitePaint(), Colour("Kerb", 0.58f, 0.58f, 0.57f),
+             Colour("Pavement", 0.74f, 0.72f, 0.68f), Colour("PavementJoint", 0.6f, 0.58f, 0.55f)});
+  return FinishProp(b);
+}
+
+// Windows in a row on a face: glass a little proud of the wall, a frame
+// round it. `face` is the wall's outer plane along `axis` (0: x, 2: z) and
+// `out` the way it faces (+1 or -1); `along` the window centres along the
+// other ground axis; `centreY`, `w` and `h` their height, width and height.
+struct WindowRow {
+  int axis;
+  float face, out;
+  std::vector<float> along;
+  float centreY, w, h;
+};
+void AddWindows(ModelBuilder& b, int frame, int glass, const WindowRow& row) {
+  auto box = [&](int material, float a0, float a1, float y0, float y1, float d0, float d1) {
+    const float n0 = row.face + row.out * d0, n1 = row.face + row.out * d1;
+    glm::vec3 lo, hi;
+    if (row.axis == 2) {
+      lo = {a0, y0, std::min(n0, n1)};
+      hi = {a1, y1, std::max(n0, n1)};
+    } else {
+      lo = {std::min(n0, n1), y0, a0};
+      hi = {std::max(n0, n1), y1, a1};
+    }
+    AddBlock(b, material, lo, hi);
+  };
+  const float t = 0.1f;
+  for (float c : row.along) {
+    const float a0 = c - row.w / 2, a1 = c + row.w / 2;
+    const float y0 = row.centreY - row.h / 2, y1 = row.centreY + row.h / 2;
+    box(glass, a0, a1, y0, y1, -0.02f, 0.03f);
+    box(frame, a0 - t, a0, y0 - t, y1 + t, -0.02f, 0.07f);
+    box(frame, a1, a1 + t, y0 - t, y1 + t, -0.02f, 0.07f);
+    box(frame, a0, a1, y1, y1 + t, -0.02f, 0.07f);
+    box(frame, a0 - 0.15f, a1 + 0.15f, y0 - t, y0, -0.02f, 0.12f);
+    box(frame, c - 0.03f, c + 0.03f, y0, y1, -0.02f, 0.05f);
+  }
+}
+
+// Blocks in a row that read as the letters of a sign from the street: `count`
+// blocks of varying height across `width`, centred at x `cx`, on the face at z.
+void AddLettering(ModelBuilder& b, int material, float cx, float width, float y, float height,
+                  float z, int count) {
+  const float step = width / static_cast<float>(count);
+  for (int i = 0; i < count; ++i) {
+    const float x = cx - width / 2 + step * (static_cast<float>(i) + 0.15f);
+    const float h = height * (i % 3 == 1 ? 0.75f : 1.0f);
+    AddBlock(b, material, {x, y, z}, {x + step * 0.7f, y + h, z + 0.03f});
+  }
+}
+
+// The school, 24 m wide (x), 6 m high and 12 m deep, its front to +z, its
+// origin the box's centre, delivered in the unit box (drawn with that box as
+// its `size`): brick with two floors of windows on every side, a
+// white band between them, a glazed entrance under a canopy, the sign over
+// it, a parapet round the flat roof.
+// Palette: 0 brick, 1 white, 2 glass, 3 dark trim, 4 sign.
+Model School() {
+  ModelBuilder b("town/school", ModelRig::Rig_Static);
+  const float hx = 12.0f, hz = 6.0f, h = 6.0f;
+  AddBlock(b, 0, {-hx, 0.4f, -hz}, {hx, h - 0.35f, hz});
+  AddBlock(b, 3, {-hx - 0.03f, 0, -hz - 0.03f}, {hx + 0.03f, 0.4f, hz + 0.03f});
+  AddBlock(b, 1, {-hx - 0.04f, 2.9f, -hz - 0.04f}, {hx + 0.04f, 3.1f, hz + 0.04f});
+  AddBlock(b, 3, {-hx - 0.08f, h - 0.35f, -hz - 0.08f}, {hx + 0.08f, h, hz + 0.08f});
+  const std::vector<float> front = {-10.0f, -7.5f, -5.0f, -2.5f, 2.5f, 5.0f, 7.5f, 10.0f};
+  const std::vector<float> back = {-10.0f, -7.5f, -5.0f, -2.5f, 0.0f, 2.5f, 5.0f, 7.5f, 10.0f};
+  const std::vector<float> sides = {-3.5f, 0.0f, 3.5f};
+  for (float y : {1.6f, 4.4f}) {
+    AddWindows(b, 1, 2, {2, hz, 1, front, y, 1.6f, 1.4f});
+    AddWindows(b, 1, 2, {2, -hz, -1, back, y, 1.6f, 1.4f});
+    AddWindows(b, 1, 2, {0, hx, 1, sides, y, 1.6f, 1.4f});
+    AddWindows(b, 1, 2, {0, -hx, -1, sides, y, 1.6f, 1.4f});
+  }
+  // The entrance: two glass doors, a canopy on two posts, the sign above.
+  AddBlock(b, 3, {-1.3f, 0, hz - 0.02f}, {1.3f, 2.5f, hz + 0.04f});
+  for (float x : {-0.6f, 0.6f}) AddBlock(b, 2, {x - 0.5f, 0.1f, hz + 0.04f}, {x + 0.5f, 2.4f, hz + 0.06f});
+  AddBlock(b, 3, {-2.6f, 2.7f, hz}, {2.6f, 2.9f, hz + 1.6f});
+  for (float x : {-2.4f, 2.4f}) AddBlock(b, 1, {x - 0.08f, 0, hz + 1.4f}, {x + 0.08f, 2.7f, hz + 1.56f});
+  AddBlock(b, 4, {-1.9f, 3.35f, hz}, {1.9f, 4.55f, hz + 0.08f});
+  AddLettering(b, 3, 0, 3.0f, 3.65f, 0.6f, hz + 0.08f, 6);
+  b.Palette({Colour("SchoolBrick", 0.7f, 0.38f, 0.3f), WhitePaint(), WindowGlass(),
+             Colour("SchoolTrim", 0.3f, 0.32f, 0.36f), Colour("SchoolSign", 0.98f, 0.8f, 0.25f)});
+  return InUnitBox(FinishProp(b, h / 2), {2 * hx, h, 2 * hz});
+}
+
+// The shop's walls round its floor, 18 m wide (x) and 12 m deep, 5 m high,
+// open to the sky like the house, its origin on the ground at the floor's
+// centre; the front (+z) has the 2.4 m opening of the sliding door with
+// shop windows either side and the sign band above. The walls stand where
+// the shop's colliders are: back z -6..-5.7, sides x ±8.7..9, front z 5.7..6.
+// Palette: 0 walls, 1 frames and coping, 2 glass, 3 sign band, 4 lettering, 5 canopy.
+Model Shop() {
+  ModelBuilder b("town/shop", ModelRig::Rig_Static);
+  const float hx = 9.0f, hz = 6.0f, t = 0.3f, h = 5.0f, door = 1.2f;
+  AddBlock(b, 0, {-hx, 0, -hz}, {hx, h, -hz + t});
+  AddBlock(b, 0, {-hx, 0, -hz + t}, {-hx + t, h, hz - t});
+  AddBlock(b, 0, {hx - t, 0, -hz + t}, {hx, h, hz - t});
+  AddBlock(b, 0, {-hx, 0, hz - t}, {-door, h, hz});
+  AddBlock(b, 0, {door, 0, hz - t}, {hx, h, hz});
+  AddBlock(b, 0, {-door, 2.4f, hz - t}, {door, h, hz});
+  // Coping along the top of each wall (the shop has no roof).
+  AddBlock(b, 1, {-hx - 0.05f, h, -hz - 0.05f}, {hx + 0.05f, h + 0.12f, -hz + t + 0.05f});
+  AddBlock(b, 1, {-hx - 0.05f, h, hz - t - 0.05f}, {hx + 0.05f, h + 0.12f, hz + 0.05f});
+  AddBlock(b, 1, {-hx - 0.05f, h, -hz + t + 0.05f}, {-hx + t + 0.05f, h + 0.12f, hz - t - 0.05f});
+  AddBlock(b, 1, {hx - t - 0.05f, h, -hz + t + 0.05f}, {hx + 0.05f, h + 0.12f, hz - t - 0.05f});
+  // Shop windows, seen from the street and from inside.
+  for (const auto& [face, out] : {std::pair{hz, 1.0f}, std::pair{hz - t, -1.0f}})
+    AddWindows(b, 1, 2, {2, face, out, {-5.0f, 5.0f}, 1.65f, 5.6f, 2.1f});
+  // The sign band over the front, its lettering, a canopy over the door.
+  AddBlock(b, 3, {-hx - 0.05f, 3.2f, hz}, {hx + 0.05f, 4.5f, hz + 0.1f});
+  AddLettering(b, 4, 0, 6.0f, 3.45f, 0.8f, hz + 0.1f, 8);
+  b.Add(0, 5, MeshShape::MeshShape_Box, {3.4f, 0.1f, 1.3f}, {0, 2.75f, hz + 0.62f}, {-6, 0, 0});
+  b.Palette({Colour("ShopWalls", 0.9f, 0.88f, 0.82f), Colour("ShopFrames", 0.3f, 0.32f, 0.36f),
+             WindowGlass(), Colour("ShopFront", 0.35f, 0.55f, 0.75f), WhitePaint(),
+             Colour("ShopCanopy", 0.22f, 0.42f, 0.62f)});
+  return FinishProp(b);
+}
+
+// The restaurant, 16 m wide (x), 5 m high and 12 m deep, its front to +z,
+// its origin the box's centre, delivered in the unit box (drawn with that box
+// as its `size`): terracotta walls, warm lit windows, the door
+// 3 m left of the middle, a striped awning along the front, the sign over the door.
+// Palette: 0 walls, 1 cream, 2 lit glass, 3 dark green, 4 door, 5 awning red.
+Model Restaurant() {
+  ModelBuilder b("town/restaurant", ModelRig::Rig_Static);
+  const float hx = 8.0f, hz = 6.0f, h = 5.0f, doorX = -3.0f;
+  AddBlock(b, 0, {-hx, 0.3f, -hz}, {hx, h - 0.4f, hz});
+  AddBlock(b, 1, {-hx - 0.03f, 0, -hz - 0.03f}, {hx + 0.03f, 0.3f, hz + 0.03f});
+  AddBlock(b, 1, {-hx - 0.1f, h - 0.4f, -hz - 0.1f}, {hx + 0.1f, h, hz + 0.1f});
+  AddWindows(b, 3, 2, {2, hz, 1, {-6.0f, 0.0f, 3.0f, 6.0f}, 1.75f, 2.0f, 1.9f});
+  AddWindows(b, 3, 2, {2, -hz, -1, {-5.0f, 0.0f, 5.0f}, 2.0f, 1.6f, 1.4f});
+  for (float x : {hx, -hx})
+    AddWindows(b, 3, 2, {0, x, x > 0 ? 1.0f : -1.0f, {-3.0f, 1.0f}, 2.0f, 1.6f, 1.4f});
+  // The door: wood with a lit pane, in a dark green frame.
+  AddBlock(b, 3, {doorX - 0.85f, 0, hz - 0.02f}, {doorX + 0.85f, 2.55f, hz + 0.06f});
+  AddBlock(b, 4, {doorX - 0.7f, 0, hz + 0.06f}, {doorX + 0.7f, 2.4f, hz + 0.09f});
+  AddBlock(b, 2, {doorX - 0.45f, 1.2f, hz + 0.09f}, {doorX + 0.45f, 2.1f, hz + 0.1f});
+  // The awning: stripes sloping out 1.4 m from 3.3 m down to 2.8 m, a valance at its edge.
+  const float stripe = 0.5f;
+  const float slope = glm::degrees(std::atan2(0.5f, 1.4f));
+  int n = 0;
+  for (float x = -hx; x < hx - 0.01f; x += stripe, ++n) {
+    const int colour = n % 2 == 0 ? 5 : 1;
+    b.Add(0, colour, MeshShape::MeshShape_Box, {stripe, 0.05f, 1.49f},
+          {x + stripe / 2, 3.05f, hz + 0.7f}, {slope, 0, 0});
+    AddBlock(b, colour, {x, 2.55f, hz + 1.38f}, {x + stripe, 2.82f, hz + 1.42f});
+  }
+  AddBlock(b, 3, {doorX - 1.5f, 3.55f, hz}, {doorX + 1.5f, 4.4f, hz + 0.08f});
+  AddLettering(b, 1, doorX, 2.4f, 3.75f, 0.45f, hz + 0.08f, 5);
+  b.Palette({Colour("Terracotta", 0.82f, 0.5f, 0.32f), Colour("Cream", 0.97f, 0.93f, 0.82f),
+             Colour("LitGlass", 0.98f, 0.86f, 0.55f), Colour("RestaurantGreen", 0.2f, 0.38f, 0.3f),
+             Colour("RestaurantDoor", 0.42f, 0.26f, 0.16f), Colour("AwningRed", 0.78f, 0.2f, 0.2f)});
+  return InUnitBox(FinishProp(b, h / 2), {2 * hx, h, 2 * hz});
+}
+
+// The restaurant's terrace in front of it, 14 m wide (x) and 1.7 m deep, its
+// origin on the ground at its middle: a deck, planters at both ends and two
+// tables with chairs under parasols on its east half (the door's half is left clear).
+// Palette: 0 deck, 1 planter, 2 shrubs, 3 table and chairs, 4 parasol.
+Model Terrace() {
+  ModelBuilder b("town/terrace", ModelRig::Rig_Static);
+  const float hx = 7.0f, hz = 0.85f;
+  for (float z = -hz; z < hz - 0.01f; z += 0.17f) AddBlock(b, 0, {-hx, 0, z}, {hx, 0.03f, z + 0.16f});
+  for (float x : {-hx + 0.4f, hx - 0.4f}) {
+    AddBlock(b, 1, {x - 0.35f, 0.03f, -0.35f}, {x + 0.35f, 0.6f, 0.35f});
+    b.Add(0, 2, MeshShape::MeshShape_Sphere, {0.8f, 0.6f, 0.8f}, {x, 0.75f, 0}, {}, 7);
+  }
+  for (float x : {2.6f, 5.0f}) {
+    b.Add(0, 3, MeshShape::MeshShape_Cylinder, {0.7f, 0.04f, 0.7f}, {x, 0.74f, 0}, {}, 10);
+    b.Add(0, 3, MeshShape::MeshShape_Cylinder, {0.06f, 0.72f, 0.06f}, {x, 0.39f, 0}, {}, 6);
+    b.Add(0, 3, MeshShape::MeshShape_Cylinder, {0.4f, 0.03f, 0.4f}, {x, 0.045f, 0}, {}, 8);
+    for (float side : {-0.6f, 0.6f}) {
+      AddBlock(b, 3, {x + side - 0.2f, 0.42f, -0.2f}, {x + side + 0.2f, 0.46f, 0.2f});
+      const float back = side > 0 ? x + side + 0.17f : x + side - 0.2f;
+      AddBlock(b, 3, {back, 0.46f, -0.2f}, {back + 0.03f, 0.85f, 0.2f});
+      for (float lx : {x + side - 0.18f, x + side + 0.15f})
+        for (float lz : {-0.18f, 0.15f}) AddBlock(b, 3, {lx, 0.03f, lz}, {lx + 0.03f, 0.42f, lz + 0.03f});
+    }
+    b.Add(0, 3, MeshShape::MeshShape_Cylinder, {0.04f, 1.5f, 0.04f}, {x, 1.5f, 0}, {}, 6);
+    b.Add(0, 4, MeshShape::MeshShape_Cylinder, {2.0f, 0.08f, 2.0f}, {x, 2.25f, 0}, {}, 8);
+    b.Add(0, 4, MeshShape::MeshShape_Cylinder, {1.1f, 0.1f, 1.1f}, {x, 2.33f, 0}, {}, 8);
+  }
+  b.Palette({Colour("Deck", 0.62f, 0.45f, 0.3f), Colour("Planter", 0.5f, 0.5f, 0.52f),
+             Colour("Shrub", 0.3f, 0.55f, 0.28f), Colour("TerraceFurniture", 0.25f, 0.25f, 0.27f),
+             Colour("Parasol", 0.96f, 0.94f, 0.86f)});
+  return FinishProp(b);
+}
+
+// The park's paths and beds over its 30 m square of grass, its origin on the
+// ground at the park's centre: a gravel path along x south of the pond (behind
+// the bench there), one along z from a gravel car park by the road, a stone kerb round
+// the pond (8 m across, at x -2, z 4), two flower beds.
+// Palette: 0 gravel, 1 stone, 2 soil, 3..5 flowers.
+Model Park() {
+  ModelBuilder b("town/park", ModelRig::Rig_Static);
+  AddBlock(b, 0, {-15.0f, 0, -3.6f}, {15.0f, 0.03f, -2.3f});
+  AddBlock(b, 0, {6.3f, 0, -10.3f}, {7.5f, 0.03f, -3.6f});
+  AddBlock(b, 0, {6.0f, 0, -12.7f}, {14.0f, 0.03f, -10.3f});  // where a car parks off the road
+  AddBlock(b, 0, {6.3f, 0, -2.3f}, {7.5f, 0.03f, 15.0f});
+  AddRing(b, 1, {-2.0f, 0, 4.0f}, 4.15f, 0.35f, 0.12f, 20);
+  uint32_t seed = 3;
+  auto next = [&seed] { return NextRandom(seed); };
+  for (const glm::vec4& bed : {glm::vec4(-11.0f, -12.0f, 3.0f, 1.6f), glm::vec4(11.0f, -7.0f, 2.4f, 2.4f)}) {
+    const float x0 = bed.x - bed.z / 2, z0 = bed.y - bed.w / 2;
+    AddBlock(b, 2, {x0, 0, z0}, {x0 + bed.z, 0.12f, z0 + bed.w});
+    for (float x = x0 + 0.2f; x < x0 + bed.z - 0.1f; x += 0.35f)
+      for (float z = z0 + 0.2f; z < z0 + bed.w - 0.1f; z += 0.35f)
+        b.Add(0, 3 + static_cast<int>(next() * 2.99f), MeshShape::MeshShape_Sphere,
+              glm::vec3(0.16f + 0.08f * next()), {x, 0.2f, z}, {}, 5);
+  }
+  b.Palette({Colour("Gravel", 0.8f, 0.74f, 0.6f), Colour("PondStone", 0.62f, 0.62f, 0.6f),
+             Colour("Soil", 0.42f, 0.3f, 0.2f), Colour("FlowerRed", 0.9f, 0.3f, 0.35f),
+             Colour("FlowerYellow", 0.98f, 0.85f, 0.3f), Colour("FlowerViolet", 0.65f, 0.45f, 0.85f)});
+  return FinishProp(b);
+}
+
+// The lines of a small football pitch, 20 m long (x) and 13 m wide, its
+// origin on the ground at the centre spot: touch and goal lines, the halfway
+// line, the centre circle and a penalty area at each end. Palette: 0 paint.
+Model PitchLines() {
+  ModelBuilder b("town/pitch", ModelRig::Rig_Static);
+  const float hx = 10.0f, hz = 6.5f, w = 0.06f, top = 0.012f;
+  AddBlock(b, 0, {-hx - w, 0, -hz - w}, {hx + w, top, -hz + w});
+  AddBlock(b, 0, {-hx - w, 0, hz - w}, {hx + w, top, hz + w});
+  for (float x : {-hx, 0.0f, hx}) AddBlock(b, 0, {x - w, 0, -hz + w}, {x + w, top, hz - w});
+  AddRing(b, 0, {0, 0, 0}, 1.8f, 2 * w, top, 24);
+  b.Add(0, 0, MeshShape::MeshShape_Cylinder, {0.3f, top, 0.3f}, {0, top / 2, 0}, {}, 8);
+  for (float end : {-1.0f, 1.0f}) {
+    const float goal = end * hx, inner = end * (hx - 3.0f);
+    AddBlock(b, 0, {std::min(goal, inner), 0, -3.0f - w}, {std::max(goal, inner), top, -3.0f + w});
+    AddBlock(b, 0, {std::min(goal, inner), 0, 3.0f - w}, {std::max(goal, inner), top, 3.0f + w});
+    AddBlock(b, 0, {inner - w, 0, -3.0f + w}, {inner + w, top, 3.0f - w});
+  }
+  b.Palette({WhitePaint()});
+  return FinishProp(b);
+}
+
+}  // namespace
+
+void BuildStreetModels(std::vector<Model>& into) {
+  StreetPlan plan;
+  plan.northGaps = {{-54.0f, -46.0f}, {11.5f, 16.5f}};  // the park's car park, the family's drive
+  plan.laybys = {{-34.0f, -26.0f}, {56.0f, 64.0f}};     // at the school, at the restaurant
+  plan.crossing = -40.0f;                               // in front of the school
+  into.push_back(Street(plan));
+  into.push_back(School());
+  into.push_back(Shop());
+  into.push_back(Restaurant());
+  into.push_back(Terrace());
+  into.push_back(Park());
+  into.push_back(PitchLines());
+}
+
+}  // namespace hearth
