@@ -10,6 +10,7 @@
 #include "engine/EngineTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/scenes/Content.h"
+#include "engine/scenes/LevelChain.h"
 #include "engine/services/AdNetworks.h"
 #include "scripts/ScriptTypes.h"
 #include "scripts/frontend/CLManager.h"
@@ -208,23 +209,37 @@ int CheckContent(const fs::path& content, std::ostream& out) {
     return RunExit_BadInput;
   }
   std::vector<std::string> seenFiles;
-  int scenes = 0;
+  std::vector<std::pair<std::string, std::shared_ptr<SceneDocument>>> documents;
   for (const auto& [name, file] : library.GetBuildList().scenes) {
     if (std::find(seenFiles.begin(), seenFiles.end(), file) != seenFiles.end()) continue;
     seenFiles.push_back(file);
-    ++scenes;
-    library.ReadScene(name, report);
+    documents.emplace_back(name, library.ReadScene(name, report));
   }
+  // The levels' chains are followed in scenes that read without errors.
+  int carObjectives = 0;
+  if (!report.HasErrors())
+    for (const auto& [name, document] : documents)
+      if (document && HasLevelRoot(*document)) {
+        EngineConfig config;
+        config.contentRoot = library.GetRoot();
+        config.logToStderr = false;
+        Engine engine(config);
+        InstallEngineSystems(engine);
+        if (engine.LoadSceneNow(name)) CheckLevelChains(engine, *document, report, carObjectives);
+      }
+  if (carObjectives > 0)
+    report.notes.push_back(std::to_string(carObjectives) +
+                           " objective(s) met in the car were not checked for a way there: the "
+                           "car drives on any ground, and the game keeps no drivable area to "
+                           "check them against");
+  bool readable = !report.HasErrors();
   report.Print(out);
-  if (report.HasErrors()) {
-    out << "content has " << report.errors.size() << " error(s)\n";
-    return RunExit_BadInput;
-  }
-  if (int differ = CheckLevelTexts(library, out); differ > 0) {
+  int differ = readable ? CheckLevelTexts(library, out) : 0;
+  if (report.HasErrors()) out << "content has " << report.errors.size() << " error(s)\n";
+  if (differ > 0)
     out << "content has " << differ << " level description(s) that differ from the objective\n";
-    return RunExit_BadInput;
-  }
-  out << "content OK: " << scenes << " scene file(s) checked\n";
+  if (report.HasErrors() || differ > 0) return RunExit_BadInput;
+  out << "content OK: " << documents.size() << " scene file(s) checked\n";
   return RunExit_Ok;
 }
 

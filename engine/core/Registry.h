@@ -55,6 +55,7 @@ const char* FieldKindName(FieldKind kind);
 
 struct RecordInfo;
 struct FieldInfo;
+class LevelChain;  // engine/scenes/LevelChain.h
 
 // Describes one C++ field type; made once per type by FieldTypeFor<T>().
 struct FieldType {
@@ -85,6 +86,9 @@ struct FieldInfo {
   // Address of the member inside the owning record or component (given as the
   // derived type's address; see TypeInfo::downcast).
   std::function<void*(void*)> address;
+  // A link of a level's chain: the objects it holds are switched on when the
+  // component's objective is reached (see ChainRole).
+  bool chainLink = false;
 };
 
 struct RecordInfo {
@@ -99,6 +103,19 @@ struct OpInfo {
   std::function<void(Component&, int)> call;
 };
 
+// How a component type takes part in a level's chain of objectives, which
+// `hearth check` follows from each level's start (engine/scenes/LevelChain.h).
+// Plain links are fields marked with Link(); what depends on values or on the
+// level is said by the hooks, each called with the component and the chain.
+struct ChainRole {
+  bool objective = false;  // a zone the player walks (or drives) into
+  int levels = 0;          // a level root: `start` runs for each level 0 .. levels-1
+  std::function<void(Component&, LevelChain&)> start;    // what the level's start switches on
+  std::function<void(Component&, LevelChain&)> reached;  // switched on, and entered for a zone
+  std::function<void(Component&, LevelChain&)> talks;    // lists the level's talks it holds
+  bool Any() const { return objective || levels > 0 || start || reached || talks; }
+};
+
 struct TypeInfo {
   std::string name;
   std::type_index type = typeid(void);
@@ -109,6 +126,7 @@ struct TypeInfo {
   bool hasUpdate = false;
   bool hasLateUpdate = false;
   bool hasFixedUpdate = false;
+  ChainRole chain;
 
   const FieldInfo* FindField(std::string_view name) const;
   const OpInfo* FindOp(std::string_view name) const;
@@ -251,6 +269,30 @@ class TypeBuilder {
                   [member](void* base) -> void* { return &(static_cast<C*>(base)->*member); }});
     return *this;
   }
+  // Marks the field registered last as a link of a level's chain.
+  TypeBuilder& Link() {
+    info_.fields.back().chainLink = true;
+    return *this;
+  }
+  // The type is a zone of a level's chain that the player walks or drives into.
+  TypeBuilder& Objective() {
+    info_.chain.objective = true;
+    return *this;
+  }
+  // Chain hooks (see ChainRole); each takes the component and the chain.
+  TypeBuilder& ChainLevels(int levels, void (*start)(C&, LevelChain&)) {
+    info_.chain.levels = levels;
+    info_.chain.start = Hook(start);
+    return *this;
+  }
+  TypeBuilder& OnReached(void (*reached)(C&, LevelChain&)) {
+    info_.chain.reached = Hook(reached);
+    return *this;
+  }
+  TypeBuilder& Talks(void (*talks)(C&, LevelChain&)) {
+    info_.chain.talks = Hook(talks);
+    return *this;
+  }
   template <class Owner>
   requires std::is_base_of_v<Owner, C> TypeBuilder& Op(std::string name, void (Owner::*fn)()) {
     info_.ops.push_back(
@@ -265,6 +307,9 @@ class TypeBuilder {
   }
 
  private:
+  static std::function<void(Component&, LevelChain&)> Hook(void (*fn)(C&, LevelChain&)) {
+    return [fn](Component& c, LevelChain& chain) { fn(static_cast<C&>(c), chain); };
+  }
   TypeInfo& info_;
 };
 

@@ -137,14 +137,25 @@ void TraceWatches::Report(Engine& engine, Watch& w, int slot, const char* what, 
                          {{"watch", w.watchText}, {"what", what}, {"value", value}, {"step", step}});
 }
 
+// Said once per watch that has not found what it follows: otherwise the trace
+// would hold only "missing" lines, or nothing at all without a trace file.
+void TraceWatches::WarnMissing(Engine& engine, Watch& w, const std::string& what) {
+  if (w.warned || w.found) return;
+  w.warned = true;
+  engine.LogWarning("watch " + w.watchText + ": " + what + " yet; it is followed once it is there");
+}
+
 void TraceWatches::Check(Engine& engine, const char* step) {
   for (Watch& w : watches_) {
     GameObject* o = engine.Find(w.path);
     if (!w.type) {
       if (!o) {
+        WarnMissing(engine, w, "there is no object " + w.path + " in scene '" +
+                                   engine.GetActiveScene().GetName() + "'");
         Report(engine, w, 2, "active", "missing", step);
         continue;
       }
+      w.found = true;
       const Transform& t = o->GetTransform();
       const glm::vec3 p = t.GetPosition();
       const glm::vec3 r = t.GetEulerAngles();
@@ -162,9 +173,14 @@ void TraceWatches::Check(Engine& engine, const char* step) {
         }
     const char* what = w.field ? w.field->name.c_str() : "enabled";
     if (!c) {
+      WarnMissing(engine, w,
+                  o ? w.path + " has no " + w.type->name + " component"
+                    : "there is no object " + w.path + " in scene '" +
+                          engine.GetActiveScene().GetName() + "'");
       Report(engine, w, 0, what, o ? "no component" : "missing", step);
       continue;
     }
+    w.found = true;
     if (!w.field) {
       Report(engine, w, 0, what, c->IsEnabled() ? "true" : "false", step);
       continue;

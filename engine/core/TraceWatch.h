@@ -37,7 +37,10 @@ class TraceWatches {
     const TypeInfo* type = nullptr;   // field watches
     const FieldInfo* field = nullptr;  // nullptr with a type: the enabled flag
     std::optional<std::string> last[3];  // position, rotation, active; or [0] for a field
+    bool found = false;   // its object (and component) has been read once
+    bool warned = false;  // that it is not there
   };
+  void WarnMissing(Engine& engine, Watch& w, const std::string& what);
   void Report(Engine& engine, Watch& w, int slot, const char* what, std::string value,
               const char* step);
   std::vector<Watch> watches_;

@@ -38,6 +38,7 @@ void ContentReport::Warning(std::string file, int line, int column, std::string 
 void ContentReport::Print(std::ostream& out) const {
   for (const auto& e : errors) out << e.Format() << '\n';
   for (const auto& w : warnings) out << "warning: " << w.Format() << '\n';
+  for (const auto& n : notes) out << "note: " << n << '\n';
 }
 
 const std::string* BuildList::FileOf(std::string_view name) const {
@@ -122,10 +123,85 @@ struct SceneDocument {
   std::string file;
   std::vector<std::unique_ptr<ObjNode>> roots;
   std::map<std::string, Material, std::less<>> materials;
+  // The template files read (their names, as sources point at them) -> template name.
+  std::map<const std::string*, std::string> templates;
 };
 
 std::string SceneNameOf(const SceneDocument& document) {
   return document.name;
+}
+
+namespace {
+bool HoldsLevelRoot(const ObjNode& node) {
+  for (const CompNode& c : node.components)
+    if (c.type && c.type->chain.levels > 0) return true;
+  for (const auto& child : node.children)
+    if (HoldsLevelRoot(*child)) return true;
+  return false;
+}
+}  // namespace
+
+bool HasLevelRoot(const SceneDocument& document) {
+  for (const auto& root : document.roots)
+    if (HoldsLevelRoot(*root)) return true;
+  return false;
+}
+
+// [SECTION] Places in a document
+
+struct ContentLocator::Impl {
+  std::map<std::string, const ObjNode*, std::less<>> byPath;
+  void Add(const ObjNode& node) {
+    byPath.emplace(node.Path(), &node);
+    for (const auto& child : node.children) Add(*child);
+  }
+};
+
+ContentLocator::ContentLocator(const SceneDocument& document) : impl_(std::make_unique<Impl>()) {
+  for (const auto& root : document.roots) impl_->Add(*root);
+}
+ContentLocator::~ContentLocator() = default;
+
+ContentLocator::Place ContentLocator::Find(std::string_view objectPath, std::string_view component,
+                                           std::string_view fieldPath) const {
+  auto it = impl_->byPath.find(objectPath);
+  if (it == impl_->byPath.end()) return {};
+  const ObjNode& obj = *it->second;
+  auto place = [](const Source& s) { return Place{s.file ? *s.file : std::string(), s.line, s.column}; };
+  Place at = place(obj.source);
+  const CompNode* comp = nullptr;
+  for (const CompNode& c : obj.components)
+    if (c.typeName == component) comp = &c;
+  if (!comp) return at;
+  if (comp->source.file) at = place(comp->source);
+  // The field's own name, then list entries ("[3]") and record fields (".talk").
+  size_t end = fieldPath.find_first_of(".[");
+  const FieldValue* value = comp->Find(fieldPath.substr(0, end));
+  if (!value) return at;
+  at = place(value->source);
+  yaml::Node node = value->value;
+  std::string_view rest = end == std::string_view::npos ? std::string_view{} : fieldPath.substr(end);
+  while (!rest.empty()) {
+    yaml::Node next;
+    if (rest[0] == '[') {
+      size_t close = rest.find(']');
+      if (close == std::string_view::npos) break;
+      size_t index = 0;
+      std::from_chars(rest.data() + 1, rest.data() + close, index);
+      if (node.IsSequence() && index < node.size()) next = node[index];
+      rest.remove_prefix(close + 1);
+    } else {
+      rest.remove_prefix(1);
+      size_t stop = rest.find_first_of(".[");
+      std::string key(rest.substr(0, stop));
+      if (node.IsMap()) next = node[key];
+      rest = stop == std::string_view::npos ? std::string_view{} : rest.substr(stop);
+    }
+    if (!next) break;
+    node = next;
+    if (node.GetMark().line >= 0) at = place(SourceOf(*value->source.file, node));
+  }
+  return at;
 }
 
 namespace {
@@ -231,8 +307,39 @@ class Reader {
   }
 
   ContentReport& Report() { return report_; }
+  // Template names by file, kept by the document for later passes over it.
+  void UseTemplateNames(std::map<const std::string*, std::string>& names) { templates_ = &names; }
+  std::map<const std::string*, std::string> TakeTemplateNames() { return std::move(ownTemplates_); }
+  // Faults met in more than one use of a template name the template and the count.
+  void SumTemplateFaults() {
+    for (const auto& [key, fault] : templateFaults_) {
+      if (fault.uses < 2 || fault.error >= report_.errors.size()) continue;
+      std::string& message = report_.errors[fault.error].message;
+      message = WithoutObject(message) + " (in " + std::to_string(fault.uses) +
+                " uses of template " + templates_->at(fault.file) + ")";
+    }
+    templateFaults_.clear();
+  }
+  // "/Path/Of/Object: what" -> "what"
+  static std::string WithoutObject(const std::string& message) {
+    if (message.empty() || message[0] != '/') return message;
+    size_t colon = message.find(": ");
+    return colon == std::string::npos ? message : message.substr(colon + 2);
+  }
   // After kMaxErrors the rest of a file's errors are summed up in one line.
+  // A fault written in a template is reported once for all its uses.
   void Error(const Source& s, std::string message) {
+    if (s.file && templates_->count(s.file)) {
+      std::string key = *s.file + ":" + std::to_string(s.line) + ":" +
+                        std::to_string(s.column) + ":" + WithoutObject(message);
+      auto [it, fresh] = templateFaults_.try_emplace(key);
+      if (!fresh) {
+        ++it->second.uses;
+        return;
+      }
+      it->second = {report_.errors.size(), 1, s.file};
+      if (errorCount_ >= kMaxErrors) templateFaults_.erase(it);  // not listed: nothing to sum
+    }
     if (++errorCount_ > kMaxErrors) {
       if (errorCount_ == kMaxErrors + 1)
         report_.Error(s.file ? *s.file : std::string(), s.line, s.column,
@@ -448,6 +555,7 @@ class Reader {
     std::string rel = name.AsString();
     const UsedFile* f = Open(file, name, root_ / "templates" / (rel + ".yaml"), Kind::Template);
     if (!f) return nullptr;
+    (*templates_)[f->name] = rel;
     if (!Enters(file, name, *f, "the template '" + rel + "'")) return nullptr;
     auto obj = ReadObject(*f->name, f->top, parent, depth + 1);
     open_.pop_back();
@@ -627,6 +735,14 @@ class Reader {
   std::deque<std::string> fileNames_;
   std::map<fs::path::string_type, UsedFile> used_;  // by path
   std::vector<const UsedFile*> open_;  // templates and includes being expanded, outermost first
+  std::map<const std::string*, std::string> ownTemplates_;
+  std::map<const std::string*, std::string>* templates_ = &ownTemplates_;
+  struct TemplateFault {
+    size_t error = 0;  // its entry in the report
+    int uses = 0;
+    const std::string* file = nullptr;
+  };
+  std::map<std::string, TemplateFault> templateFaults_;
   size_t objectCount_ = 0;
   size_t errorCount_ = 0;
   bool stopped_ = false;  // a cap was hit: read no further
@@ -1058,7 +1174,10 @@ std::shared_ptr<SceneDocument> ContentLibrary::ReadSceneFile(const fs::path& fil
   if (!doc) return nullptr;
   doc->files = reader.TakeFiles();
   doc->fileNames = reader.TakeFileNames();
+  doc->templates = reader.TakeTemplateNames();
+  reader.UseTemplateNames(doc->templates);
   if (checkFields) Applier(reader, *doc, false).ApplyAll();
+  reader.SumTemplateFaults();
   if (report.errors.size() != before) return nullptr;
   return doc;
 }
@@ -1072,7 +1191,9 @@ bool ContentLibrary::Instantiate(Engine& engine, const SceneDocument& document, 
   engine.BeginLoading();
   for (auto& root : doc.roots) CreateObjects(engine, scene, *root, nullptr);
   Reader reader(root_, report);
+  reader.UseTemplateNames(doc.templates);
   Applier(reader, doc, true).ApplyAll();
+  reader.SumTemplateFaults();
   for (auto& root : doc.roots) CallOnLoaded(engine, *root);
   if (!wasLoading) engine.EndLoading();
   return report.errors.size() == before;

@@ -28,10 +28,11 @@ struct ContentProblem {
 struct ContentReport {
   std::vector<ContentProblem> errors;
   std::vector<ContentProblem> warnings;
+  std::vector<std::string> notes;  // what a check could not look at, said once
   bool HasErrors() const { return !errors.empty(); }
   void Error(std::string file, int line, int column, std::string message);
   void Warning(std::string file, int line, int column, std::string message);
-  // Every error and warning, one a line ("warning: " before warnings).
+  // Every error, warning and note, one a line ("warning: ", "note: " before them).
   void Print(std::ostream& out) const;
 };
 
@@ -81,5 +82,29 @@ class ContentLibrary {
 };
 
 std::string SceneNameOf(const SceneDocument& document);
+// Whether the document holds a level root (a component whose type starts levels' chains).
+bool HasLevelRoot(const SceneDocument& document);
+
+// Where a document wrote an object, a component of it or a value inside one
+// of its fields, for messages about a scene made from it. Objects are named
+// by path; a field path is "Lvl_Num[5].talk[0]" (fields and list entries).
+// The place is the deepest part written: the object's own entry when the
+// component or field comes from elsewhere (a template, a default).
+class ContentLocator {
+ public:
+  explicit ContentLocator(const SceneDocument& document);
+  ~ContentLocator();
+  struct Place {
+    std::string file;
+    int line = 0;
+    int column = 0;
+  };
+  Place Find(std::string_view objectPath, std::string_view component = {},
+             std::string_view fieldPath = {}) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace hearth

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/navigation/Navigation.h"
+#include "engine/scenes/LevelChain.h"
 #include "engine/ui/Widgets.h"
 #include "scripts/family/NavMeshTest.h"
 #include "scripts/level/GameManager.h"
@@ -37,6 +38,22 @@ void ChatBox::Register(TypeBuilder<ChatBox>& t) {
       .Field("Lvl_Num", &ChatBox::Lvl_Num)
       .Field("WalkAfterChat", &ChatBox::WalkAfterChat)
       .Field("Models", &ChatBox::Models)
+      .Talks([](ChatBox& c, LevelChain& chain) {
+        const int level = chain.GetLevel();
+        const std::string entry = "Lvl_Num[" + std::to_string(level) + "]";
+        chain.TalkField(entry);
+        if (level < 0 || level >= static_cast<int>(c.Lvl_Num.size())) return;
+        const auto& talks = c.Lvl_Num[static_cast<size_t>(level)].talk;
+        for (size_t i = 0; i < talks.size(); ++i) {
+          const auto& lines = talks[i].chatNum;
+          // Only the last line's win and checkpoint are read when the talk closes.
+          const Dialogues* last = lines.empty() ? nullptr : &lines.back();
+          std::vector<const GameObject*> after;
+          if (last && last->AfterTalkCheckPoint) after.push_back(last->AfterTalkCheckPoint.Get());
+          chain.Talk(entry + ".talk[" + std::to_string(i) + "]", static_cast<int>(lines.size()),
+                     last && last->AllowWin, std::move(after));
+        }
+      })
       .Op("LevelStatements", &ChatBox::LevelStatements)
       .Op("WorkingDialogues", &ChatBox::WorkingDialogues)
       .Op("DialoguesEnd", &ChatBox::DialoguesEnd)

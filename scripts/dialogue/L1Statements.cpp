@@ -1,6 +1,7 @@
 #include "scripts/dialogue/L1Statements.h"
 
 #include "engine/core/Engine.h"
+#include "engine/scenes/LevelChain.h"
 #include "engine/ui/Widgets.h"
 #include "scripts/family/OtherDestinations.h"
 #include "scripts/level/GameManager.h"
@@ -86,7 +87,15 @@ void L1Statements::Register(TypeBuilder<L1Statements>& t) {
       .Op("LevelStatements", &L1Statements::LevelStatements)
       .Op("WorkingDialogues", &L1Statements::WorkingDialogues)
       .Op("DialoguesEnd", &L1Statements::DialoguesEnd)
-      .Op("BoxOff", &L1Statements::BoxOff);
+      .Op("BoxOff", &L1Statements::BoxOff)
+      // The talk table, in talk order: each talk zone (PickMe) starts the next one.
+      .Talks([](L1Statements& c, LevelChain& chain) {
+        chain.TalkField("");
+        for (const TalkEntry& e : kTalks)
+          if (e.level == chain.GetLevel())
+            chain.Talk(e.field, static_cast<int>((c.*e.lines).size()),
+                       (e.kind & TalkKind_Winning) != 0, {});
+      });
 }
 
 void L1Statements::Start() {

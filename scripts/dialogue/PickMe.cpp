@@ -1,6 +1,7 @@
 #include "scripts/dialogue/PickMe.h"
 
 #include "engine/core/Engine.h"
+#include "engine/scenes/LevelChain.h"
 #include "scripts/dialogue/L1Statements.h"
 #include "scripts/level/ContentGuards.h"
 #include "scripts/level/GameManager.h"
@@ -10,7 +11,10 @@
 namespace hearth {
 
 void PickMe::Register(TypeBuilder<PickMe>& t) {
-  t.Field("Ref", &PickMe::Ref).Field("GM", &PickMe::GM);
+  t.Field("Ref", &PickMe::Ref)
+      .Field("GM", &PickMe::GM)
+      .Objective()
+      .OnReached([](PickMe&, LevelChain& chain) { chain.StartsTalk("L1Statements"); });
 }
 
 void PickMe::Start() {

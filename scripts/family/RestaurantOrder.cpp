@@ -3,6 +3,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/core/Engine.h"
 #include "engine/navigation/Navigation.h"
+#include "engine/scenes/LevelChain.h"
 #include "scripts/dialogue/ChatBox.h"
 #include "scripts/family/NavMeshTest.h"
 #include "scripts/level/ContentGuards.h"
@@ -14,7 +15,9 @@ void RestaurantOrder::Register(TypeBuilder<RestaurantOrder>& t) {
   t.Field("Waiter", &RestaurantOrder::Waiter)
       .Field("GM", &RestaurantOrder::GM)
       .Field("Camera", &RestaurantOrder::Camera)
-      .Field("Pizza", &RestaurantOrder::Pizza);
+      .Field("Pizza", &RestaurantOrder::Pizza)
+      // Switched on, it serves the table and then starts the level's talk.
+      .OnReached([](RestaurantOrder&, LevelChain& chain) { chain.StartsTalk("ChatBox"); });
 }
 
 void RestaurantOrder::Start() {

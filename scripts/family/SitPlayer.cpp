@@ -1,13 +1,24 @@
 #include "scripts/family/SitPlayer.h"
 
 #include "engine/core/Engine.h"
+#include "engine/scenes/LevelChain.h"
 #include "scripts/level/ContentGuards.h"
 #include "scripts/level/GameManager.h"
+#include "scripts/tasks/CarPlayer.h"
 
 namespace hearth {
 
 void SitPlayer::Register(TypeBuilder<SitPlayer>& t) {
-  t.Field("GM", &SitPlayer::GM);
+  t.Field("GM", &SitPlayer::GM)
+      .Objective()
+      // The get-in zone goes with the car, which the level setup parks; getting
+      // in shows the drive's first marker and what the chain handed to the car.
+      .OnReached([](SitPlayer&, LevelChain& chain) {
+        chain.NoWalk();
+        chain.GetsIn();
+        if (const CarPlayer* car = Engine::Get().FindComponent<CarPlayer>(true))
+          car->ChainGetIn(chain);
+      });
 }
 
 void SitPlayer::Start() {

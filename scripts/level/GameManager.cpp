@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/Render.h"
+#include "engine/scenes/LevelChain.h"
 #include "engine/services/Application.h"
 #include "engine/services/Minimap.h"
 #include "engine/ui/Widgets.h"
@@ -182,7 +183,21 @@ void GameManager::Register(TypeBuilder<GameManager>& t) {
       .Op("rateUs", &GameManager::rateUs)
       .Op("PromoLinkA", &GameManager::PromoLinkA)
       .Op("PromoLinkB", &GameManager::PromoLinkB)
-      .Op("PromoLinkC", &GameManager::PromoLinkC);
+      .Op("PromoLinkC", &GameManager::PromoLinkC)
+      // Each level's chain starts at its zone and start marker, with the
+      // level's extra objects and, where the setup opens it, the car's get-in zone.
+      .ChainLevels(kLevelCount, [](GameManager& gm, LevelChain& chain) {
+        const size_t level = static_cast<size_t>(chain.GetLevel());
+        if (level < gm.LevelZones.size())
+          chain.Zone(gm.LevelZones[level].Get(), "GameManager.LevelZones");
+        if (level < gm.levelPosition.size()) chain.StartAt(gm.levelPosition[level].Get());
+        if (level < gm.Le_Ons.size())
+          chain.Reach(gm.Le_Ons[level].LevelEnables, "GameManager.Le_Ons");
+        if (kLevelSetup[level].carEntry)
+          if (GameObject* car = gm.Car.Get())
+            if (const auto* drive = car->GetComponent<CarPlayer>())
+              chain.Reach(drive->SitPlayer, "the level setup's get-in zone (CarPlayer.SitPlayer)");
+      });
 }
 
 // Scene start: the level is built in the frame the scene starts, before any
@@ -510,7 +525,7 @@ void GameManager::LevelFail() {
 void GameManager::CatchKids() {
   ++RunCount;
   // Exactly the second: a third child caught does not complete the level again.
-  if (RunCount == 2) {
+  if (RunCount == kCatchesToWin) {
     StartSequence(LevelSuccessful());
     Debug::Log(std::to_string(RunCount));
   }

@@ -84,6 +84,8 @@ class GameManager : public Component {
   Ref<Image> BannerImage;
 
   static constexpr int kLevelCount = 20;
+  // CatchKids completes the level on this catch.
+  static constexpr int kCatchesToWin = 2;
 
   static void Register(TypeBuilder<GameManager>& t);
   void Start() override;

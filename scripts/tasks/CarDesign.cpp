@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/Render.h"
+#include "engine/scenes/LevelChain.h"
 #include "engine/ui/Widgets.h"
 #include "scripts/level/ContentGuards.h"
 #include "scripts/level/GameManager.h"
@@ -16,7 +17,12 @@ void CarDesign::Register(TypeBuilder<CarDesign>& t) {
       .Field("Tire", &CarDesign::Tire)
       .Field("GM", &CarDesign::GM)
       .Field("Particles", &CarDesign::Particles)
-      .Field("NewMat", &CarDesign::NewMat);
+      .Field("NewMat", &CarDesign::NewMat)
+      .Objective()
+      .OnReached([](CarDesign&, LevelChain& chain) {
+        chain.Drives();
+        chain.Wins("the car's restyle (CarDesign)");
+      });
 }
 
 void CarDesign::Start() {

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/Physics.h"
+#include "engine/scenes/LevelChain.h"
 #include "engine/services/Minimap.h"
 #include "engine/services/Vehicle.h"
 #include "scripts/family/NavMeshTest.h"
@@ -74,6 +75,12 @@ void CarPlayer::Register(TypeBuilder<CarPlayer>& t) {
       .Field("NextParticle18", &CarPlayer::NextParticle18)
       .Field("NextParticle19", &CarPlayer::NextParticle19)
       .Op("EnterInCar", &CarPlayer::EnterInCar);
+}
+
+void CarPlayer::ChainGetIn(LevelChain& chain) const {
+  for (const Drive& d : kDrives)
+    if (d.level == chain.GetLevel())
+      chain.Reach(this->*d.marker, "CarPlayer's drive marker", ChainMode::ChainMode_Car);
 }
 
 void CarPlayer::Start() {

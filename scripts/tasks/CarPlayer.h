@@ -12,6 +12,8 @@
 
 namespace hearth {
 
+class LevelChain;
+
 class GameManager;
 
 class CarPlayer : public Component {
@@ -34,6 +36,8 @@ class CarPlayer : public Component {
 
   // Bound to the get-in button (GameManager.CarInButton).
   void EnterInCar();
+  // What getting in shows in the chain of the level being followed: the drive's first marker.
+  void ChainGetIn(LevelChain& chain) const;
 
  private:
   Sequence EnteringInCar();

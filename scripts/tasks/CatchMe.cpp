@@ -3,6 +3,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/core/Engine.h"
 #include "engine/navigation/Navigation.h"
+#include "engine/scenes/LevelChain.h"
 #include "scripts/family/NavMeshTest.h"
 #include "scripts/level/ContentGuards.h"
 #include "scripts/level/GameManager.h"
@@ -10,7 +11,14 @@
 namespace hearth {
 
 void CatchMe::Register(TypeBuilder<CatchMe>& t) {
-  t.Field("GM", &CatchMe::GM).Field("Me", &CatchMe::Me);
+  t.Field("GM", &CatchMe::GM)
+      .Field("Me", &CatchMe::Me)
+      .Objective()
+      // It runs with its child; the level controller completes the level on a later catch.
+      .OnReached([](CatchMe&, LevelChain& chain) {
+        chain.NoWalk();
+        chain.CountsToWin("GameManager.CatchKids", GameManager::kCatchesToWin);
+      });
 }
 
 void CatchMe::Start() {

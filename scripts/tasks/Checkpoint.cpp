@@ -1,6 +1,7 @@
 #include "scripts/tasks/Checkpoint.h"
 
 #include "engine/core/Engine.h"
+#include "engine/scenes/LevelChain.h"
 #include "scripts/level/GameManager.h"
 #include "scripts/tasks/CarPlayer.h"
 
@@ -9,7 +10,13 @@ namespace hearth {
 void Checkpoint::Register(TypeBuilder<Checkpoint>& t) {
   t.Field("nextCheckpoint", &Checkpoint::nextCheckpoint)
       .Field("NoPoint", &Checkpoint::NoPoint)
-      .Field("GM", &Checkpoint::GM);
+      .Field("GM", &Checkpoint::GM)
+      .Objective()
+      // With NoPoint the next one is handed to the car and shows once the player is in it.
+      .OnReached([](Checkpoint& c, LevelChain& chain) {
+        chain.Reach(c.nextCheckpoint, "Checkpoint.nextCheckpoint",
+                    c.NoPoint ? ChainMode::ChainMode_Car : ChainMode::ChainMode_Same);
+      });
 }
 
 void Checkpoint::Start() {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/navigation/Navigation.h"
+#include "engine/scenes/LevelChain.h"
 #include "scripts/family/NavMeshTest.h"
 #include "scripts/level/ContentGuards.h"
 #include "scripts/level/GameManager.h"
@@ -13,6 +14,7 @@ namespace hearth {
 void DropSchool::Register(TypeBuilder<DropSchool>& t) {
   t.Field("temp", &DropSchool::temp)
       .Field("nextParticle", &DropSchool::nextParticle)
+      .Link()
       .Field("Destination", &DropSchool::Destination)
       .Field("GM", &DropSchool::GM)
       .Field("FatherPositionOut", &DropSchool::FatherPositionOut)
@@ -22,7 +24,9 @@ void DropSchool::Register(TypeBuilder<DropSchool>& t) {
       .Field("SonOut", &DropSchool::SonOut)
       .Field("DaughterOut", &DropSchool::DaughterOut)
       .Field("FatherOut", &DropSchool::FatherOut)
-      .Field("MotherOut", &DropSchool::MotherOut);
+      .Field("MotherOut", &DropSchool::MotherOut)
+      .Objective()
+      .OnReached([](DropSchool&, LevelChain& chain) { chain.Drives(); });
 }
 
 void DropSchool::Start() {

@@ -3,6 +3,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
+#include "engine/scenes/LevelChain.h"
 #include "engine/ui/Widgets.h"
 #include "scripts/level/ContentGuards.h"
 #include "scripts/level/GameManager.h"
@@ -30,7 +31,8 @@ void FootBall::Register(TypeBuilder<FootBall>& t) {
       .Field("Left", &FootBall::Left)
       .Field("Right", &FootBall::Right)
       .Op("FatherToDaughter", &FootBall::FatherToDaughter)
-      .Op("FatherToSon", &FootBall::FatherToSon);
+      .Op("FatherToSon", &FootBall::FatherToSon)
+      .OnReached([](FootBall&, LevelChain& chain) { chain.Wins("the football game (FootBall)"); });
 }
 
 void FootBall::Start() {

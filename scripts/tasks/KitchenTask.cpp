@@ -2,6 +2,7 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/core/Engine.h"
+#include "engine/scenes/LevelChain.h"
 #include "scripts/dialogue/ChatBox.h"
 #include "scripts/level/GameManager.h"
 #include "scripts/player/PlayerControl.h"
@@ -14,13 +15,18 @@ void KitchenTask::Register(TypeBuilder<KitchenTask>& t) {
   t.Field("GM", &KitchenTask::GM)
       .Field("Ref", &KitchenTask::Ref)
       .Field("EnableObjects", &KitchenTask::EnableObjects)
+      .Link()
       .Field("DisableObject", &KitchenTask::DisableObject)
       .Field("Dialogue", &KitchenTask::Dialogue)
       .Field("TaskAnim", &KitchenTask::TaskAnim)
       .Field("Temp", &KitchenTask::Temp)
       .Field("waitTime", &KitchenTask::waitTime)
       .Op("Enable", &KitchenTask::Enable)
-      .Op("Disable", &KitchenTask::Disable);
+      .Op("Disable", &KitchenTask::Disable)
+      .Objective()
+      .OnReached([](KitchenTask& c, LevelChain& chain) {
+        if (c.Dialogue) chain.StartsTalk("ChatBox");
+      });
 }
 
 void KitchenTask::Start() {

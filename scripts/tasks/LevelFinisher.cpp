@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
+#include "engine/scenes/LevelChain.h"
 #include "engine/ui/Widgets.h"
 #include "scripts/level/ContentGuards.h"
 #include "scripts/level/GameManager.h"
@@ -11,7 +12,12 @@ namespace hearth {
 void LevelFinisher::Register(TypeBuilder<LevelFinisher>& t) {
   t.Field("WinDelay", &LevelFinisher::WinDelay)
       .Field("GM", &LevelFinisher::GM)
-      .Field("CarFinish", &LevelFinisher::CarFinish);
+      .Field("CarFinish", &LevelFinisher::CarFinish)
+      .Objective()
+      .OnReached([](LevelFinisher& c, LevelChain& chain) {
+        if (c.CarFinish) chain.Drives();
+        chain.Wins("LevelFinisher");
+      });
 }
 
 void LevelFinisher::Start() {

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/Physics.h"
+#include "engine/scenes/LevelChain.h"
 #include "engine/ui/Widgets.h"
 #include "scripts/dialogue/ChatBox.h"
 #include "scripts/family/NavMeshTest.h"
@@ -21,8 +22,10 @@ void PerformTask::Register(TypeBuilder<PerformTask>& t) {
   t.Field("GM", &PerformTask::GM)
       .Field("Ref", &PerformTask::Ref)
       .Field("EnableObjects", &PerformTask::EnableObjects)
+      .Link()
       .Field("DisableObject", &PerformTask::DisableObject)
       .Field("LateEnableObjects", &PerformTask::LateEnableObjects)
+      .Link()
       .Field("LateDisableObject", &PerformTask::LateDisableObject)
       .Field("Dialogue", &PerformTask::Dialogue)
       .Field("TaskAnim", &PerformTask::TaskAnim)
@@ -36,7 +39,12 @@ void PerformTask::Register(TypeBuilder<PerformTask>& t) {
       .Op("Disable", &PerformTask::Disable)
       .Op("LateEnables", &PerformTask::LateEnables)
       .Op("LateDisables", &PerformTask::LateDisables)
-      .Op("RideAgain", &PerformTask::RideAgain);
+      .Op("RideAgain", &PerformTask::RideAgain)
+      .Objective()
+      .OnReached([](PerformTask& c, LevelChain& chain) {
+        if (c.OnCar) chain.Drives();
+        if (c.Dialogue) chain.StartsTalk("ChatBox");
+      });
 }
 
 void PerformTask::Start() {

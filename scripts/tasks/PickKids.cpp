@@ -1,6 +1,7 @@
 #include "scripts/tasks/PickKids.h"
 
 #include "engine/core/Engine.h"
+#include "engine/scenes/LevelChain.h"
 #include "engine/ui/Widgets.h"
 #include "scripts/level/ContentGuards.h"
 #include "scripts/level/GameManager.h"
@@ -9,7 +10,11 @@
 namespace hearth {
 
 void PickKids::Register(TypeBuilder<PickKids>& t) {
-  t.Field("Next", &PickKids::Next).Field("GM", &PickKids::GM);
+  t.Field("Next", &PickKids::Next)
+      .Link()
+      .Field("GM", &PickKids::GM)
+      .Objective()
+      .OnReached([](PickKids&, LevelChain& chain) { chain.Drives(); });
 }
 
 void PickKids::Start() {

@@ -2,20 +2,24 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/core/Engine.h"
+#include "engine/scenes/LevelChain.h"
 #include "scripts/tasks/TaskRules.h"
 
 namespace hearth {
 
 void PickTray::Register(TypeBuilder<PickTray>& t) {
   t.Field("Next", &PickTray::Next)
+      .Link()
       .Field("EnableObjects", &PickTray::EnableObjects)
+      .Link()
       .Field("DisableObjects", &PickTray::DisableObjects)
       .Field("DelayTime", &PickTray::DelayTime)
       .Field("DropTray", &PickTray::DropTray)
       .Field("Character", &PickTray::Character)
       .Op("Enables", &PickTray::Enables)
       .Op("Disables", &PickTray::Disables)
-      .Op("EnableDisables", &PickTray::EnableDisables);
+      .Op("EnableDisables", &PickTray::EnableDisables)
+      .Objective();
 }
 
 void PickTray::OnTriggerEnter(GameObject& other) {

@@ -2,6 +2,7 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/core/Engine.h"
+#include "engine/scenes/LevelChain.h"
 #include "engine/ui/Widgets.h"
 #include "scripts/level/ContentGuards.h"
 #include "scripts/level/GameManager.h"
@@ -11,7 +12,12 @@
 namespace hearth {
 
 void PlayGame::Register(TypeBuilder<PlayGame>& t) {
-  t.Field("Controls", &PlayGame::Controls).Field("GM", &PlayGame::GM).Field("ft", &PlayGame::ft);
+  t.Field("Controls", &PlayGame::Controls)
+      .Field("GM", &PlayGame::GM)
+      .Field("ft", &PlayGame::ft)
+      .Objective()
+      // On the pitch the pass controls show, and the ball's game can be played out.
+      .OnReached([](PlayGame& c, LevelChain& chain) { chain.Reach(c.ft, "PlayGame.ft"); });
 }
 
 void PlayGame::Start() {

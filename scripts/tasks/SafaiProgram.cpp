@@ -16,6 +16,7 @@ void SafaiProgram::Register(TypeBuilder<SafaiProgram>& t) {
       .Field("Pick", &SafaiProgram::Pick)
       .Field("Drop", &SafaiProgram::Drop)
       .Field("Enables", &SafaiProgram::Enables)
+      .Link()
       .Field("Disables", &SafaiProgram::Disables)
       .Field("DelayTime", &SafaiProgram::DelayTime)
       .Op("EnableObjects", &SafaiProgram::EnableObjects)

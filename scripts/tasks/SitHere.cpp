@@ -3,6 +3,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/core/Engine.h"
 #include "engine/navigation/Navigation.h"
+#include "engine/scenes/LevelChain.h"
 #include "scripts/family/NavMeshTest.h"
 #include "scripts/player/PlayerAnimationC.h"
 #include "scripts/player/PlayerInputControllerC.h"
@@ -21,10 +22,16 @@ void SitHere::Register(TypeBuilder<SitHere>& t) {
       .Field("Player", &SitHere::Player)
       .Field("PlayerSit", &SitHere::PlayerSit)
       .Field("Enables", &SitHere::Enables)
+      .Link()
       .Field("Disables", &SitHere::Disables)
       .Field("Delay", &SitHere::Delay)
       .Op("EnableObjects", &SitHere::EnableObjects)
-      .Op("DisableObjects", &SitHere::DisableObjects);
+      .Op("DisableObjects", &SitHere::DisableObjects)
+      .Objective()
+      // A seat for a walking member is reached by that member, not walked to by the player.
+      .OnReached([](SitHere& c, LevelChain& chain) {
+        if (!c.PlayerSit) chain.NoWalk();
+      });
 }
 
 void SitHere::Start() {

@@ -69,6 +69,29 @@ TEST(TraceWatch, TracesAMovingObjectAFillAmountAndAnEnabledFlagWhereTheyChange) 
             R"("watch":"/Walker","what":"active","value":"missing","step":"end_of_frame"})");
 }
 
+// A watch of something not there would leave the trace silent: it warns once,
+// and not about an object it has followed before that goes away.
+TEST(TraceWatch, WarnsOnceAboutWhatIsNotThere) {
+  test::TestEngine engine({.systems = false});
+  engine->CreateObject("Bar").AddComponent<Image>();
+  engine->CreateObject("Lamp");
+  TraceWatches& watches = engine->GetWatches();
+  std::string error;
+  for (const char* watchText : {"/Nowhere", "/Lamp:Image.fillAmount", "/Bar", "/Bar:Image.enabled"})
+    ASSERT_TRUE(watches.Add(watchText, error)) << error;
+  watches.Check(*engine, "start");
+  engine.Frames(3);
+  engine->Destroy(*engine->Find("/Bar"));
+  engine.Frames(3);
+  std::vector<std::string> warnings;
+  for (const std::string& l : engine.Lines("warning")) warnings.push_back(l.substr(l.find("\"message\":")));
+  EXPECT_EQ(warnings,
+            (std::vector<std::string>{
+                R"("message":"watch /Nowhere: there is no object /Nowhere in scene 'Untitled' yet; it is followed once it is there"})",
+                R"("message":"watch /Lamp:Image.fillAmount: /Lamp has no Image component yet; it is followed once it is there"})",
+            }));
+}
+
 TEST(TraceWatch, RefusesWhatIsNoWatch) {
   struct Case {
     const char* watchText;

@@ -264,6 +264,38 @@ TEST_F(Content, BrokenYamlAndMissingTemplateAreReported) {
       << second.errors[0].Format();
 }
 
+// A fault written in a template is one fault, however many objects use the
+// template: it is reported once at the template's place, with the count of
+// uses; a fault only one use meets keeps that object's path.
+TEST_F(Content, AFaultInATemplateIsReportedOnceWithItsUses) {
+  WriteFile(dir.Path(), "templates/props/jar.yaml",
+            "name: Jar\ncomponents:\n  - Pantry: {Colour: red, Door: ../Lid}\n");
+  WriteFile(dir.Path(), "scenes/kitchen.yaml",
+            "objects:\n"
+            "  - name: Counter\n"
+            "    children:\n"
+            "      - {name: Jam, template: props/jar}\n"
+            "      - {name: Honey, template: props/jar}\n"
+            "      - {name: Lid}\n"
+            "  - name: Shelf\n"
+            "    children:\n"
+            "      - {name: Pickles, template: props/jar}\n");
+  TestEngine engine({.content = dir.Path(), .systems = false});
+  ContentReport report;
+  EXPECT_EQ(engine->GetContent().ReadScene("Kitchen", report), nullptr);
+  std::vector<std::string> errors;
+  for (const ContentProblem& e : report.errors) errors.push_back(e.Format());
+  ASSERT_EQ(errors.size(), 2u) << ::testing::PrintToString(errors);
+  EXPECT_NE(errors[0].find("templates/props/jar.yaml:3:14: Pantry has no field 'Colour'"),
+            std::string::npos)
+      << errors[0];
+  EXPECT_TRUE(errors[0].ends_with(") (in 3 uses of template props/jar)")) << errors[0];
+  EXPECT_NE(errors[1].find("templates/props/jar.yaml:3:33: /Shelf/Pickles: Pantry.Door: the path "
+                           "'../Lid' names no object"),
+            std::string::npos)
+      << errors[1];
+}
+
 TEST_F(Content, LoadedObjectsWakeInTreeOrderAndInactiveOnesWaitForActivation) {
   WriteFile(dir.Path(), "scenes/kitchen.yaml",
             "objects:\n  - name: On\n    components: [Text]\n  - name: Off\n    active: false\n    "
