@@ -4,7 +4,7 @@
 # events come in this order.
 #   14: Biscuit follows the mother into the park, is let off the lead, runs
 #       his round of the pond until she calls him, then comes home with her;
-#   15: he leaves his round of the garden for his bowl;
+#   15: he leaves his round of the garden for his bowl before it is filled;
 #   17: both children are seated in the car before the drive home ends;
 #   19: the daughter's seat shows her mother's chair; Dad, the son and the
 #       daughter sit down at the table before the mother, and the closing
@@ -41,9 +41,9 @@ grep '"nav","path":"/Levels/Level14/Biscuit","event":"arrived"' "$tmp/level14.js
   | sed 's/.*"x":\([-0-9.e]*\),"z":\([-0-9.e]*\).*/\1 \2/' \
   | awk '{ d = ($1 + 7) ^ 2 + ($2 - 12.8) ^ 2; exit !(d < 9) }' || fail "level 14: Biscuit did not come home"
 
-in_order 15 "$(enter /Levels/Level15/DogDinner /Family/MotherOuting)" \
-  '"activate","path":"/Levels/Level15/Bowl/Food"' '"deactivate","path":"/Props/Dog/Walk0"' \
-  '"nav","path":"/Props/Dog/Animal","event":"arrived"' '"activate","path":"/PopupCanvas/Win"'
+in_order 15 "$(enter /Levels/Level15/WaterPots /Family/MotherOuting)" '"deactivate","path":"/Props/Dog/Walk0"' \
+  '"nav","path":"/Props/Dog/Animal","event":"arrived"' "$(enter /Levels/Level15/DogDinner /Family/MotherOuting)" \
+  '"activate","path":"/Levels/Level15/Bowl/Food"' '"activate","path":"/PopupCanvas/Win"'
 # Where he stopped last: at his bowl (1.5, 9.4), not on his round.
 grep '"nav","path":"/Props/Dog/Animal","event":"arrived"' "$tmp/level15.jsonl" | tail -1 \
   | sed 's/.*"x":\([-0-9.e]*\),"z":\([-0-9.e]*\).*/\1 \2/' \
