@@ -249,18 +249,7 @@ class Follower final : public LevelChain {
       message += "; " + std::to_string(s_.pending.size()) +
                  " object(s) wait for the player to get into the car, which the chain never "
                  "offers (" + s_.pending.front().via + ")";
-    ContentLocator::Place at = where_.Find(s_.zone->GetPath());
-    // A zone that holds no objective yet is a level still to be written: said, not refused.
-    bool written = false;
-    for (const Objective& o : s_.objectives)
-      for (const GameObject* up = o.object; up && !written; up = up->GetParent())
-        written = up == s_.zone;
-    if (written)
-      Error(at, message);
-    else
-      report_.Warning(at.file, at.line, at.column,
-                      LevelName() + ": no objective under the level's zone yet, so the level "
-                                    "cannot be finished");
+    Error(where_.Find(s_.zone->GetPath()), message);
   }
 
   void CheckTalks() {
