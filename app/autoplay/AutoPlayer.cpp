@@ -247,8 +247,9 @@ void AutoPlayer::Play(InputState& input, const std::vector<ShownButton>& buttons
   const VehicleController* car = controlled ? controlled->GetComponent<VehicleController>() : nullptr;
   const bool driving = car && car->IsEnabled();
   // The member waits for the level's task to be read (its OK pressed) and
-  // walks only while the walking controls are on screen.
-  if (!controlled || !taskRead_ || (!driving && !Labelled(buttons, "Run"))) {
+  // walks only while a joystick is on screen to walk it with.
+  std::vector<Joystick*> sticks = view_.Joysticks();
+  if (!controlled || !taskRead_ || (!driving && sticks.empty())) {
     // Waiting, it still knows where it is to go next.
     if (controlled) {
       std::vector<ShownMarker> markers = view_.Markers();
@@ -260,7 +261,7 @@ void AutoPlayer::Play(InputState& input, const std::vector<ShownButton>& buttons
   if (driving)
     Drive(input, *controlled, buttons);
   else
-    Walk(input, *controlled, buttons);
+    Walk(input, *controlled, *sticks.front(), buttons);
 }
 
 // The instruction's OK, the talks' Next and Close, Get in, and the pass the
@@ -376,7 +377,8 @@ void AutoPlayer::NoteProgress(double distanceLeft) {
   }
 }
 
-void AutoPlayer::Walk(InputState& input, GameObject& member, const std::vector<ShownButton>& buttons) {
+void AutoPlayer::Walk(InputState& input, GameObject& member, Joystick& stick,
+                      const std::vector<ShownButton>& buttons) {
   glm::vec3 pos = member.GetTransform().GetPosition();
   std::vector<ShownMarker> markers = view_.Markers();
   const ShownMarker* target = ChooseTarget(markers, member, pos);
@@ -408,8 +410,11 @@ void AutoPlayer::Walk(InputState& input, GameObject& member, const std::vector<S
   // the camera, which the member faces while it walks.
   glm::vec3 local = member.GetTransform().InverseTransformDirection(d);
   float length = std::hypot(local.x, local.z);
-  input.SetAxis("Horizontal", length > 0 ? local.x / length : 0.0f);
-  input.SetAxis("Vertical", length > 0 ? local.z / length : 1.0f);
+  glm::vec2 push = length > 0 ? glm::vec2(local.x, local.z) / length : glm::vec2(0.0f, 1.0f);
+  // Held over to that side, the stick sends its deflection on its axes.
+  stick.Drive(push);
+  input.SetAxis(stick.horizontalAxis, push.x);
+  input.SetAxis(stick.verticalAxis, push.y);
   float turn = WrapDegrees(HeadingOf(d) - HeadingOf(member.GetTransform().Forward()));
   input.SetAxis("Mouse X", std::clamp(turn / 30.0f, -1.0f, 1.0f));
 
@@ -556,6 +561,7 @@ void AutoPlayer::Finish(LevelState state) {
 }
 
 void AutoPlayer::StopControls(InputState& input) {
+  for (Joystick* stick : view_.Joysticks()) stick->Drive(std::nullopt);
   input.SetAxis("Horizontal", 0.0f);
   input.SetAxis("Vertical", 0.0f);
   input.SetAxis("Mouse X", 0.0f);

@@ -69,7 +69,8 @@ class AutoPlayer {
   void Reach(InputState& input, const std::vector<ShownButton>& buttons);
   void Play(InputState& input, const std::vector<ShownButton>& buttons);
   bool PressPanelButton(InputState& input, const std::vector<ShownButton>& buttons);
-  void Walk(InputState& input, GameObject& member, const std::vector<ShownButton>& buttons);
+  void Walk(InputState& input, GameObject& member, Joystick& stick,
+            const std::vector<ShownButton>& buttons);
   void Drive(InputState& input, GameObject& car, const std::vector<ShownButton>& buttons);
   // The marker to head for (the nearest by the way there from `from`), or nullptr.
   const ShownMarker* ChooseTarget(const std::vector<ShownMarker>& markers,

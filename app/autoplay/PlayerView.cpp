@@ -58,11 +58,13 @@ void PlayerView::Refresh(Engine& engine) {
   buttons_.clear();
   texts_.clear();
   minimaps_.clear();
+  joysticks_.clear();
   scene.ForEachObject([&](GameObject& o) {
     for (Button* b : o.GetComponents<Button>()) buttons_.emplace_back(b);
     for (Text* t : o.GetComponents<Text>())
       if (!IsButtonLabel(o)) texts_.emplace_back(t);
     for (Minimap* m : o.GetComponents<Minimap>()) minimaps_.emplace_back(m);
+    for (Joystick* j : o.GetComponents<Joystick>()) joysticks_.emplace_back(j);
   });
 }
 
@@ -105,6 +107,13 @@ std::vector<ShownMarker> PlayerView::Markers() const {
     }
     break;  // one minimap is what the player looks at
   }
+  return out;
+}
+
+std::vector<Joystick*> PlayerView::Joysticks() const {
+  std::vector<Joystick*> out;
+  for (const Ref<Joystick>& ref : joysticks_)
+    if (Joystick* j = ref.Get(); j && j->IsEnabled() && IsOnScreen(j->GetGameObject())) out.push_back(j);
   return out;
 }
 

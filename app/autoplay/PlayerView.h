@@ -62,6 +62,8 @@ class PlayerView {
   std::vector<const Text*> Texts() const;
   // The objective markers the minimap shows, in scene order.
   std::vector<ShownMarker> Markers() const;
+  // The on-screen joysticks a player can hold, in scene order.
+  std::vector<Joystick*> Joysticks() const;
   // The object the minimap follows: the member the player controls or the driven car.
   GameObject* Controlled() const;
 
@@ -72,6 +74,7 @@ class PlayerView {
   std::vector<Ref<Button>> buttons_;
   std::vector<Ref<Text>> texts_;  // not a button's label
   std::vector<Ref<Minimap>> minimaps_;
+  std::vector<Ref<Joystick>> joysticks_;
 };
 
 }  // namespace autoplay

@@ -41,7 +41,7 @@ shot desktop-gameplay-play "$data/level3" --scene Gameplay --input "$here/gamepl
   --seconds 11
 # Level 12: the restaurant scene's talk, the waiter's line in the chat box.
 prepare "$data/level12" Level=12
-shot desktop-talk "$data/level12" --scene Gameplay --input "$here/gameplay-talk.yaml" --seconds 31
+shot desktop-talk "$data/level12" --scene Gameplay --input "$here/gameplay-talk.yaml" --seconds 33.5
 # Level 11 by the car on the road, looking along the street to the shop.
 prepare "$data/level11" Level=11
 shot street "$data/level11" --scene Gameplay --input "$here/street.yaml" --seconds 11
