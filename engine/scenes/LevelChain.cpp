@@ -40,11 +40,11 @@ class Follower final : public LevelChain {
   int carObjectives = 0;
   using LevelChain::Reach;
 
-  void Follow(const Component& root, int level) {
+  void Follow(Component& root, int level) {
     s_ = State{};
     level_ = level;
     current_ = Current{&root.GetGameObject(), nullptr, false};
-    root.GetType()->chain.start(const_cast<Component&>(root), *this);
+    root.GetType()->chain.start(root, *this);
     current_ = {};
     if (!s_.zone) return;  // a level the root has no zone for: nothing to follow
     Drain();
@@ -69,7 +69,7 @@ class Follower final : public LevelChain {
       s_.queue.push_back(std::move(item));
   }
   void Drives() override { current_.drives = true; }
-  void NoWalk() override { current_.moves = true; }
+  void NoWalk() override { current_.noWalk = true; }
   void GetsIn() override {
     if (s_.gotIn) return;
     s_.gotIn = true;
@@ -105,13 +105,13 @@ class Follower final : public LevelChain {
     const TypeInfo* type = nullptr;
     bool car = false;
     bool drives = false;
-    bool moves = false;
+    bool noWalk = false;
   };
   struct Objective {
     const GameObject* object;
     const TypeInfo* type;
     bool car;
-    bool moves;
+    bool noWalk;
   };
   struct Counter {
     int needed = 0;
@@ -125,7 +125,7 @@ class Follower final : public LevelChain {
     bool opened = false;
   };
   struct Holder {
-    const Component* component = nullptr;
+    Component* component = nullptr;
     std::string field;  // that holds the level's talks
     std::vector<TalkEntry> talks;
   };
@@ -155,7 +155,7 @@ class Follower final : public LevelChain {
         if (f.chainLink) FollowLink(c, *type, f);
       if (type->chain.objective)
         s_.objectives.push_back(
-            {item.object, type, current_.car || current_.drives, current_.moves});
+            {item.object, type, current_.car || current_.drives, current_.noWalk});
     }
     // Children switched on by their own flag come on with their parent.
     bool car = item.car;
@@ -212,7 +212,7 @@ class Follower final : public LevelChain {
     });
     if (!h.component) return;
     listing_ = &h;
-    type->chain.talks(const_cast<Component&>(*h.component), *this);
+    type->chain.talks(*h.component, *this);
     listing_ = nullptr;
   }
 
@@ -249,18 +249,7 @@ class Follower final : public LevelChain {
       message += "; " + std::to_string(s_.pending.size()) +
                  " object(s) wait for the player to get into the car, which the chain never "
                  "offers (" + s_.pending.front().via + ")";
-    ContentLocator::Place at = where_.Find(s_.zone->GetPath());
-    // A zone that holds no objective yet is a level still to be written: said, not refused.
-    bool written = false;
-    for (const Objective& o : s_.objectives)
-      for (const GameObject* up = o.object; up && !written; up = up->GetParent())
-        written = up == s_.zone;
-    if (written)
-      Error(at, message);
-    else
-      report_.Warning(at.file, at.line, at.column,
-                      LevelName() + ": no objective under the level's zone yet, so the level "
-                                    "cannot be finished");
+    Error(where_.Find(s_.zone->GetPath()), message);
   }
 
   void CheckTalks() {
@@ -311,7 +300,7 @@ class Follower final : public LevelChain {
     std::vector<const Objective*> walks;
     for (const Objective& o : s_.objectives) {
       if (o.car) ++carObjectives;
-      else if (!o.moves) walks.push_back(&o);
+      else if (!o.noWalk) walks.push_back(&o);
     }
     auto* nav = engine_.GetSystem<NavigationSystem>();
     if (walks.empty() || !s_.start || !nav || !nav->HasNavMesh()) return;
@@ -367,7 +356,7 @@ class Follower final : public LevelChain {
 int CheckLevelChains(Engine& engine, const SceneDocument& document, ContentReport& report,
                      int& carObjectives) {
   ContentLocator where(document);
-  std::vector<const Component*> roots;
+  std::vector<Component*> roots;
   engine.GetActiveScene().ForEachObject([&](GameObject& o) {
     for (const auto& c : o.GetComponentList())
       if (c->GetType() && c->GetType()->chain.levels > 0 && c->GetType()->chain.start)
@@ -376,7 +365,7 @@ int CheckLevelChains(Engine& engine, const SceneDocument& document, ContentRepor
   int followed = 0;
   Follower follower(engine, where, report);
   follower.carObjectives = carObjectives;
-  for (const Component* root : roots)
+  for (Component* root : roots)
     for (int level = 0; level < root->GetType()->chain.levels; ++level) {
       follower.Follow(*root, level);
       ++followed;

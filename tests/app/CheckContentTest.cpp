@@ -31,6 +31,9 @@ TEST(CheckLevelChains, EachFaultIsReportedOnceWhereItIsWritten) {
       {"never_finishes", "6:9",
        "level 0 (/Levels/Level0): the chain never reaches a finish: none of the 2 objective(s) "
        "it reaches ends the level (/Levels/Level0/ToKitchen, /Levels/Level0/ToTable)"},
+      {"no_objectives", "6:9",
+       "level 0 (/Levels/Level0): the chain never reaches a finish: nothing the level's start "
+       "switches on is an objective"},
       {"walled_in", "15:13",
        "/Levels/Level0/Finish (LevelFinisher) cannot be reached on foot from the level's start "
        "/Levels/Level0/Start: no walk over the navmesh gets into it"},
