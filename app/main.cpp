@@ -10,6 +10,7 @@
 #include "app/autoplay/Autoplay.h"
 #ifdef HEARTH_HAS_DESKTOP
 #include "desktop/Desktop.h"
+#include "desktop/PictureRender.h"
 #endif
 
 namespace {
@@ -151,6 +152,13 @@ int main(int argc, char** argv) {
   auto* check = app.add_subcommand("check", "validate every scene of the content folder");
   check->add_option("--content", checkContent, "content folder (holds build.yaml)");
 
+  std::string picturesContent = HEARTH_DEFAULT_CONTENT, picturesOut = HEARTH_DEFAULT_ASSETS;
+  auto* pictures = app.add_subcommand(
+      "render-pictures",
+      "draw the level pictures and the speakers' portraits with the game's renderer");
+  pictures->add_option("--content", picturesContent, "content folder (holds build.yaml)");
+  pictures->add_option("--out", picturesOut,
+                       "asset folder to write pictures/NAME.png into (default: the build's)");
   auto* autoplay = app.add_subcommand("autoplay", "play levels headless as a player would");
   hearth::AutoplayOptions ao;
   ao.content = HEARTH_DEFAULT_CONTENT;
@@ -187,6 +195,20 @@ int main(int argc, char** argv) {
   }
 
   if (*check) return hearth::CheckContent(checkContent, std::cout);
+
+  if (*pictures) {
+#ifdef HEARTH_HAS_DESKTOP
+    hearth::RegisterAllTypes();
+    hearth::desktop::PictureRenderOptions po;
+    po.content = picturesContent;
+    po.out = picturesOut;
+    po.assets = picturesOut;
+    return hearth::desktop::RenderPictures(po, std::cerr);
+#else
+    std::cerr << "hearth: this build has no renderer (it was built without the desktop)\n";
+    return hearth::RunExit_Failed;
+#endif
+  }
 
   if (*autoplay) {
     if (autoAll)

@@ -130,7 +130,11 @@ bool DesktopApp::Start() {
   std::string error;
   const bool opened = window_.Open(def, error);
   preparing.join();
-  if (!opened || !drawer_.Init(window_, LightDef{}, error)) {
+  LightDef light;
+  // A screenshot is a picture, not play: it takes the smoothed edges a
+  // graphics card shows even where the frame budget leaves them out.
+  light.smoothOnSoftware = options_.screenshot.has_value();
+  if (!opened || !drawer_.Init(window_, light, error)) {
     std::fprintf(stderr, "hearth: %s\n", error.c_str());
     return false;
   }

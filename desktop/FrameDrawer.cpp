@@ -29,8 +29,8 @@ double ThreadCpuMs() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
-// Mesa's software rasterisers draw with the CPU: a smaller shadow map there
-// keeps the frame rate up where every texel costs.
+// Mesa's software rasterisers draw with the CPU: a smaller shadow map and no
+// edge smoothing there keep the frame within its budget.
 bool IsSoftwareRenderer() {
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   return renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
@@ -75,7 +75,10 @@ bool FrameDrawer::Init(Window& window, const LightDef& light, std::string& error
   }
   backendsUp_ = true;
   LightDef def = light;
-  if (IsSoftwareRenderer()) def.shadowMapSize = std::min(def.shadowMapSize, 1024);
+  if (IsSoftwareRenderer()) {
+    def.shadowMapSize = std::min(def.shadowMapSize, 1024);
+    def.smoothEdges = def.smoothEdges && def.smoothOnSoftware;
+  }
   return scene_.Init(def, error);
 }
 

@@ -73,6 +73,9 @@ void GlProgram::Set(const char* name, int v) {
 void GlProgram::Set(const char* name, float v) {
   glUniform1f(Location(name), v);
 }
+void GlProgram::Set(const char* name, const glm::vec2& v) {
+  glUniform2fv(Location(name), 1, glm::value_ptr(v));
+}
 void GlProgram::Set(const char* name, const glm::vec3& v) {
   glUniform3fv(Location(name), 1, glm::value_ptr(v));
 }

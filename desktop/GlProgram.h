@@ -5,6 +5,7 @@
 
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <string>
@@ -27,6 +28,7 @@ class GlProgram {
 
   void Set(const char* name, int v);
   void Set(const char* name, float v);
+  void Set(const char* name, const glm::vec2& v);
   void Set(const char* name, const glm::vec3& v);
   void Set(const char* name, const glm::vec4& v);
   void Set(const char* name, const glm::mat3& v);

@@ -6,94 +6,33 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <tuple>
 
-#include "engine/render/Mesh.h"
+#include "desktop/Shaders.h"
 #include "engine/core/Engine.h"
+#include "engine/render/Mesh.h"
 
 namespace hearth::desktop {
 
 namespace {
 
-constexpr const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in mat4 aModel;  // per instance, locations 3 to 6
-layout(location = 7) in vec4 aColor;  // per instance
-uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vLightSpace;
-out vec3 vWorld;
-out vec4 vColor;
-void main() {
-  vec4 world = aModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = transpose(inverse(mat3(aModel))) * aNormal;
-  vColor = aColor;
-  vUv = vec2(aUv.x, 1.0 - aUv.y);  // picture rows are stored top first
-  vLightSpace = uLightViewProj * world;
-  gl_Position = uViewProj * world;
-}
-)";
-
-constexpr const char* kLitFragment = R"(#version 330 core
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vLightSpace;
-in vec3 vWorld;
-in vec4 vColor;
-uniform sampler2D uPicture;
-uniform sampler2DShadow uShadowMap;
-uniform int uShadows;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uSky;
-uniform vec3 uGround;
-uniform vec3 uEye;
-uniform vec3 uFogColor;
-uniform float uFogEnd;
-out vec4 fragColor;
-
-float Lit(vec3 n) {
-  if (uShadows == 0) return 1.0;
-  vec3 p = vLightSpace.xyz / vLightSpace.w * 0.5 + 0.5;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float slope = 1.0 - max(dot(n, -uLightDir), 0.0);
-  float bias = 0.0008 + 0.002 * slope;
-  vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-  float sum = 0.0;
-  for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 2; ++x)
-      sum += texture(uShadowMap, vec3(p.xy + (vec2(x, y) - 0.5) * texel, p.z - bias));
-  return sum * 0.25;
-}
-
-void main() {
-  vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
-  vec4 base = vColor * texture(uPicture, vUv);
-  float diffuse = max(dot(n, -uLightDir), 0.0);
-  vec3 ambient = mix(uGround, uSky, 0.5 + 0.5 * n.y);
-  vec3 colour = base.rgb * (ambient + uLightColor * diffuse * Lit(n));
-  float fog = clamp(length(vWorld - uEye) / uFogEnd, 0.0, 1.0);
-  colour = mix(colour, uFogColor, fog * fog * 0.6);
-  fragColor = vec4(colour, base.a);
-}
-)";
-
-constexpr const char* kDepthVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 3) in mat4 aModel;
-uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * aModel * vec4(aPosition, 1.0); }
-)";
-
-constexpr const char* kDepthFragment = R"(#version 330 core
-void main() {}
-)";
-
 constexpr GLuint kModelAttribute = 3;  // to 6
 constexpr GLuint kColorAttribute = 7;
+constexpr GLuint kLookAttribute = 8;
+
+// Linear filtering, clamped at the edges, for the texture bound to 2D.
+void SetSmoothClamped() {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+bool BuildProgram(GlProgram& program, const char* vertex, const char* fragment,
+                  std::string& error) {
+  return program.Build(ShaderSource(ShaderTarget::Target_Desktop, ShaderStage::Stage_Vertex, vertex),
+                       ShaderSource(ShaderTarget::Target_Desktop, ShaderStage::Stage_Fragment,
+                                    fragment),
+                       error);
+}
 
 // The ratio key of a capsule mesh: height over width in steps of 0.1.
 int CapsuleKey(float ratio) {
@@ -111,6 +50,8 @@ SceneRenderer::~SceneRenderer() {
   for (auto& [key, m] : meshes_) release(m);
   for (auto& [key, m] : partMeshes_) release(m);
   if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+  if (screenVao_) glDeleteVertexArrays(1, &screenVao_);
+  ReleaseView();
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
 }
@@ -118,18 +59,19 @@ SceneRenderer::~SceneRenderer() {
 bool SceneRenderer::Init(const LightDef& light, std::string& error) {
   light_ = light;
   light_.direction = glm::normalize(light_.direction);
-  if (!lit_.Build(kLitVertex, kLitFragment, error)) return false;
-  if (!depth_.Build(kDepthVertex, kDepthFragment, error)) return false;
+  if (!BuildProgram(lit_, shaders::kLitVertex, shaders::kLitFragment, error) ||
+      !BuildProgram(depth_, shaders::kDepthVertex, shaders::kDepthFragment, error) ||
+      !BuildProgram(sky_, shaders::kScreenVertex, shaders::kSkyFragment, error) ||
+      !BuildProgram(smooth_, shaders::kScreenVertex, shaders::kSmoothFragment, error))
+    return false;
   glGenBuffers(1, &instanceVbo_);
+  glGenVertexArrays(1, &screenVao_);
   if (light_.shadowMapSize > 0) {
     glGenTextures(1, &shadowTexture_);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, light_.shadowMapSize, light_.shadowMapSize,
                  0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    SetSmoothClamped();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glGenFramebuffers(1, &shadowFbo_);
@@ -188,7 +130,7 @@ SceneRenderer::GpuMesh SceneRenderer::Upload(const MeshData& data) {
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
   // Per-instance model matrix (four columns) and colour, pointed at per batch.
-  for (GLuint a = kModelAttribute; a <= kColorAttribute; ++a) {
+  for (GLuint a = kModelAttribute; a <= kLookAttribute; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
   }
@@ -239,7 +181,7 @@ void SceneRenderer::CollectItems(Engine& engine, const glm::vec3& eye, const glm
   const Frustum light(lightViewProj);
   // One mesh at `model` wearing `material`, when the view or the shadow map sees it.
   auto add = [&](const GpuMesh* mesh, const glm::mat4& model, const Material& material,
-                 const glm::vec3& centre, float radius) {
+                 const glm::vec3& centre, float radius, float rim) {
     const bool blended = material.color.a < 0.999f;
     const bool inView = view.IntersectsSphere(centre, radius);
     // Blended surfaces cast no shadow.
@@ -247,7 +189,7 @@ void SceneRenderer::CollectItems(Engine& engine, const glm::vec3& eye, const glm
     if (!inView && !castsShadow) return;
     const Texture* texture = &pictures_.GetForSurface(material.picture);
     Item item{mesh, model, material.color, texture, glm::length(centre - eye), inView,
-              castsShadow};
+              castsShadow, rim};
     (blended ? transparent_ : opaque_).push_back(item);
   };
   auto collect = [&](Scene& scene) {
@@ -257,6 +199,10 @@ void SceneRenderer::CollectItems(Engine& engine, const glm::vec3& eye, const glm
       if (GetPose(*r, pose_)) {
         // Each part where its joint is now, wearing its entry of the list.
         const Model& m = *r->GetModel();
+        // People (and the dog) wear the rim light; things do not.
+        const float rim = m.rig == ModelRig::Rig_Figure || m.rig == ModelRig::Rig_Dog
+                              ? light_.rimLight
+                              : 0.0f;
         const float scale = std::max({glm::length(glm::vec3(placed[0])),
                                       glm::length(glm::vec3(placed[1])),
                                       glm::length(glm::vec3(placed[2]))});
@@ -264,7 +210,7 @@ void SceneRenderer::CollectItems(Engine& engine, const glm::vec3& eye, const glm
           const GpuMesh& mesh = GetPartMesh(part);
           const glm::mat4 model = placed * pose_.joints[static_cast<size_t>(part.joint)];
           add(&mesh, model, r->GetPartMaterial(part.material),
-              glm::vec3(model * glm::vec4(mesh.centre, 1.0f)), mesh.radius * scale);
+              glm::vec3(model * glm::vec4(mesh.centre, 1.0f)), mesh.radius * scale, rim);
         }
         continue;
       }
@@ -275,7 +221,7 @@ void SceneRenderer::CollectItems(Engine& engine, const glm::vec3& eye, const glm
       const float width = std::max({std::abs(size.x), std::abs(size.z), 1e-4f});
       const GpuMesh& mesh = GetMesh(r->GetShape(), std::abs(size.y) / width);
       add(&mesh, placed, shown ? *shown : kWhite, glm::vec3(placed[3]),
-          GetBoundingRadius(placed));
+          GetBoundingRadius(placed), 0.0f);
     }
   };
   collect(engine.GetActiveScene());
@@ -296,7 +242,7 @@ void SceneRenderer::CollectItems(Engine& engine, const glm::vec3& eye, const glm
     for (const Item& item : items) {
       if (!(item.*wanted)) continue;
       const auto first = static_cast<GLsizei>(instances_.size());
-      instances_.push_back({item.model, item.color});
+      instances_.push_back({item.model, item.color, glm::vec4(item.rim, 0, 0, 0)});
       if (!out.empty() && out.back().mesh == item.mesh && out.back().texture == item.texture)
         ++out.back().count;
       else
@@ -323,6 +269,8 @@ void SceneRenderer::DrawBatches(const std::vector<Batch>& batches, bool bindPict
           reinterpret_cast<void*>(base + offsetof(Instance, model) + column * sizeof(glm::vec4)));
     glVertexAttribPointer(kColorAttribute, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(base + offsetof(Instance, color)));
+    glVertexAttribPointer(kLookAttribute, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(Instance, look)));
     if (bindPictures) {
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, b.texture->id);
@@ -336,7 +284,7 @@ void SceneRenderer::DrawShadowPass(const glm::mat4& lightViewProj) {
   glViewport(0, 0, light_.shadowMapSize, light_.shadowMapSize);
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.5f, 3.0f);
+  glPolygonOffset(1.1f, 2.0f);
   depth_.Use();
   depth_.Set("uLightViewProj", lightViewProj);
   DrawBatches(shadowBatches_, false);
@@ -344,17 +292,75 @@ void SceneRenderer::DrawShadowPass(const glm::mat4& lightViewProj) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-ViewStats SceneRenderer::Draw(Engine& engine, int width, int height) {
+bool SceneRenderer::PrepareView(int width, int height) {
+  if (!light_.smoothEdges || viewFailed_) return false;
+  if (viewFbo_ && viewWidth_ == width && viewHeight_ == height) return true;
+  ReleaseView();
+  glGenTextures(1, &viewColor_);
+  glBindTexture(GL_TEXTURE_2D, viewColor_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  SetSmoothClamped();
+  glGenRenderbuffers(1, &viewDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, viewDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  glGenFramebuffers(1, &viewFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, viewFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, viewColor_, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                            viewDepth_);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    // The view is drawn straight to the screen, unsmoothed, from now on.
+    ReleaseView();
+    viewFailed_ = true;
+    return false;
+  }
+  viewWidth_ = width;
+  viewHeight_ = height;
+  return true;
+}
+
+void SceneRenderer::ReleaseView() {
+  if (viewFbo_) glDeleteFramebuffers(1, &viewFbo_);
+  if (viewColor_) glDeleteTextures(1, &viewColor_);
+  if (viewDepth_) glDeleteRenderbuffers(1, &viewDepth_);
+  viewFbo_ = viewColor_ = viewDepth_ = 0;
+  viewWidth_ = viewHeight_ = 0;
+}
+
+void SceneRenderer::DrawSky(const glm::mat4& viewProj, const glm::vec3& eye,
+                            const glm::vec3& background) {
+  // Drawn after the opaque surfaces on the far plane: only the pixels they
+  // left open are shaded.
+  const glm::vec3 horizon = glm::mix(background, glm::vec3(1.0f), 0.4f);
+  sky_.Use();
+  sky_.Set("uInverseViewProj", glm::inverse(viewProj));
+  sky_.Set("uEye", eye);
+  sky_.Set("uHorizon", horizon);
+  sky_.Set("uZenith", background * glm::vec3(0.62f, 0.74f, 0.92f));
+  sky_.Set("uBelow", glm::mix(horizon, light_.groundAmbient, 0.35f));
+  sky_.Set("uSunDir", -light_.direction);
+  sky_.Set("uSunColor", light_.color);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(screenVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+}
+
+ViewStats SceneRenderer::Draw(Engine& engine, int width, int height, GLuint target) {
   ViewStats stats;
   Camera* camera = FindViewCamera();
   const glm::vec4 background = camera ? camera->background : glm::vec4(0.05f, 0.05f, 0.07f, 1);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, width, height);
   glClearColor(background.r, background.g, background.b, 1.0f);
   glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  if (!camera || width <= 0 || height <= 0) return stats;
+  if (!camera || width <= 0 || height <= 0) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    return stats;
+  }
   stats.hasCamera = true;
+  const bool smoothing = PrepareView(width, height);
+  const GLuint drawTo = smoothing ? viewFbo_ : target;
 
   // The world's axes are left-handed (x right, y up, z forward): the
   // left-handed view and projection keep x on the right of the screen.
@@ -363,9 +369,10 @@ ViewStats SceneRenderer::Draw(Engine& engine, int width, int height) {
   const glm::vec3 forward = view.Forward();
   const glm::mat4 viewMatrix = glm::lookAtLH(eye, eye + forward, view.Up());
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
-  const glm::mat4 projection = glm::perspectiveLH_NO(
-      glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)), aspect,
-      std::max(camera->nearPlane, 0.001f), std::max(camera->farPlane, camera->nearPlane + 0.01f));
+  const float farPlane = std::max(camera->farPlane, camera->nearPlane + 0.01f);
+  const glm::mat4 projection =
+      glm::perspectiveLH_NO(glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)), aspect,
+                            std::max(camera->nearPlane, 0.001f), farPlane);
 
   // Shadows: an orthographic light view around the part of the world in front of the camera.
   glm::mat4 lightViewProj(1.0f);
@@ -398,11 +405,13 @@ ViewStats SceneRenderer::Draw(Engine& engine, int width, int height) {
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
   glDisable(GL_BLEND);
-  if (shadows) {
-    DrawShadowPass(lightViewProj);
-    glViewport(0, 0, width, height);
-  }
+  if (shadows) DrawShadowPass(lightViewProj);
+  glBindFramebuffer(GL_FRAMEBUFFER, drawTo);
+  glViewport(0, 0, width, height);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
+  const glm::vec3 horizon = glm::mix(glm::vec3(background), glm::vec3(1.0f), 0.4f);
+  const float fogEnd = std::min(light_.fogEnd, farPlane);
   lit_.Use();
   lit_.Set("uViewProj", viewProj);
   lit_.Set("uLightViewProj", lightViewProj);
@@ -411,8 +420,13 @@ ViewStats SceneRenderer::Draw(Engine& engine, int width, int height) {
   lit_.Set("uSky", light_.skyAmbient);
   lit_.Set("uGround", light_.groundAmbient);
   lit_.Set("uEye", eye);
-  lit_.Set("uFogColor", glm::vec3(background));
-  lit_.Set("uFogEnd", std::max(camera->farPlane, 1.0f));
+  lit_.Set("uFogColor", horizon);
+  lit_.Set("uFog", glm::vec3(std::min(light_.fogStart, fogEnd * 0.5f), fogEnd, light_.fogMost));
+  lit_.Set("uRimColor", glm::mix(light_.skyAmbient, glm::vec3(1.0f), 0.5f));
+  // A shadow texel's width in metres: how far the look-up leaves the surface.
+  lit_.Set("uNormalOffset",
+           shadows ? 1.5f * 2.0f * light_.shadowRange / static_cast<float>(light_.shadowMapSize)
+                   : 0.0f);
   lit_.Set("uPicture", 0);
   lit_.Set("uShadowMap", 1);
   lit_.Set("uShadows", shadows ? 1 : 0);
@@ -420,7 +434,9 @@ ViewStats SceneRenderer::Draw(Engine& engine, int width, int height) {
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
 
   DrawBatches(opaqueBatches_, true);
+  DrawSky(viewProj, eye, glm::vec3(background));
   if (!transparent_.empty()) {
+    lit_.Use();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -428,9 +444,21 @@ ViewStats SceneRenderer::Draw(Engine& engine, int width, int height) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
-  glBindVertexArray(0);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
+  if (smoothing) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, width, height);
+    smooth_.Use();
+    smooth_.Set("uView", 0);
+    smooth_.Set("uTexel", glm::vec2(1.0f / static_cast<float>(width),
+                                    1.0f / static_cast<float>(height)));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, viewColor_);
+    glBindVertexArray(screenVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
+  glBindVertexArray(0);
   return stats;
 }
 

@@ -1,7 +1,10 @@
 // The 3D view: every enabled MeshRenderer on an active object (a primitive
 // shape, or each part of a generated model where its pose puts it), seen through
 // the view camera (FindViewCamera), lit by one directional light with a soft
-// sky-and-ground ambient and a shadow map.
+// sky-and-ground ambient and soft shadows, under a sky that runs from the
+// camera's background colour at the horizon to a deeper one overhead; people
+// carry a rim of light, the distance fades into the horizon's haze, and the
+// drawn view's edges are smoothed before it reaches the screen.
 //
 // Contract: Init once with a current GL context; Draw inside the frame's draw
 // step, when the engine's scenes are stable.
@@ -37,6 +40,14 @@ struct LightDef {
   glm::vec3 groundAmbient{0.30f, 0.27f, 0.24f};
   int shadowMapSize = 2048;   // texels; 0 switches shadows off
   float shadowRange = 30.0f;  // metres around the view that cast and take shadows
+  float fogStart = 30.0f;     // metres from the eye where the haze begins
+  float fogEnd = 180.0f;      // where it is thickest (the camera's far plane when nearer)
+  float fogMost = 0.75f;      // how much of the horizon's colour covers what lies there
+  float rimLight = 0.45f;     // strength of the light round people's outlines; 0: none
+  bool smoothEdges = true;    // anti-aliasing of the drawn view
+  // On Mesa's software renderer the smoothing pass costs the drawing thread
+  // about a third more CPU a frame, so play there goes without it unless this is set.
+  bool smoothOnSoftware = false;
 };
 
 struct ViewStats {
@@ -72,9 +83,9 @@ class SceneRenderer {
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
   bool Init(const LightDef& light, std::string& error);
-  // Clears to the camera's background and draws the scenes of `engine` into
-  // the current framebuffer of `width` x `height` pixels.
-  ViewStats Draw(Engine& engine, int width, int height);
+  // Draws the scenes of `engine` into the framebuffer `target` (0: the
+  // window) of `width` x `height` pixels: the sky where nothing stands.
+  ViewStats Draw(Engine& engine, int width, int height, GLuint target = 0);
 
  private:
   struct GpuMesh {
@@ -91,10 +102,12 @@ class SceneRenderer {
     float distance;
     bool inView;       // inside the camera's frustum
     bool castsShadow;  // inside the light's box around the view
+    float rim;         // rim light strength
   };
   struct Instance {
     glm::mat4 model;
     glm::vec4 color;
+    glm::vec4 look;  // x: rim light strength
   };
   // Instances first .. first + count - 1 of one mesh with one picture.
   struct Batch {
@@ -114,11 +127,22 @@ class SceneRenderer {
                     const glm::mat4& lightViewProj, bool shadows);
   void DrawShadowPass(const glm::mat4& lightViewProj);
   void DrawBatches(const std::vector<Batch>& batches, bool bindPictures);
+  // The offscreen view of `width` x `height` that the edge smoothing reads;
+  // false (drawing straight to the target) when the driver cannot make one.
+  bool PrepareView(int width, int height);
+  void ReleaseView();
+  void DrawSky(const glm::mat4& viewProj, const glm::vec3& eye, const glm::vec3& background);
 
   Pictures& pictures_;
   LightDef light_;
   GlProgram lit_;
   GlProgram depth_;
+  GlProgram sky_;
+  GlProgram smooth_;
+  GLuint screenVao_ = 0;  // no attributes: the screen triangle comes from gl_VertexID
+  GLuint viewFbo_ = 0, viewColor_ = 0, viewDepth_ = 0;
+  int viewWidth_ = 0, viewHeight_ = 0;
+  bool viewFailed_ = false;
   std::map<std::pair<int, int>, GpuMesh> meshes_;
   std::map<const ModelPart*, GpuMesh> partMeshes_;  // the model library lives as long as the program
   ModelPose pose_;

@@ -11,6 +11,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev librecast-dev libglm-dev libyaml-dev libcli11-dev
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev libstb-dev
+  # EGL with Mesa's surfaceless platform: the build draws the level pictures
+  # and portraits (hearth render-pictures) without any display
+  libegl-dev libegl-mesa0 libgl1-mesa-dri
   fonts-dejavu-core
   xvfb xauth
   # clang with libFuzzer and its sanitiser runtimes: the fuzz targets (test.sh's fuzz pass)

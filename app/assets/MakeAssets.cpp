@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/assets/PictureArt.h"
+#include "engine/assets/AssetFolders.h"
 #include "engine/assets/AssetManifest.h"
 #include "engine/assets/Sha256.h"
 #include "engine/audio/SoundSynth.h"
@@ -33,26 +34,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kSampleRate = 44100;
-
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// Writes only when the bytes differ, so a rebuild leaves unchanged files alone.
-bool WriteIfChanged(const fs::path& file, const std::string& bytes) {
-  std::error_code ec;
-  if (fs::is_regular_file(file, ec) && ReadFile(file) == bytes) return true;
-  fs::create_directories(file.parent_path(), ec);
-  const fs::path temp = file.string() + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) return false;
-  }
-  fs::rename(temp, file, ec);
-  return !ec;
-}
 
 std::string EncodePng(const hearth::art::Image& image) {
   std::string png;
@@ -108,7 +89,7 @@ int main(int argc, char** argv) {
       incomplete = true;
       continue;
     }
-    const std::string bytes = ReadFile(source);
+    const std::string bytes = hearth::ReadAssetFile(source);
     const std::string sum = hearth::Sha256Hex(bytes);
     if (sum != e.sha256) {
       // Not copied: the game falls back, and the manifest test says what changed.
@@ -121,7 +102,7 @@ int main(int argc, char** argv) {
       incomplete = true;
       continue;
     }
-    if (!WriteIfChanged(out / e.name, bytes)) fail(e.name + ": cannot write it");
+    if (!hearth::WriteAssetIfChanged(out / e.name, bytes)) fail(e.name + ": cannot write it");
   }
 
   for (const std::string& name : hearth::SynthesisedSoundNames()) {
@@ -133,7 +114,7 @@ int main(int argc, char** argv) {
     hearth::SynthSound sound;
     hearth::SynthesiseSound(name, kSampleRate, sound);
     const std::vector<uint8_t> wav = hearth::EncodeWav(sound.samples, kSampleRate);
-    if (!WriteIfChanged(out / file, std::string(wav.begin(), wav.end())))
+    if (!hearth::WriteAssetIfChanged(out / file, std::string(wav.begin(), wav.end())))
       fail(file + ": cannot write it");
   }
   const fs::path font = out / "fonts/Comfortaa-Bold.ttf";
@@ -145,7 +126,7 @@ int main(int argc, char** argv) {
     }
     hearth::art::Image image;
     hearth::art::DrawPicture(name, font, image);
-    if (!WriteIfChanged(out / file, EncodePng(image))) fail(file + ": cannot write it");
+    if (!hearth::WriteAssetIfChanged(out / file, EncodePng(image))) fail(file + ": cannot write it");
   }
 
   // An entry of this program's that it does not make is a mistake in the
@@ -174,6 +155,6 @@ int main(int argc, char** argv) {
   if (incomplete)
     fs::remove(out / ".stamp", stampError);
   else
-    WriteIfChanged(out / ".stamp", "made from " + manifestFile.string() + "\n");
+    hearth::WriteAssetIfChanged(out / ".stamp", "made from " + manifestFile.string() + "\n");
   return 0;
 }

@@ -443,41 +443,6 @@ Image PetShopBanner(const std::filesystem::path& font) {
   return p.Finish();
 }
 
-// A speaker's portrait for the dialogue boxes: head and shoulders on a
-// rounded card of the speaker's colour.
-struct Sitter {
-  vec4 card, skin, hair, shirt;
-  bool longHair;
-  bool bowTie;
-};
-
-Image Portrait(const Sitter& s) {
-  Painter p(256, 256);
-  p.Draw(Box({6, 6}, {250, 250}, 34), s.card);
-  p.Draw(Box({6, 6}, {250, 120}, 34), Rgb(1, 1, 1, 0.1f));
-  if (s.longHair) p.Draw(Box({66, 70}, {190, 214}, 40), s.hair);
-  p.Draw(Ellipse({128, 262}, {96, 70}), s.shirt);
-  p.Draw(Box({112, 160}, {144, 204}, 10), s.skin * vec4(0.92f, 0.9f, 0.9f, 1.0f));
-  p.Draw(Ellipse({128, 118}, {54, 62}), s.skin);
-  p.Draw(Subtract(Ellipse({128, 84}, {60, 40}), Ellipse({128, 118}, {50, 40})), s.hair);
-  for (float x : {106.0f, 150.0f}) {
-    p.Draw(Circle({x, 122}, 7), kInk);
-    p.Draw(Circle({x + 2, 120}, 2.2f), kWhite);
-    p.Draw(Circle({x - 6, 142}, 9), Rgb(0.95f, 0.5f, 0.5f, 0.35f));
-  }
-  p.Draw(Subtract(Circle({128, 138}, 20), Circle({128, 128}, 21)), Rgb(0.65f, 0.22f, 0.22f));
-  if (s.bowTie) {
-    p.Draw(Polygon({{128, 212}, {104, 200}, {104, 224}}), kInk);
-    p.Draw(Polygon({{128, 212}, {152, 200}, {152, 224}}), kInk);
-    p.Draw(Circle({128, 212}, 6), kInk);
-  }
-  p.Clip(Box({6, 6}, {250, 250}, 34));  // the shoulders stay inside the card
-  return p.Finish();
-}
-
-const vec4 kFairSkin = Rgb(0.96f, 0.8f, 0.67f);
-const vec4 kWarmSkin = Rgb(0.86f, 0.65f, 0.5f);
-
 struct Recipe {
   const char* name;
   Image (*make)(const std::filesystem::path&);
@@ -495,31 +460,6 @@ const Recipe kRecipes[] = {
     {"promo_garden", GardenBanner},
     {"promo_schoolbus", SchoolBusBanner},
     {"promo_petshop", PetShopBanner},
-    {"portrait_mum",
-     [](const std::filesystem::path&) {
-       return Portrait({Rgb(0.85f, 0.55f, 0.65f), kFairSkin, Rgb(0.45f, 0.25f, 0.15f),
-                        Rgb(0.6f, 0.25f, 0.55f), true, false});
-     }},
-    {"portrait_dad",
-     [](const std::filesystem::path&) {
-       return Portrait({Rgb(0.45f, 0.6f, 0.8f), kWarmSkin, Rgb(0.2f, 0.15f, 0.12f),
-                        Rgb(0.25f, 0.35f, 0.6f), false, false});
-     }},
-    {"portrait_son",
-     [](const std::filesystem::path&) {
-       return Portrait({Rgb(0.55f, 0.78f, 0.5f), kFairSkin, Rgb(0.85f, 0.6f, 0.3f),
-                        Rgb(0.3f, 0.6f, 0.35f), false, false});
-     }},
-    {"portrait_daughter",
-     [](const std::filesystem::path&) {
-       return Portrait({Rgb(0.98f, 0.8f, 0.45f), kFairSkin, Rgb(0.85f, 0.6f, 0.3f),
-                        Rgb(0.2f, 0.3f, 0.5f), true, false});
-     }},
-    {"portrait_waiter",
-     [](const std::filesystem::path&) {
-       return Portrait({Rgb(0.8f, 0.45f, 0.35f), kWarmSkin, Rgb(0.12f, 0.1f, 0.1f),
-                        Rgb(0.97f, 0.97f, 0.97f), false, true});
-     }},
 };
 
 }  // namespace

@@ -1,6 +1,29 @@
 #include "engine/assets/AssetFolders.h"
 
+#include <fstream>
+#include <iterator>
+
 namespace hearth {
+
+std::string ReadAssetFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool WriteAssetIfChanged(const std::filesystem::path& file, const std::string& bytes) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_regular_file(file, ec) && ReadAssetFile(file) == bytes) return true;
+  fs::create_directories(file.parent_path(), ec);
+  const fs::path temp = file.string() + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) return false;
+  }
+  fs::rename(temp, file, ec);
+  return !ec;
+}
 
 bool IsSafeAssetName(std::string_view name) {
   if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||

@@ -33,4 +33,11 @@ class AssetFolders {
 // False for names that could reach outside an asset folder.
 bool IsSafeAssetName(std::string_view name);
 
+// The whole file (empty when it cannot be read).
+std::string ReadAssetFile(const std::filesystem::path& file);
+// Writes `bytes` to `file` (through a temporary beside it, folders made as
+// needed) unless the file already holds them, so a rebuild leaves unchanged
+// assets alone; false when it cannot be written.
+bool WriteAssetIfChanged(const std::filesystem::path& file, const std::string& bytes);
+
 }  // namespace hearth

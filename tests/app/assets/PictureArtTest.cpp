@@ -38,11 +38,6 @@ TEST(PictureArt, EachPictureHasItsSizeAndIsNoFlatPatch) {
       {"promo_garden", 320, 420, false},
       {"promo_schoolbus", 320, 420, false},
       {"promo_petshop", 320, 420, false},
-      {"portrait_mum", 256, 256, false},
-      {"portrait_dad", 256, 256, false},
-      {"portrait_son", 256, 256, false},
-      {"portrait_daughter", 256, 256, false},
-      {"portrait_waiter", 256, 256, false},
   };
   EXPECT_EQ(PictureNames().size(), std::size(cases)) << "a picture without a case here";
   for (const Case& c : cases) {

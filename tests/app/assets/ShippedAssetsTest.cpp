@@ -20,13 +20,6 @@ namespace fs = std::filesystem;
 const fs::path kSource = HEARTH_SOURCE_DIR;
 const fs::path kBuilt = HEARTH_BUILD_ASSETS;
 
-// Level selection's pictures, rendered from each level's start view by a
-// later picture step; until then level selection draws their placeholders.
-bool IsLevelPicture(const std::string& name) {
-  return name.rfind("level", 0) == 0 && name.size() > 5 &&
-         std::all_of(name.begin() + 5, name.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 class ShippedAssets : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -76,7 +69,6 @@ TEST_F(ShippedAssets, EveryPictureAndSoundTheContentNamesIsShipped) {
   ASSERT_FALSE(names.sounds.empty());
   const AssetFolders folders({kSource / "content", kBuilt});
   for (const std::string& picture : names.pictures) {
-    if (IsLevelPicture(picture)) continue;
     const fs::path found = folders.Find("pictures", picture, {".png", ".jpg"});
     EXPECT_FALSE(found.empty()) << "picture '" << picture << "' is named but not shipped";
     if (!found.empty() && found.parent_path().parent_path() == kBuilt) {

@@ -1,0 +1,198 @@
+#include "desktop/Shaders.h"
+
+namespace hearth::desktop {
+
+std::string ShaderSource(ShaderTarget target, ShaderStage stage, std::string_view body) {
+  std::string source;
+  if (target == ShaderTarget::Target_Desktop) {
+    source = "#version 330 core\n";
+  } else {
+    source = "#version 300 es\n";
+    // GLSL ES has no default float precision in fragment shaders, nor for
+    // shadow samplers in any stage.
+    source += "precision highp float;\nprecision highp int;\n";
+    if (stage == ShaderStage::Stage_Fragment)
+      source += "precision highp sampler2D;\nprecision highp sampler2DShadow;\n";
+  }
+  source += body;
+  return source;
+}
+
+namespace shaders {
+
+const char* const kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in mat4 aModel;  // per instance, locations 3 to 6
+layout(location = 7) in vec4 aColor;  // per instance
+layout(location = 8) in vec4 aLook;   // per instance: x the rim light's strength
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform vec3 uLightDir;
+uniform float uNormalOffset;  // metres the shadow look-up moves out along the normal
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vLightSpace;
+out vec3 vWorld;
+out vec4 vColor;
+flat out float vRim;
+void main() {
+  vec4 world = aModel * vec4(aPosition, 1.0);
+  // The cofactors of the model matrix carry normals through any scale (the
+  // inverse transpose up to its determinant, whose sign keeps them outward).
+  mat3 m = mat3(aModel);
+  mat3 cofactors = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+  float handed = dot(m[0], cofactors[0]) < 0.0 ? -1.0 : 1.0;
+  vec3 n = normalize(cofactors * aNormal) * handed;
+  vNormal = n;
+  vWorld = world.xyz;
+  vColor = aColor;
+  vRim = aLook.x;
+  vUv = vec2(aUv.x, 1.0 - aUv.y);  // picture rows are stored top first
+  // Looking the shadow up a little off the surface, more where the light
+  // grazes it, keeps a surface from shadowing itself without lifting the
+  // shadow off its caster's feet.
+  float grazing = 1.0 - abs(dot(n, uLightDir));
+  vLightSpace = uLightViewProj * vec4(world.xyz + n * (uNormalOffset * (0.25 + grazing)), 1.0);
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kLitFragment = R"(
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vLightSpace;
+in vec3 vWorld;
+in vec4 vColor;
+flat in float vRim;
+uniform sampler2D uPicture;
+uniform sampler2DShadow uShadowMap;
+uniform int uShadows;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // distance where fog starts, where it is thickest, and how thick
+uniform vec3 uRimColor;
+out vec4 fragColor;
+
+// How much of the sun reaches this point: four filtered looks spread round
+// it, each blending four texels, so shadow edges fade over a few texels
+// instead of stepping; the shadow fades out towards the edge of the shadow
+// map rather than ending in a line.
+float Lit() {
+  if (uShadows == 0) return 1.0;
+  vec3 p = vLightSpace.xyz / vLightSpace.w * 0.5 + 0.5;
+  vec2 edge = min(p.xy, 1.0 - p.xy);
+  float inside = clamp(min(edge.x, edge.y) * 16.0, 0.0, 1.0);
+  if (inside <= 0.0 || p.z >= 1.0) return 1.0;
+  vec2 step = 0.9 / vec2(textureSize(uShadowMap, 0));
+  float z = p.z - 0.00015;
+  float sum = texture(uShadowMap, vec3(p.xy + vec2(-step.x, -step.y), z)) +
+              texture(uShadowMap, vec3(p.xy + vec2(step.x, -step.y), z)) +
+              texture(uShadowMap, vec3(p.xy + vec2(-step.x, step.y), z)) +
+              texture(uShadowMap, vec3(p.xy + vec2(step.x, step.y), z));
+  return mix(1.0, sum * 0.25, inside);
+}
+
+void main() {
+  vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+  vec4 base = vColor * texture(uPicture, vUv);
+  float diffuse = max(dot(n, -uLightDir), 0.0);
+  vec3 ambient = mix(uGround, uSky, 0.5 + 0.5 * n.y);
+  vec3 sun = diffuse > 0.0 ? uLightColor * (diffuse * Lit()) : vec3(0.0);
+  vec3 colour = base.rgb * (ambient + sun);
+  vec3 toEye = uEye - vWorld;
+  float distance = length(toEye);
+  // A rim of light round people's outlines sets them off from what is behind.
+  if (vRim > 0.0) {
+    float facing = clamp(dot(n, toEye / max(distance, 1e-4)), 0.0, 1.0);
+    float rim = 1.0 - facing;
+    colour += uRimColor * (rim * rim * rim * vRim);
+  }
+  float fog = smoothstep(uFog.x, uFog.y, distance) * uFog.z;
+  fragColor = vec4(mix(colour, uFogColor, fog), base.a);
+}
+)";
+
+const char* const kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in mat4 aModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * aModel * vec4(aPosition, 1.0); }
+)";
+
+const char* const kDepthFragment = R"(
+void main() {}
+)";
+
+const char* const kScreenVertex = R"(
+out vec2 vScreen;  // -1 to 1 across the screen
+void main() {
+  // Corners (-1, -1), (3, -1) and (-1, 3): one triangle holds the screen.
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vScreen = p;
+  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane, behind everything drawn
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec2 vScreen;
+uniform mat4 uInverseViewProj;
+uniform vec3 uEye;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+uniform vec3 uBelow;     // the haze under the horizon
+uniform vec3 uSunDir;    // towards the sun
+uniform vec3 uSunColor;
+out vec4 fragColor;
+void main() {
+  vec4 far = uInverseViewProj * vec4(vScreen, 1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w - uEye);
+  vec3 sky = mix(uHorizon, uZenith, smoothstep(0.0, 0.7, dir.y));
+  sky = mix(sky, uBelow, 1.0 - smoothstep(-0.3, 0.0, dir.y));
+  float sun = max(dot(dir, uSunDir), 0.0);
+  sky += uSunColor * (pow(sun, 600.0) * 1.2 + pow(sun, 10.0) * 0.18);
+  fragColor = vec4(sky, 1.0);
+}
+)";
+
+const char* const kSmoothFragment = R"(
+in vec2 vScreen;
+uniform sampler2D uView;
+uniform vec2 uTexel;  // one pixel of the view, in texture units
+out vec4 fragColor;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+vec3 At(vec2 uv) { return texture(uView, uv).rgb; }
+void main() {
+  vec2 uv = vScreen * 0.5 + 0.5;
+  vec3 m = At(uv);
+  float lm = Luma(m);
+  float nw = Luma(At(uv + vec2(-1.0, -1.0) * uTexel));
+  float ne = Luma(At(uv + vec2(1.0, -1.0) * uTexel));
+  float sw = Luma(At(uv + vec2(-1.0, 1.0) * uTexel));
+  float se = Luma(At(uv + vec2(1.0, 1.0) * uTexel));
+  float lo = min(lm, min(min(nw, ne), min(sw, se)));
+  float hi = max(lm, max(max(nw, ne), max(sw, se)));
+  if (hi - lo < max(0.04, hi * 0.12)) {  // no edge here
+    fragColor = vec4(m, 1.0);
+    return;
+  }
+  // Blur along the edge, across the direction in which brightness changes.
+  vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+  float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+  float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+  dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
+  vec3 a = 0.5 * (At(uv + dir * (1.0 / 3.0 - 0.5)) + At(uv + dir * (2.0 / 3.0 - 0.5)));
+  vec3 b = a * 0.5 + 0.25 * (At(uv - dir * 0.5) + At(uv + dir * 0.5));
+  float lb = Luma(b);
+  fragColor = vec4((lb < lo || lb > hi) ? a : b, 1.0);
+}
+)";
+
+}  // namespace shaders
+
+}  // namespace hearth::desktop
