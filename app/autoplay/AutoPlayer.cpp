@@ -171,8 +171,10 @@ void AutoPlayer::Think(InputState& input) {
   Play(input, buttons);
   double now = PlaySeconds();
   if (report_.state == LevelState::LevelState_Playing) {
-    if (now - lastProgress_ > settings_.stuckSeconds || now - levelStartPlay_ > settings_.levelCapSeconds) {
-      if (report_.stuckOn.empty()) report_.stuckOn = objective_.empty() ? "no objective shown" : objective_;
+    const bool capped = now - levelStartPlay_ > settings_.levelCapSeconds;
+    if (capped || now - lastProgress_ > settings_.stuckSeconds) {
+      report_.stuckOn = objective_.empty() ? "no objective shown" : objective_;
+      if (capped) report_.stuckOn += ", past the level's time cap";
       Finish(LevelState::LevelState_Stuck);
     }
   }

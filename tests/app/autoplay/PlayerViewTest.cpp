@@ -79,6 +79,25 @@ TEST(PlayerView, TextsLeaveOutButtonLabelsAndHiddenLines) {
   EXPECT_EQ(texts[0]->GetText(), "Pass the Ball to Your Son");
 }
 
+TEST(PlayerView, OnlyAJoystickOnScreenCanBeHeld) {
+  test::TestEngine engine({.systems = false});
+  Screen screen(*engine);
+  GameObject& shown = engine->CreateObject("Stick", &screen.panel);
+  shown.AddComponent<Joystick>();
+  GameObject& hiddenSet = engine->CreateObject("OtherSet", &screen.canvasObject);
+  GameObject& hidden = engine->CreateObject("Stick", &hiddenSet);
+  hidden.AddComponent<Joystick>();
+  hiddenSet.SetActive(false);
+  PlayerView view;
+  view.Refresh(*engine);
+  std::vector<Joystick*> sticks = view.Joysticks();
+  ASSERT_EQ(sticks.size(), 1u);
+  EXPECT_EQ(&sticks[0]->GetGameObject(), &shown);
+  // The walking controls put away: nothing to walk with.
+  screen.group->SetAlpha(0.0f);
+  EXPECT_TRUE(view.Joysticks().empty());
+}
+
 TEST(PlayerView, MarkersAreTheMinimapsShownOnesWithTheirZones) {
   test::TestEngine engine({.systems = false});
   GameObject& member = engine->CreateObject("Member");
