@@ -21,20 +21,20 @@ Material Brass() { return Colour("Brass", 0.85f, 0.75f, 0.4f); }
 // A wall 1 m long (along x), 3 m high and 0.2 m thick, its origin the box's
 // centre, delivered in the unit box (drawn with `size: [1, 3, 0.2]`): the
 // scenes stretch it to length with the object's scale x, which keeps its
-// height, skirting and coping. Palette: 0 plaster, 1 skirting, 2 coping.
+// height, skirting and coping. Palette: 0 plaster (and coping), 1 skirting.
 Model Wall() {
   ModelBuilder b("house/wall", ModelRig::Rig_Static);
   AddBlock(b, 0, {-0.5f, 0.12f, -0.1f}, {0.5f, 2.92f, 0.1f});
   AddBlock(b, 1, {-0.5f, 0.0f, -0.112f}, {0.5f, 0.12f, 0.112f});
-  AddBlock(b, 2, {-0.5f, 2.92f, -0.115f}, {0.5f, 3.0f, 0.115f});
-  b.Palette({Plaster(), Colour("Skirting", 0.72f, 0.66f, 0.58f), Colour("Coping", 0.8f, 0.76f, 0.7f)});
+  AddBlock(b, 0, {-0.5f, 2.92f, -0.115f}, {0.5f, 3.0f, 0.115f});
+  b.Palette({Plaster(), Colour("Skirting", 0.72f, 0.66f, 0.58f)});
   return InUnitBox(FinishProp(b, 1.5f), {1.0f, 3.0f, 0.2f});
 }
 
 // A window 1.2 m wide and 1.3 m high set in a 0.2 m wall, seen from both
 // sides: the frame and the glass stand a little proud of each face, a sill
 // under it. Its origin is the window's centre in the middle of the wall.
-// Palette: 0 frame, 1 glass, 2 sill.
+// Palette: 0 frame and sill, 1 glass.
 Model Window() {
   ModelBuilder b("house/window", ModelRig::Rig_Static);
   const float w = 0.6f, h = 0.65f, t = 0.08f, d = 0.14f;
@@ -45,15 +45,15 @@ Model Window() {
   AddBlock(b, 1, {-w + t, -h + t, -0.11f}, {w - t, h - t, 0.11f});
   AddBlock(b, 0, {-0.025f, -h + t, -0.125f}, {0.025f, h - t, 0.125f});
   AddBlock(b, 0, {-w + t, 0.12f, -0.125f}, {w - t, 0.17f, 0.125f});
-  AddBlock(b, 2, {-w - 0.06f, -h - 0.06f, -0.2f}, {w + 0.06f, -h, 0.2f});
-  b.Palette({Trim(), Glass(), Colour("Sill", 0.82f, 0.8f, 0.76f)});
+  AddBlock(b, 0, {-w - 0.06f, -h - 0.06f, -0.2f}, {w + 0.06f, -h, 0.2f});
+  b.Palette({Trim(), Glass()});
   return FinishProp(b);
 }
 
 // Floorboards over the house's floor, 20 m by 16 m and 2.5 cm thick: rows
-// 0.4 m wide along x, boards 2.5 to 4.5 m long in three shades, their joints
+// 0.4 m wide along x, boards 4 to 7 m long in two shades, their joints
 // staggered. Its origin is on the ground at the floor's centre; the floor's
-// box (what the footsteps read) stays just under it. Palette: 0..2 the shades.
+// box (what the footsteps read) stays just under it. Palette: 0, 1 the shades.
 Model Floorboards() {
   ModelBuilder b("house/floor", ModelRig::Rig_Static);
   const float w = 20.0f, d = 16.0f, row = 0.4f;
@@ -64,13 +64,12 @@ Model Floorboards() {
     float length = 0.8f + 3.0f * next();  // the first board of a row starts the stagger
     while (x < w / 2 - 0.01f) {
       const float end = std::min(w / 2, x + length);
-      AddBlock(b, static_cast<int>(next() * 2.99f), {x, 0, z}, {end, 0.025f, z + row});
+      AddBlock(b, next() < 0.5f ? 0 : 1, {x, 0, z}, {end, 0.025f, z + row});
       x = end;
-      length = 2.5f + 2.0f * next();
+      length = 4.0f + 3.0f * next();
     }
   }
-  b.Palette({Colour("Boards", 0.72f, 0.55f, 0.38f), Colour("BoardsLight", 0.77f, 0.6f, 0.42f),
-             Colour("BoardsDark", 0.66f, 0.5f, 0.34f)});
+  b.Palette({Colour("Boards", 0.72f, 0.55f, 0.38f), Colour("BoardsLight", 0.77f, 0.6f, 0.42f)});
   return FinishProp(b);
 }
 
@@ -81,11 +80,13 @@ Model KitchenTiles() {
   ModelBuilder b("house/kitchen-tiles", ModelRig::Rig_Static);
   const float w = 7.8f, d = 9.8f;
   const int nx = 12, nz = 15;
+  // The light tiles are one slab; the dark ones stand a millimetre above it.
+  AddBlock(b, 0, {-w / 2, 0.02f, -d / 2}, {w / 2, 0.035f, d / 2});
   for (int i = 0; i < nx; ++i)
-    for (int k = 0; k < nz; ++k) {
+    for (int k = (i + 1) % 2; k < nz; k += 2) {
       const float x0 = -w / 2 + w * static_cast<float>(i) / nx;
       const float z0 = -d / 2 + d * static_cast<float>(k) / nz;
-      AddBlock(b, (i + k) % 2, {x0, 0.02f, z0}, {x0 + w / nx, 0.036f, z0 + d / nz});
+      AddBlock(b, 1, {x0, 0.02f, z0}, {x0 + w / nx, 0.036f, z0 + d / nz});
     }
   b.Palette({Colour("TileLight", 0.9f, 0.91f, 0.92f), Colour("TileDark", 0.55f, 0.62f, 0.7f)});
   return FinishProp(b);
@@ -169,23 +170,23 @@ Model FrontFrame() {
 // A door leaf `w` wide, `h` high and `d` thick, its origin the leaf's
 // centre: raised panels on both faces and a handle on both faces `handle`
 // metres from the centre along x (towards the leaf's free edge).
-// Palette: 0 leaf, 1 panels, 2 handle, 3 glass (front doors only).
+// Palette: 0 leaf and its panels, 1 handle, 2 glass (front doors only).
 void Leaf(ModelBuilder& b, float w, float h, float d, float handle, bool glazed) {
   AddBlock(b, 0, {-w / 2, -h / 2, -d / 2}, {w / 2, h / 2, d / 2});
   const float inset = 0.1f, split = glazed ? 0.25f : 0.0f;
   for (float face : {-1.0f, 1.0f}) {
     const float z0 = face * d / 2, z1 = face * (d / 2 + 0.012f);
     const float zl = std::min(z0, z1), zh = std::max(z0, z1);
-    AddBlock(b, 1, {-w / 2 + inset, -h / 2 + inset, zl}, {w / 2 - inset, split - 0.05f, zh});
+    AddBlock(b, 0, {-w / 2 + inset, -h / 2 + inset, zl}, {w / 2 - inset, split - 0.05f, zh});
     if (glazed)
-      AddBlock(b, 3, {-w / 2 + inset, split + 0.05f, zl}, {w / 2 - inset, h / 2 - inset, zh});
+      AddBlock(b, 2, {-w / 2 + inset, split + 0.05f, zl}, {w / 2 - inset, h / 2 - inset, zh});
     else
-      AddBlock(b, 1, {-w / 2 + inset, 0.05f, zl}, {w / 2 - inset, h / 2 - inset, zh});
+      AddBlock(b, 0, {-w / 2 + inset, 0.05f, zl}, {w / 2 - inset, h / 2 - inset, zh});
     const float reach = face * (d / 2 + 0.06f);
-    AddBlock(b, 2, {handle - 0.02f, -0.06f, std::min(face * d / 2, reach)},
+    AddBlock(b, 1, {handle - 0.02f, -0.06f, std::min(face * d / 2, reach)},
              {handle + 0.02f, 0.06f, std::max(face * d / 2, reach)});
     const float lever = handle > 0 ? handle - 0.12f : handle;
-    AddBlock(b, 2, {lever, 0.02f, std::min(reach, reach - face * 0.02f)},
+    AddBlock(b, 1, {lever, 0.02f, std::min(reach, reach - face * 0.02f)},
              {lever + 0.12f, 0.05f, std::max(reach, reach - face * 0.02f)});
   }
 }
@@ -193,8 +194,7 @@ void Leaf(ModelBuilder& b, float w, float h, float d, float handle, bool glazed)
 Model InsideLeaf(const char* name, float handle) {
   ModelBuilder b(name, ModelRig::Rig_Static);
   Leaf(b, 0.7f, 2.0f, 0.05f, handle, false);
-  b.Palette({Colour("Leaf", 0.62f, 0.44f, 0.27f), Colour("LeafPanel", 0.67f, 0.49f, 0.31f), Brass(),
-             Glass()});
+  b.Palette({Colour("Leaf", 0.62f, 0.44f, 0.27f), Brass()});
   return FinishProp(b);
 }
 
@@ -203,11 +203,10 @@ Model FrontLeaf(const char* name, float handle, bool knocker) {
   ModelBuilder b(name, ModelRig::Rig_Static);
   Leaf(b, 0.96f, 2.1f, 0.06f, handle, true);
   if (knocker) {
-    b.Add(0, 2, MeshShape::MeshShape_Sphere, glm::vec3(0.08f), {handle, 0.1f, 0.05f}, {}, 6);
-    AddBlock(b, 2, {-0.2f, -0.3f, 0.03f}, {0.2f, -0.26f, 0.04f});  // the letterbox
+    b.Add(0, 1, MeshShape::MeshShape_Sphere, glm::vec3(0.08f), {handle, 0.1f, 0.05f}, {}, 6);
+    AddBlock(b, 1, {-0.2f, -0.3f, 0.03f}, {0.2f, -0.26f, 0.04f});  // the letterbox
   }
-  b.Palette({Colour("FrontDoor", 0.2f, 0.32f, 0.5f), Colour("FrontDoorPanel", 0.24f, 0.37f, 0.56f),
-             Brass(), Glass()});
+  b.Palette({Colour("FrontDoor", 0.2f, 0.32f, 0.5f), Brass(), Glass()});
   return FinishProp(b);
 }
 

@@ -48,7 +48,7 @@ std::vector<Span> Between(Span whole, const std::vector<Span>& gaps) {
   return left;
 }
 
-// Palette: 0 asphalt, 1 markings, 2 kerb stones, 3 pavement, 4 pavement joints.
+// Palette: 0 asphalt, 1 markings, 2 kerb stones and pavement joints, 3 pavement.
 Model Street(const StreetPlan& p) {
   ModelBuilder b("town/street", ModelRig::Rig_Static);
   const float L = p.halfLength, W = p.halfWidth, top = 0.02f, paint = 0.026f;
@@ -65,7 +65,7 @@ Model Street(const StreetPlan& p) {
   // The zebra crossing: bars along the road, across its width.
   for (float z = -W + 0.5f; z + 0.5f <= W - 0.4f; z += 1.0f)
     AddBlock(b, 1, {p.crossing - 1.5f, top, z}, {p.crossing + 1.5f, paint, z + 0.5f});
-  // Pavements: a kerb of stones at the road's edge, slabs behind it with a joint every 1.5 m.
+  // Pavements: a kerb of stones at the road's edge, slabs behind it with a joint every 3 m.
   // `side` +1 north, -1 south; `depth` from the road's edge.
   auto pavement = [&](Span s, float side, float depth) {
     auto across = [side](float a, float c) {
@@ -76,8 +76,8 @@ Model Street(const StreetPlan& p) {
     AddBlock(b, 2, {s.first, 0, k0}, {s.second, p.kerb + 0.01f, k1});
     const auto [s0, s1] = across(W + kerbDepth, W + depth);
     AddBlock(b, 3, {s.first, 0, s0}, {s.second, p.kerb, s1});
-    for (float x = s.first + 1.5f; x < s.second - 0.2f; x += 1.5f)
-      AddBlock(b, 4, {x - 0.02f, 0, s0 + 0.01f}, {x + 0.02f, p.kerb + 0.003f, s1 - 0.01f});
+    for (float x = s.first + 3.0f; x < s.second - 0.2f; x += 3.0f)
+      AddBlock(b, 2, {x - 0.02f, 0, s0 + 0.01f}, {x + 0.02f, p.kerb + 0.003f, s1 - 0.01f});
   };
   for (const Span& s : Between({-L, L}, p.northGaps)) pavement(s, 1.0f, p.pavement);
   for (const Span& s : Between({-L, L}, p.laybys)) pavement(s, -1.0f, p.southPavement);
@@ -91,7 +91,7 @@ Model Street(const StreetPlan& p) {
       AddBlock(b, 1, {x, top, back + 0.1f}, {x + 0.1f, paint, -W});
   }
   b.Palette({Colour("Asphalt", 0.22f, 0.22f, 0.24f), WhitePaint(), Colour("Kerb", 0.58f, 0.58f, 0.57f),
-             Colour("Pavement", 0.74f, 0.72f, 0.68f), Colour("PavementJoint", 0.6f, 0.58f, 0.55f)});
+             Colour("Pavement", 0.74f, 0.72f, 0.68f)});
   return FinishProp(b);
 }
 
@@ -299,8 +299,8 @@ Model Park() {
     AddBlock(b, 2, {x0, 0, z0}, {x0 + bed.z, 0.12f, z0 + bed.w});
     for (float x = x0 + 0.2f; x < x0 + bed.z - 0.1f; x += 0.35f)
       for (float z = z0 + 0.2f; z < z0 + bed.w - 0.1f; z += 0.35f)
-        b.Add(0, 3 + static_cast<int>(next() * 2.99f), MeshShape::MeshShape_Sphere,
-              glm::vec3(0.16f + 0.08f * next()), {x, 0.2f, z}, {}, 5);
+        b.Add(0, 3 + static_cast<int>(next() * 2.99f), MeshShape::MeshShape_Box,
+              glm::vec3(0.14f + 0.08f * next()), {x, 0.2f, z}, {0, 45, 0});
   }
   b.Palette({Colour("Gravel", 0.8f, 0.74f, 0.6f), Colour("PondStone", 0.62f, 0.62f, 0.6f),
              Colour("Soil", 0.42f, 0.3f, 0.2f), Colour("FlowerRed", 0.9f, 0.3f, 0.35f),
