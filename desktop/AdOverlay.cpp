@@ -115,8 +115,10 @@ void AdOverlay::Draw(ImDrawList* list, const UiFonts& fonts, glm::vec2 screen, d
   if (source_) {
     for (const BannerOnScreen& banner : source_->GetShownBanners()) {
       const UiRect r = PlaceBanner(banner, screen, scale);
-      DrawStripes(list, r, PackColor({0.98f, 0.93f, 0.55f, 1}), PackColor({0.95f, 0.85f, 0.35f, 1}),
-                  14.0f * scale);
+      // A test ad's card: a warm gradient, lighter at the top.
+      const unsigned int light = PackColor({0.99f, 0.95f, 0.72f, 1});
+      const unsigned int deep = PackColor({0.96f, 0.84f, 0.45f, 1});
+      list->AddRectFilledMultiColor(V(r.min), V(r.max), light, light, deep, deep);
       list->AddRect(V(r.min), V(r.max), PackColor({0.45f, 0.35f, 0.05f, 1}), 0, 0, 2.0f * scale);
       const UiRect tag{r.min + 4.0f * scale, r.min + glm::vec2(34.0f, 20.0f) * scale};
       list->AddRectFilled(V(tag.min), V(tag.max), PackColor({0.2f, 0.5f, 0.9f, 1}), 3.0f * scale);
@@ -144,8 +146,9 @@ void AdOverlay::Draw(ImDrawList* list, const UiFonts& fonts, glm::vec2 screen, d
     if (auto ad = source_->GetFullScreenAd()) {
       list->AddRectFilled(ImVec2(0, 0), V(screen), PackColor({0, 0, 0, 0.78f}));
       const UiRect card = GetCardRect(screen);
-      DrawStripes(list, card, PackColor({0.22f, 0.45f, 0.75f, 1}),
-                  PackColor({0.25f, 0.5f, 0.82f, 1}), 40.0f * scale);
+      const unsigned int top = PackColor({0.30f, 0.56f, 0.88f, 1});
+      const unsigned int bottom = PackColor({0.18f, 0.38f, 0.68f, 1});
+      list->AddRectFilledMultiColor(V(card.min), V(card.max), top, top, bottom, bottom);
       list->AddRect(V(card.min), V(card.max), PackColor({1, 1, 1, 0.9f}), 0, 0, 3.0f * scale);
       UiRect title = card;
       title.max.y = card.min.y + card.Size().y * 0.45f;

@@ -14,6 +14,8 @@ PACKAGES=(
   # EGL with Mesa's surfaceless platform: the build draws the level pictures
   # and portraits (hearth render-pictures) without any display
   libegl-dev libegl-mesa0 libgl1-mesa-dri
+  # the reference GLSL compiler: a test compiles every shader for the desktop and the web
+  glslang-tools
   fonts-dejavu-core
   xvfb xauth
   # clang with libFuzzer and its sanitiser runtimes: the fuzz targets (test.sh's fuzz pass)

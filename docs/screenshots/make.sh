@@ -3,7 +3,7 @@
 #   docs/screenshots/make.sh [build]
 # Each picture is `hearth --screenshot` of its 1280 x 720 window under its own
 # virtual X server (tests/desktop/with_xvfb.sh), in a fresh data folder
-# prepared by the headless runner.
+# (with the store values its --set options give).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -17,34 +17,36 @@ shot() {  # shot NAME DATA-DIR ARGS...
   shift 2
   "$root/tests/desktop/with_xvfb.sh" "$hearth" --data-dir "$dir" --screenshot "$here/$name.png" "$@"
 }
-prepare() {  # prepare DATA-DIR KEY=VALUE...
-  local dir=$1
-  shift
-  local sets=()
-  for s in "$@"; do sets+=(--set "$s"); done
-  "$hearth" run --headless --data-dir "$dir" "${sets[@]}" --frames 1 >/dev/null 2>&1
-}
 
+# Every picture of a front-end screen is taken 3 s in, after the top ad
+# banner has loaded, so it shows what a player sees.
 # The first scene, as a new player sees it, and the credits it leads to.
-shot desktop-main-menu "$data/menu" --seconds 1
-shot desktop-credits "$data/menu" --scene Credits --seconds 1
+shot desktop-main-menu "$data/menu" --seconds 3
+shot desktop-credits "$data/menu" --scene Credits --seconds 3
 # Level selection with levels 1 to 7 open, after a click on level 4.
-prepare "$data/select" SavedLevel=6
-shot desktop-level-select "$data/select" --scene LevelSelector --input "$here/level-select.yaml" \
-  --seconds 1.5
+shot desktop-level-select "$data/select" --set SavedLevel=6 --scene LevelSelector \
+  --input "$here/level-select.yaml" --seconds 3
 # The gameplay scene at level 3: the opening overlay fading out, the
 # objective typed out, and play after its OK.
-prepare "$data/level3" Level=3
-shot desktop-gameplay-fade "$data/level3" --scene Gameplay --seconds 0.9
-shot desktop-gameplay-instructions "$data/level3" --scene Gameplay --seconds 9
-shot desktop-gameplay-play "$data/level3" --scene Gameplay --input "$here/gameplay-play.yaml" \
+shot desktop-gameplay-fade "$data/level3" --set Level=3 --scene Gameplay --seconds 0.9
+shot desktop-gameplay-instructions "$data/level3" --set Level=3 --scene Gameplay --seconds 9
+shot desktop-gameplay-play "$data/level3" --set Level=3 --scene Gameplay \
+  --input "$here/gameplay-play.yaml" --seconds 11
+# Level 1: breakfast, the family in the kitchen.
+shot kitchen "$data/level1" --set Level=1 --scene Gameplay --input "$here/kitchen.yaml" \
+  --seconds 11
+# Level 13: the school run starts at the front door.
+shot school-run "$data/level13" --set Level=13 --scene Gameplay --input "$here/gameplay-play.yaml" \
+  --seconds 11
+# Level 7: football in the garden, the camera turned towards the school.
+shot football "$data/level7" --set Level=7 --scene Gameplay --input "$here/football.yaml" \
   --seconds 11
 # Level 12: the restaurant scene's talk, the waiter's line in the chat box.
-prepare "$data/level12" Level=12
-shot desktop-talk "$data/level12" --scene Gameplay --input "$here/gameplay-talk.yaml" --seconds 33.5
+shot desktop-talk "$data/level12" --set Level=12 --scene Gameplay \
+  --input "$here/gameplay-talk.yaml" --seconds 33.5
 # Level 11 by the car on the road, looking along the street to the shop.
-prepare "$data/level11" Level=11
-shot street "$data/level11" --scene Gameplay --input "$here/street.yaml" --seconds 11
+shot street "$data/level11" --set Level=11 --scene Gameplay --input "$here/street.yaml" \
+  --seconds 11
 # The driving fixture: the drawn wheel and pedals, and the minimap.
 shot desktop-drive "$data/drive" --scene "$root/tests/fixtures/desktop_drive.yaml" \
   --input "$root/tests/fixtures/desktop_drive_input.yaml" --seconds 2

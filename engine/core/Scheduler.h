@@ -16,7 +16,7 @@
 // several kinds fall due together and are merged by order.
 #pragma once
 
-#include <coroutine>
+#include "engine/core/Coroutine.h"
 #include <cstdint>
 #include <string>
 #include <string_view>

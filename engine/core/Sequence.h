@@ -18,7 +18,7 @@
 // - Targets held through Ref may be gone after any co_await: look them up again.
 #pragma once
 
-#include <coroutine>
+#include "engine/core/Coroutine.h"
 #include <cstdint>
 #include <utility>
 

@@ -2,7 +2,10 @@
 
 #include <yaml.h>
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 
 namespace hearth::yaml {
@@ -233,10 +236,27 @@ bool FromChars(const Node& n, T& out) {
   if (s.empty()) return false;
   const char* begin = s.data();
   if (*begin == '+') ++begin;
-  auto [p, ec] = std::from_chars(begin, s.data() + s.size(), out);
-  if (ec != std::errc() || p != s.data() + s.size()) return false;
-  if constexpr (std::is_floating_point_v<T>) return std::isfinite(out);
-  return true;
+#if !defined(__cpp_lib_to_chars)
+  // Standard libraries without floating-point from_chars (libc++ 14, for
+  // WebAssembly): strtod, held to from_chars' grammar (no spaces, no hex).
+  if constexpr (std::is_floating_point_v<T>) {
+    const char* digits = *begin == '-' ? begin + 1 : begin;
+    if (!std::isdigit(static_cast<unsigned char>(*digits)) && *digits != '.') return false;
+    if (s.find_first_of("xX") != std::string::npos) return false;
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(begin, &end);
+    if (errno == ERANGE || end != s.data() + s.size()) return false;
+    out = static_cast<T>(v);
+    return std::isfinite(out);
+  } else
+#endif
+  {
+    auto [p, ec] = std::from_chars(begin, s.data() + s.size(), out);
+    if (ec != std::errc() || p != s.data() + s.size()) return false;
+    if constexpr (std::is_floating_point_v<T>) return std::isfinite(out);
+    return true;
+  }
 }
 }  // namespace
 
