@@ -169,6 +169,10 @@ int main(int argc, char** argv) {
                        ->check(CLI::Range(0, 19));
   autoplay->add_flag("--all", autoAll, "play all twenty levels in order")->excludes(levelOpt);
   autoplay->add_option("--trace", ao.trace, "trace file, - for standard output");
+  autoplay->add_option("--record", ao.record,
+                       "write the controls played as an input script (one level only); replay it "
+                       "with run --headless --set SavedLevel=N --input FILE, or in the window")
+      ->excludes(autoplay->get_option("--all"));
   autoplay->add_option("--content", autoContent, "content folder (holds build.yaml)");
   autoplay->add_option("--data-dir", autoData, "data folder (default: a new temporary one)");
   std::string autoScene;

@@ -476,7 +476,10 @@ void AutoPlayer::Drive(InputState& input, GameObject& car, const std::vector<Sho
   if (const VehicleController* vc = car.GetComponent<VehicleController>()) wheel = vc->steeringWheel.Get();
   auto steer = [&](float amount) {
     // The steering slider, dragged as a finger would: 0.5 is straight ahead.
-    if (wheel && IsOnScreen(wheel->GetGameObject())) wheel->SetValue(0.5f + 0.5f * std::clamp(amount, -1.0f, 1.0f));
+    if (!wheel || !IsOnScreen(wheel->GetGameObject())) return;
+    const float value = 0.5f + 0.5f * std::clamp(amount, -1.0f, 1.0f);
+    wheel->SetValue(value);
+    if (onSlide_) onSlide_(wheel->GetGameObject().GetPath(), wheel->GetValue());
   };
 
   if (!target || target->Contains(pos, 0.5f)) {

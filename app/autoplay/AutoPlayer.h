@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <glm/vec3.hpp>
 #include <map>
 #include <string>
@@ -64,6 +65,9 @@ class AutoPlayer {
   void Think(InputState& input);
   const LevelReport& GetReport() const { return report_; }
   bool IsDone() const;
+  // Hears of each drag of a slider (the steering wheel): its path and value.
+  using SlideObserver = std::function<void(const std::string& path, float value)>;
+  void SetSlideObserver(SlideObserver observer) { onSlide_ = std::move(observer); }
 
  private:
   void Reach(InputState& input, const std::vector<ShownButton>& buttons);
@@ -94,6 +98,7 @@ class AutoPlayer {
   PlaySettings settings_;
   PlayerView view_;
   LevelReport report_;
+  SlideObserver onSlide_;
 
   // Frames each button on screen has been there (reset when it goes).
   std::map<std::string, int64_t> shownSince_;

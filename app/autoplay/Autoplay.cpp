@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/HeadlessRunner.h"
+#include "app/autoplay/InputRecorder.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/scenes/Content.h"
@@ -78,6 +79,10 @@ int RunAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
           << '\n';
       return RunExit_BadInput;
     }
+  if (!options.record.empty() && options.levels.size() != 1) {
+    err << "hearth: --record takes one level (--level N)\n";
+    return RunExit_BadInput;
+  }
   std::unique_ptr<TemporaryFolder> temporary;
   fs::path dataDir = options.dataDir;
   if (dataDir.empty()) {
@@ -127,7 +132,16 @@ int RunAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
       return RunExit_BadInput;
     }
     autoplay::AutoPlayer player(*engine, options.play);
-    engine->GetHooks().fillInput = [&player](InputState& input) { player.Think(input); };
+    autoplay::InputRecorder recorder;
+    const bool recording = !options.record.empty();
+    if (recording)
+      player.SetSlideObserver(
+          [&recorder](const std::string& path, float value) { recorder.Slide(path, value); });
+    Engine& running = *engine;
+    engine->GetHooks().fillInput = [&player, &recorder, &running, recording](InputState& input) {
+      player.Think(input);
+      if (recording) recorder.Note(running.GetClock().frame, input);
+    };
     const float dt = static_cast<float>(options.dt);
     bool inRow = true;
     while (inRow && next < options.levels.size()) {
@@ -153,6 +167,13 @@ int RunAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
       }
     }
     engine.reset();
+    if (recording) {
+      std::string error;
+      if (!recorder.Write(options.record, error)) {
+        err << "hearth: " << error << '\n';
+        return RunExit_Failed;
+      }
+    }
   }
   if (traceOut && !traceOut->flush()) {
     err << "hearth: the trace could not be written (is the disk full?)\n";

@@ -21,6 +21,8 @@ struct AutoplayOptions {
   std::filesystem::path sceneFile;
   std::filesystem::path dataDir;    // empty: a new temporary folder, removed afterwards
   std::string trace;                // file, "-" for standard output, empty for none
+  // File for the input script of the controls played (one level only), empty for none.
+  std::filesystem::path record;
   double dt = 1.0 / 60.0;
   uint64_t seed = 0;
   bool verbose = false;

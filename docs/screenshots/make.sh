@@ -54,3 +54,22 @@ shot desktop-drive "$data/drive" --scene "$root/tests/fixtures/desktop_drive.yam
 shot models "$data/models" --scene "$root/tests/fixtures/desktop_models.yaml" --seconds 0.5
 # The widget fixture.
 shot desktop-widgets "$data/widgets" --scene "$root/tests/fixtures/desktop_panel.yaml" --seconds 0.5
+
+# Levels played by the autoplay: its controls recorded (`autoplay --record`),
+# replayed in the window, and the picture taken at a moment of the run (a
+# frame is 1/60 s in both). Each replays from a new data folder with the
+# level open, as the autoplay played it.
+level_shot() {  # level_shot NAME LEVEL SECONDS
+  local name=$1 level=$2 seconds=$3
+  "$hearth" autoplay --level "$level" --record "$data/level$level-play.yaml" >/dev/null
+  shot "$name" "$data/play$level" --set SavedLevel="$level" --input "$data/level$level-play.yaml" \
+    --seconds "$seconds"
+}
+# Frame 880: the kitchen, the mother by the counter, the daughter at the breakfast table.
+level_shot level-kitchen 1 14.67
+# Frame 1900: the car on the road past the school.
+level_shot level-school-run 2 31.67
+# Frame 1200: the father on the pitch, the line asking for a pass.
+level_shot level-football 7 20
+# Frame 1500: the terrace table, the mother seated, the waiter by her.
+level_shot level-restaurant 12 25

@@ -303,6 +303,9 @@ void Engine::SetComponentEnabled(Component& c, bool enabled) {
   if (c.enabled_ == enabled) return;
   c.enabled_ = enabled;
   if (!c.owner_ || c.owner_->standIn_) return;
+  // Switched on or off from its own object's teardown (an OnDisable or
+  // OnDestroy): the flag is kept, but nothing wakes or signs up again.
+  if (c.destroyed_ || c.owner_->tearingDown_) return;
   RefreshRunnable(c);
   if (!loading_)
     trace_.Emit(enabled ? "enable" : "disable",
@@ -391,6 +394,7 @@ void Engine::DestroyNow(GameObject& object, bool detach) {
   for (GameObject* child : children)
     if (ResolveObject(child->handle_) == child) DestroyNow(*child, false);  // not gone earlier in this batch
   object.children_.clear();
+  object.tearingDown_ = true;
   scheduler_.StopAllOf(object);
   for (auto& c : object.components_) {
     if (c->destroyed_) continue;

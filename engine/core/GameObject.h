@@ -113,6 +113,7 @@ class GameObject {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroyRequested_ = false;
+  bool tearingDown_ = false;  // its components are being disabled and destroyed now
   bool standIn_ = false;
 };
 

@@ -37,6 +37,9 @@ class InputState {
   // A click on the UI button at this object path, delivered in the next frame's input step.
   void QueueClick(std::string path) { clicks_.push_back(std::move(path)); }
   void ReleaseAll();
+  // What the front end has written for the next latch (for recording a run).
+  const std::map<std::string, float, std::less<>>& GetPendingAxes() const { return pendingAxes_; }
+  const std::vector<std::string>& GetQueuedClicks() const { return clicks_; }
 
   // [SECTION] Latching (the engine, at the start of a frame)
   void Latch();

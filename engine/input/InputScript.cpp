@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/scenes/Yaml.h"
+#include "engine/ui/Widgets.h"
 
 namespace hearth {
 
@@ -239,24 +240,29 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
         if (!ok) bad("[x, y, z] in metres");
         step.position = p;
         action = needsTarget = true;
+      } else if (key == "slide") {
+        float value = 0;
+        if (!ToFiniteFloat(v, value) || value < 0 || value > 1) bad("a slider value from 0 to 1");
+        step.slide = value;
+        action = needsTarget = true;
       } else {
         errors.push_back(At(file, k) + "unknown step key '" + key +
                          "' (at, frame, axis, down, up, press, click, call, target, arg, "
-                         "enabled, position)");
+                         "enabled, position, slide)");
       }
     }
     if ((step.at < 0) == (step.frame < 0))
       errors.push_back(At(file, n) + "a step has either 'at: seconds' or 'frame: N'");
     if (!action)
       errors.push_back(At(file, n) +
-                       "a step does something: axis, down, up, press, click, call, enabled or "
-                       "position");
+                       "a step does something: axis, down, up, press, click, call, enabled, "
+                       "position or slide");
     if (needsTarget && step.target.empty())
-      errors.push_back(At(file, n) + "a call, enabled or position step names its object: "
+      errors.push_back(At(file, n) + "a call, enabled, position or slide step names its object: "
                                      "target: /Path");
     if (!needsTarget && !step.target.empty())
       errors.push_back(At(file, n["target"]) +
-                       "target is for call, enabled and position steps");
+                       "target is for call, enabled, position and slide steps");
     if (step.arg && step.call.empty())
       errors.push_back(At(file, n["arg"]) + "arg is for call steps");
     if (!step.call.empty()) CheckCall(file, n, step, errors);
@@ -344,6 +350,12 @@ void InputScript::Run(Engine& engine, InputState& input, const InputStep& s) {
   if (s.position) {
     if (!target) return warn("position", "no such object");
     target->GetTransform().SetPosition(*s.position);
+  }
+  if (s.slide) {
+    // A finger on the slider: it moves only while its object is on screen.
+    Scrollbar* bar = target ? target->GetComponent<Scrollbar>() : nullptr;
+    if (!bar) return warn("slide", !target ? "no such object" : "no slider (Scrollbar) there");
+    if (target->IsActiveInHierarchy()) bar->SetValue(*s.slide);
   }
 }
 

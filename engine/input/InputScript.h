@@ -12,6 +12,7 @@
 //   - {at: 5, call: GameObject.SetActive, target: /Lamp, arg: 0}
 //   - {at: 5, target: /Zone, enabled: {TriggerVolume: false}}
 //   - {at: 6, target: /Player, position: [1, 0, 4]}
+//   - {frame: 7, target: /UI/Wheel, slide: 0.75}   # drag a slider (Scrollbar) to a value
 #pragma once
 
 #include <cstdint>
@@ -45,6 +46,7 @@ struct InputStep {
   std::optional<bool> setActive;                       // call: GameObject.SetActive
   std::vector<std::pair<std::string, bool>> enabled;  // component type -> enabled flag
   std::optional<glm::vec3> position;                  // world position of the target
+  std::optional<float> slide;                         // a slider (Scrollbar) dragged to 0..1
 };
 
 class InputScript {

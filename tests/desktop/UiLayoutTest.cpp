@@ -150,8 +150,9 @@ TEST(UiLayout, FrontEndScreensLayOutBelowTheTopBanner) {
     }
     for (glm::vec2 window : {glm::vec2(1280, 720), glm::vec2(2560, 1440), glm::vec2(1920, 1080)}) {
       const float inset = overlay.GetTopInset(window);
-      if (std::string(scene) == "MainMenu" || std::string(scene) == "LevelSelector")
+      if (std::string(scene) == "MainMenu" || std::string(scene) == "LevelSelector") {
         EXPECT_GT(inset, 0) << scene << ": the top banner shows";
+      }
       const SafeArea area = GetSafeArea(window, inset);
       int checked = 0;
       engine->GetActiveScene().ForEachObject([&](GameObject& o) {

@@ -23,6 +23,20 @@ class Wrecker : public Component {
   }
 };
 
+// Counts its enables; the reviver switches it back on from its own teardown.
+class Lamp : public Component {
+ public:
+  int enables = 0;
+  void OnEnable() override { ++enables; }
+};
+class Reviver : public Component {
+ public:
+  void OnDisable() override {
+    if (auto* lamp = GetGameObject().GetComponent<Lamp>()) lamp->SetEnabled(true);
+  }
+  void OnDestroy() override { OnDisable(); }
+};
+
 std::vector<std::string> Names(const std::vector<GameObject*>& objects) {
   std::vector<std::string> out;
   for (const GameObject* o : objects) out.push_back(o->GetName());
@@ -57,6 +71,34 @@ TEST(Teardown, DestroysAskedForWhileAScenesObjectsGoAreForgottenWithThem) {
   engine->CreateObject("C");
   engine.Frames(2);  // the queue holds nothing of the old scene (AddressSanitizer would tell)
   EXPECT_EQ(Names(engine->GetActiveScene().GetRoots()), (std::vector<std::string>{"C"}));
+}
+
+// A renderer switched back on while its object is being taken down would
+// sign up again with its system and be left there when the object is freed.
+TEST(Teardown, AComponentSwitchedOnWhileItsObjectGoesIsNotWokenAgain) {
+  Registry::Get().Register<Lamp>("Lamp");
+  Registry::Get().Register<Reviver>("Reviver");
+  test::TestEngine engine({.systems = false});
+  GameObject& room = engine->CreateObject("Room");
+  auto* lamp = room.AddComponent<Lamp>();
+  room.AddComponent<Reviver>();
+  engine.Frame();
+  lamp->SetEnabled(false);
+  ASSERT_EQ(lamp->enables, 1);
+  engine->Destroy(room);
+  int enablesAtTheEnd = -1;
+  struct Watch : Component {
+    int* out = nullptr;
+    Lamp* lamp = nullptr;
+    void OnDestroy() override { *out = lamp->enables; }
+  };
+  Registry::Get().Register<Watch>("TeardownWatch");
+  auto* watch = room.AddComponent<Watch>();
+  watch->out = &enablesAtTheEnd;
+  watch->lamp = lamp;
+  engine.Frame();
+  EXPECT_EQ(enablesAtTheEnd, 1);
+  EXPECT_EQ(engine->Find("/Room"), nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
+#include "engine/ui/Widgets.h"
 #include "tests/support/TestEngine.h"
 
 namespace hearth {
@@ -60,7 +61,7 @@ TEST_F(InputScriptTest, RefusesWhatItCannotPlay) {
       {"- {down: Jump}\n", "s.yaml:1:3: a step has either 'at: seconds' or 'frame: N'"},
       {"- {at: 1}\n", "s.yaml:1:3: a step does something"},
       {"- {at: 1, frame: 2, up: Jump}\n", "s.yaml:1:3: a step has either"},
-      {"- {at: 1, call: Tally.Bump}\n", "s.yaml:1:3: a call, enabled or position step names"},
+      {"- {at: 1, call: Tally.Bump}\n", "s.yaml:1:3: a call, enabled, position or slide step names"},
       {"- {at: 1, target: /T, call: TallyBump}\n", "s.yaml:1:29: call: expected Type.Operation"},
       {"- {at: .nan, down: Jump}\n", "s.yaml:1:8: at: expected seconds"},
       {"- {at: nan, down: Jump}\n", "s.yaml:1:8: at: expected seconds"},
@@ -92,6 +93,9 @@ TEST_F(InputScriptTest, RefusesWhatItCannotPlay) {
        "s.yaml:1:40: enabled Tally: expected true or false"},
       {"- {at: 0, target: /T, position: [1, 2]}\n", "s.yaml:1:33: position: expected [x, y, z]"},
       {"- {at: 0, target: /T, position: [1, .nan, 2]}\n", "s.yaml:1:33: position: expected"},
+      {"- {at: 0, target: /T, slide: 1.5}\n", "s.yaml:1:30: slide: expected a slider value"},
+      {"- {at: 0, target: /T, slide: .nan}\n", "s.yaml:1:30: slide: expected a slider value"},
+      {"- {at: 0, slide: 0.5}\n", "s.yaml:1:3: a call, enabled, position or slide step names"},
       {"- {at: 0, hold: Jump}\n", "s.yaml:1:11: unknown step key 'hold'"},
       {"{at: 0, down: Jump}\n", "s.yaml:1:1: an input script is a list of steps"},
   };
@@ -144,6 +148,20 @@ TEST_F(InputScriptTest, SetsActiveFlagsEnabledFlagsAndPositions) {
   EXPECT_FALSE(tally->IsEnabled());
   EXPECT_EQ(lamp.GetTransform().GetPosition(), glm::vec3(1, 2, 3));
   EXPECT_TRUE(engine.HasLine("warning", "s.yaml:4: position on /Nowhere: no such object"));
+}
+
+// A slide moves a slider only while it is on screen, as a finger would.
+TEST_F(InputScriptTest, SlidesASliderThatIsShown) {
+  GameObject& wheel = engine->CreateObject("Wheel");
+  Scrollbar* bar = wheel.AddComponent<Scrollbar>();
+  engine->CreateObject("Lamp");
+  Play("- {frame: 1, target: /Wheel, slide: 0.25}\n"
+       "- {frame: 2, target: /Wheel, call: GameObject.SetActive, arg: 0}\n"
+       "- {frame: 3, target: /Wheel, slide: 0.75}\n"
+       "- {frame: 3, target: /Lamp, slide: 0.5}\n",
+       3);
+  EXPECT_FLOAT_EQ(bar->GetValue(), 0.25f);
+  EXPECT_TRUE(engine.HasLine("warning", "s.yaml:4: slide on /Lamp: no slider (Scrollbar) there"));
 }
 
 }  // namespace

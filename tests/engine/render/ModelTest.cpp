@@ -170,7 +170,9 @@ TEST(Models, EveryStateTheGameplaySceneAnimatesHasAPoseOnEveryModelItMoves) {
     models.insert(m->name);
     EXPECT_EQ(r->size, m->drawnSize) << r->GetGameObject().GetPath() << " squeezes its model";
     if (m->rig != ModelRig::Rig_Figure && m->rig != ModelRig::Rig_Dog) continue;
-    if (!r->pose.empty()) EXPECT_TRUE(m->HasState(r->pose)) << r->GetGameObject().GetPath();
+    if (!r->pose.empty()) {
+      EXPECT_TRUE(m->HasState(r->pose)) << r->GetGameObject().GetPath();
+    }
     for (GameObject* o = &r->GetGameObject(); o; o = o->GetParent()) {
       if (const Animator* a = o->GetComponent<Animator>()) {
         for (const AnimatorState& state : a->states)

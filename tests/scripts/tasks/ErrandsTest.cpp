@@ -108,9 +108,12 @@ TEST_P(DropSchoolOrder, ChildrenGetOutInTurnAndWalkASecondLater) {
   EXPECT_TRUE(near(done, c.done)) << c.name << " done at " << done;
   EXPECT_EQ(seats->CarSon->IsActiveSelf(), !c.son) << c.name;
   EXPECT_EQ(seats->CarDaughter->IsActiveSelf(), !c.daughter) << c.name;
-  if (c.son) EXPECT_EQ(gm->Son->GetComponent<NavMeshTest>()->Destination.Get(), school.Get());
-  if (c.daughter)
+  if (c.son) {
+    EXPECT_EQ(gm->Son->GetComponent<NavMeshTest>()->Destination.Get(), school.Get());
+  }
+  if (c.daughter) {
     EXPECT_NEAR(gm->Daughter->GetTransform().GetPosition().x, outAt[1].x, 1e-3) << "at her place";
+  }
   EXPECT_EQ(gm->Father->IsActiveSelf(), c.father) << c.name;
   EXPECT_EQ(gm->Mother->IsActiveSelf(), c.mother) << c.name;
   if (c.father) {

@@ -83,7 +83,9 @@ TEST_P(FootballPlan, TheStartOfAPassDecidesFromTheCount) {
     }
     EXPECT_EQ(ball->count, static_cast<int>(i) + 1) << "counted when the pass lands";
   }
-  if (!c.decidedBy) EXPECT_FALSE(Succeeded() || Failed());
+  if (!c.decidedBy) {
+    EXPECT_FALSE(Succeeded() || Failed());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Plans, FootballPlan,

@@ -334,8 +334,9 @@ TEST_P(Seating, TheSitterIsPlacedThenAnimatedAndTheZoneGoes) {
   engine.Seconds(4);
   if (lamp < 0 && IsActive("/Props/Lamp")) lamp = 99;
   EXPECT_EQ(lamp >= 0, c.switched) << c.name;
-  if (c.switched && c.delay <= 3)
+  if (c.switched && c.delay <= 3) {
     EXPECT_NEAR(lamp, std::max(c.delay, 0) + (c.delay == 0 ? 1.0 / 60 : 0), kFrameSlack) << c.name;
+  }
   EXPECT_FALSE(her.GetComponent<PlayerMove>()->IsEnabled()) << "never handed back";
 }
 
