@@ -160,6 +160,8 @@ build_bullet() {
 }
 
 build_recastnavigation() {
+  # Never install through the link to the system's headers made below.
+  if [ -L "$prefix/include/recastnavigation" ]; then rm "$prefix/include/recastnavigation"; fi
   cmake_lib recastnavigation "$(source_dir recastnavigation)" \
     -DRECASTNAVIGATION_DEMO=OFF -DRECASTNAVIGATION_TESTS=OFF -DRECASTNAVIGATION_EXAMPLES=OFF
 }
