@@ -201,23 +201,31 @@ cmake_lib() {
   cmake --install "$work/$name" >"$work/$name.install.log" 2>&1 || return 1
 }
 
+# A pkg-config file in the prefix for a library whose build writes none:
+# file name, Name, Description, Version, Requires, Cflags, Libs.
+write_pc() {
+  {
+    echo "prefix=$prefix"
+    echo 'libdir=${prefix}/lib'
+    echo 'includedir=${prefix}/include'
+    echo
+    echo "Name: $2"
+    echo "Description: $3"
+    echo "Version: $4"
+    [ -n "$5" ] && echo "Requires: $5"
+    echo "Cflags: $6"
+    echo "Libs: $7"
+  } >"$prefix/lib/pkgconfig/$1.pc"
+}
+
 build_libyaml() {
   cmake_lib libyaml "$(source_dir libyaml)" -DBUILD_TESTING=OFF -DINSTALL_CMAKE_DIR=lib/cmake/yaml
   # Its CMake build writes no pkg-config file.
   local v
   v=$(sed -n 's/^set (YAML_VERSION_\(MAJOR\|MINOR\|PATCH\) \([0-9]*\)).*/\2/p' \
     "$(source_dir libyaml)/CMakeLists.txt" | paste -sd.)
-  cat >"$prefix/lib/pkgconfig/yaml-0.1.pc" <<EOF
-prefix=$prefix
-libdir=\${prefix}/lib
-includedir=\${prefix}/include
-
-Name: LibYAML
-Description: Library to parse and emit YAML
-Version: ${v:-0.2.5}
-Cflags: -I\${includedir} -DYAML_DECLARE_STATIC
-Libs: -L\${libdir} -lyaml
-EOF
+  write_pc yaml-0.1 LibYAML "Library to parse and emit YAML" "${v:-0.2.5}" "" \
+    "-I\${includedir} -DYAML_DECLARE_STATIC" "-L\${libdir} -lyaml"
 }
 
 build_bullet() {
@@ -254,18 +262,8 @@ build_libsdl2_mixer() {
   local v
   v=$(sed -n 's/^set(MAJOR_VERSION \([0-9]*\)).*/\1/p;s/^set(MINOR_VERSION \([0-9]*\)).*/\1/p;s/^set(MICRO_VERSION \([0-9]*\)).*/\1/p' \
     "$(source_dir libsdl2-mixer)/CMakeLists.txt" | paste -sd.)
-  cat >"$prefix/lib/pkgconfig/SDL2_mixer.pc" <<EOF
-prefix=$prefix
-libdir=\${prefix}/lib
-includedir=\${prefix}/include
-
-Name: SDL2_mixer
-Description: mixer library for Simple DirectMedia Layer (WAV only), for WebAssembly
-Version: ${v:-2}
-Requires: sdl2
-Cflags: -I\${includedir}/SDL2
-Libs: -L\${libdir} -lSDL2_mixer
-EOF
+  write_pc SDL2_mixer SDL2_mixer "mixer library for Simple DirectMedia Layer (WAV only)" \
+    "${v:-2}" sdl2 "-I\${includedir}/SDL2" "-L\${libdir} -lSDL2_mixer"
 }
 
 build_imgui() {
@@ -289,17 +287,8 @@ build_imgui() {
     "$dir"/backends/imgui_impl_opengl3_loader.h "$prefix/include/imgui/backends/" 2>/dev/null || true
   local v
   v=$(sed -n 's/^#define IMGUI_VERSION[[:space:]]*"\(.*\)".*/\1/p' "$dir/imgui.h")
-  cat >"$prefix/lib/pkgconfig/imgui.pc" <<EOF
-prefix=$prefix
-libdir=\${prefix}/lib
-includedir=\${prefix}/include
-
-Name: imgui
-Description: Dear ImGui, with its SDL2 and OpenGL ES 3 back ends, for WebAssembly
-Version: ${v:-0}
-Cflags: -I\${includedir}/imgui -DIMGUI_IMPL_OPENGL_ES3
-Libs: -L\${libdir} -limgui
-EOF
+  write_pc imgui imgui "Dear ImGui, with its SDL2 and OpenGL ES 3 back ends, for WebAssembly" \
+    "${v:-0}" "" "-I\${includedir}/imgui -DIMGUI_IMPL_OPENGL_ES3" "-L\${libdir} -limgui"
 }
 
 mkdir -p "$src" "$work" "$prefix/lib/pkgconfig" "$prefix/include"
