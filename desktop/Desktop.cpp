@@ -69,7 +69,9 @@ class DesktopApp {
   bool Start();
   // One frame: events, play, drawing. False when the game is over (the code in exitCode_).
   bool Frame();
+#if defined(__EMSCRIPTEN__)
   RunningGame View() const;
+#endif
   int GetExitCode() const { return exitCode_; }
 
  private:
@@ -440,6 +442,7 @@ bool DesktopApp::Frame() {
   return true;
 }
 
+#if defined(__EMSCRIPTEN__)
 RunningGame DesktopApp::View() const {
   RunningGame view;
   view.engine = engine_.get();
@@ -457,6 +460,7 @@ RunningGame DesktopApp::View() const {
   }
   return view;
 }
+#endif
 
 }  // namespace
 
