@@ -6,8 +6,10 @@
 #include <limits>
 #include <map>
 #include <queue>
+#include <string>
 #include <tuple>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -42,6 +44,12 @@ glm::vec3 Crossing(glm::vec3 p, glm::vec3 d, glm::vec3 q, glm::vec3 e) {
 }  // namespace
 
 // [SECTION] RoadPath
+
+void RoadPath::OnLoaded() {
+  if (points.size() < 2)
+    Engine::Get().ReportContentError(GetGameObject().GetPath() + ": RoadPath needs two points or more, has " +
+                                     std::to_string(points.size()) + "; no road is made of it");
+}
 
 void RoadPath::Register(TypeBuilder<RoadPath>& t) {
   t.Field("points", &RoadPath::points).Field("lane", &RoadPath::lane);
@@ -200,9 +208,17 @@ std::vector<glm::vec3> RoadMap::Route(glm::vec3 from, glm::vec3 heading, glm::ve
     way.push_back(goal.point);
   } else {
     way.push_back(pts[0] + RightOf(dirs[0]) * keep[0]);
-    for (size_t i = 1; i < dirs.size(); ++i)
-      way.push_back(Crossing(pts[i - 1] + RightOf(dirs[i - 1]) * keep[i - 1], dirs[i - 1],
-                             pts[i] + RightOf(dirs[i]) * keep[i], dirs[i]));
+    for (size_t i = 1; i < dirs.size(); ++i) {
+      const glm::vec3 before = pts[i - 1] + RightOf(dirs[i - 1]) * keep[i - 1];
+      const glm::vec3 after = pts[i] + RightOf(dirs[i]) * keep[i];
+      // Turning round at a dead end: across from one lane to the other.
+      if (glm::dot(dirs[i - 1], dirs[i]) < -0.5f) {
+        way.push_back(pts[i] + RightOf(dirs[i - 1]) * keep[i - 1]);
+        way.push_back(after);
+        continue;
+      }
+      way.push_back(Crossing(before, dirs[i - 1], after, dirs[i]));
+    }
     way.push_back(goal.point + RightOf(dirs.back()) * keep.back());
   }
   way.push_back(to);

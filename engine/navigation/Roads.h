@@ -33,6 +33,8 @@ class RoadPath : public Component {
   std::vector<glm::vec3> points;  // the centre line, in order, in the object's space
   float lane = 2.0f;              // metres to the right of the centre line that traffic keeps
 
+  // A road needs two points or more (fewer are reported, and make no road).
+  void OnLoaded() override;
   static void Register(TypeBuilder<RoadPath>& t);
 };
 
