@@ -47,6 +47,10 @@ shot desktop-talk "$data/level12" --set Level=12 --scene Gameplay \
 # Level 11 by the car on the road, looking along the street to the shop.
 shot street "$data/level11" --set Level=11 --scene Gameplay --input "$here/street.yaml" \
   --seconds 11
+# The town from above: the gameplay scene's materials, then the overhead view.
+{ sed -n '/^materials:/,/^objects:/p' "$root/content/scenes/Gameplay.yaml" | sed '$d'
+  grep -v '^name:' "$here/town-overhead.yaml"; } > "$data/town-overhead.yaml"
+shot town-overhead "$data/town" --scene "$data/town-overhead.yaml" --seconds 0.5
 # The driving fixture: the drawn wheel and pedals, and the minimap.
 shot desktop-drive "$data/drive" --scene "$root/tests/fixtures/desktop_drive.yaml" \
   --input "$root/tests/fixtures/desktop_drive_input.yaml" --seconds 2
