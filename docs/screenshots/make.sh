@@ -71,8 +71,8 @@ level_shot() {  # level_shot NAME LEVEL SECONDS
 }
 # Frame 880: the kitchen, the mother by the counter, the daughter at the breakfast table.
 level_shot level-kitchen 1 14.67
-# Frame 1900: the car on the road past the school.
-level_shot level-school-run 2 31.67
+# Frame 2280: the car on the road by the school, slowing for the drop-off.
+level_shot level-school-run 2 38
 # Frame 1200: the father on the pitch, the line asking for a pass.
 level_shot level-football 7 20
 # Frame 1500: the terrace table, the mother seated, the waiter by her.
