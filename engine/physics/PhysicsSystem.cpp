@@ -102,7 +102,7 @@ struct PhysicsSystem::Record {
   bool moved = false;     // in moved_
 
   bool IsEmpty() const { return colliders.empty() && !mover && !body; }
-  glm::vec3 MoverOffset() const { return mover ? mover->center * scale : glm::vec3(0.0f); }
+  glm::vec3 MoverOffset() const { return mover ? mover->center.Get() * scale : glm::vec3(0.0f); }
 };
 
 // [SECTION] Set-up
@@ -336,6 +336,11 @@ void PhysicsSystem::SyncPoses(bool shapes) {
 }
 
 void PhysicsSystem::CheckShapes() {
+  // Every record took its colliders' shapes when it was built: unless a
+  // collider field was written since the last comparison, they all still match.
+  const uint64_t edits = colliderEdits.load(std::memory_order_relaxed);
+  if (edits == comparedEdits_) return;
+  comparedEdits_ = edits;
   if (checksStale_) {
     shapeChecks_.clear();
     for (Record* r : order_) {

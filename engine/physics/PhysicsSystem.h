@@ -13,7 +13,8 @@
 //   enter, stay and exit reports in that order, each pair in a fixed order.
 // - The system watches the transforms of the objects it keeps (Transform.h):
 //   only objects that moved, or whose parents moved, are brought up to date;
-//   collider fields, being plain fields, are compared once a step.
+//   collider fields are compared with what was built at the first step after
+//   any of them was written (ColliderField counts writes).
 #pragma once
 
 #include <map>
@@ -107,6 +108,7 @@ class PhysicsSystem : public EngineSystem {
   };
   std::vector<ShapeCheck> shapeChecks_;
   bool checksStale_ = true;
+  uint64_t comparedEdits_ = ~uint64_t{0};  // the collider edits counted at the last comparison
   std::vector<Record*> bodyRecords_;  // records with a body in the world, made with the checks
   bool bodiesStale_ = true;
   std::vector<Record*> reshaped_;  // scratch
