@@ -20,7 +20,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -112,9 +111,12 @@ class PhysicsSystem : public EngineSystem {
   std::vector<Record*> bodyRecords_;  // records with a body in the world, made with the checks
   bool bodiesStale_ = true;
   std::vector<Record*> reshaped_;  // scratch
-  // Contacts by (trigger key, other key); exits of this report still to deliver.
-  std::set<std::pair<uint64_t, uint64_t>> contacts_;
-  std::set<std::pair<uint64_t, uint64_t>> exiting_;
+  // Contacts by (trigger key, other key), sorted; exits of this report still
+  // to deliver, sorted; and the report's scratch lists.
+  using ContactPair = std::pair<uint64_t, uint64_t>;
+  std::vector<ContactPair> contacts_;
+  std::vector<ContactPair> exiting_;
+  std::vector<ContactPair> now_, enters_, stays_, exits_;
   std::vector<detail::OverlapPair> overlaps_;  // scratch
 };
 
