@@ -449,7 +449,8 @@ void PhysicsSystem::ReportContacts() {
     if (!Reportable(a) || !Reportable(b)) return;
     engine_.DispatchTrigger(phase, *a, *b);
   };
-  for (const ContactPair& pair : enters_) deliver(TriggerPhase::TriggerPhase_Enter, pair, contacts_);
+  for (const ContactPair& pair : enters_)
+    deliver(TriggerPhase::TriggerPhase_Enter, pair, contacts_);
   for (const ContactPair& pair : stays_) deliver(TriggerPhase::TriggerPhase_Stay, pair, contacts_);
   for (const ContactPair& pair : exits_) deliver(TriggerPhase::TriggerPhase_Exit, pair, exiting_);
   exiting_.clear();
