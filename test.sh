@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Hearth and runs every test through CTest,
-# in three passes:
+# in four passes:
 #   default  the release build (build/): the whole suite
+#   web      the browser test (tests/web) in headless Chromium: the game's
+#            page (build-web/page, built with the web preset) played by touch,
+#            and the test's own stand-in cases; where the tree has no page
+#            yet (no web/ folder) only the stand-in cases run
 #   debug    the debug build (build-debug/) under AddressSanitizer and
 #            UndefinedBehaviorSanitizer, stopping at the first finding: the
 #            whole suite once more
 #   fuzz     the libFuzzer targets (build-fuzz/, clang), each fuzzed for a
 #            short while; skipped where clang has no libFuzzer
-# HEARTH_PASSES picks passes (default "default debug fuzz"); arguments go to
+# HEARTH_PASSES picks passes (default "default web debug fuzz"); arguments go to
 # every ctest run (a test name filter, say: ./test.sh -R Settings).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
 jobs=$(nproc)
-passes=${HEARTH_PASSES:-default debug fuzz}
+passes=${HEARTH_PASSES:-default web debug fuzz}
 
 for pass in $passes; do
   echo "== $pass pass"
@@ -22,6 +26,24 @@ for pass in $passes; do
       cmake --preset default >/dev/null
       cmake --build build -j"$jobs"
       ctest --test-dir build --output-on-failure --timeout 600 -j"$jobs" "$@"
+      ;;
+    web)
+      ./tools/web-test-deps.sh
+      page=""
+      if [ -d web ]; then
+        # The tree has the game's page: set-up, build and page must all work,
+        # or the pass fails. The web build packs pictures the native build draws.
+        ./tools/web-deps.sh
+        cmake --preset default >/dev/null
+        cmake --build build -j"$jobs"
+        cmake --preset web >/dev/null
+        cmake --build --preset web -j"$jobs"
+        page=$PWD/build-web/page
+      else
+        echo "no web page in this tree (no web/ folder): the page test is skipped; the stand-in cases run"
+      fi
+      cmake -S tests/web -B build-web/tests -G Ninja -DHEARTH_WEB_PAGE="$page" >/dev/null
+      ctest --test-dir build-web/tests --output-on-failure -j"$jobs" "$@"
       ;;
     debug)
       cmake --preset debug >/dev/null
@@ -47,7 +69,7 @@ for pass in $passes; do
       ctest --test-dir build-fuzz --output-on-failure -j"$jobs" "$@"
       ;;
     *)
-      echo "unknown pass '$pass' (default, debug, fuzz)" >&2
+      echo "unknown pass '$pass' (default, web, debug, fuzz)" >&2
       exit 2
       ;;
   esac

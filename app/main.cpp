@@ -1,8 +1,10 @@
 // hearth: the desktop game (no subcommand), the headless runner (`run
 // --headless`) and the content checker (`check`).
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -30,14 +32,31 @@ bool ParseSet(const std::string& text, std::pair<std::string, int>& out) {
   return true;
 }
 
+// The whole text as a number, in the form from_chars reads (no leading
+// blank or plus sign, no hex).
+bool ReadNumber(const std::string& text, double& v) {
+#if defined(__EMSCRIPTEN__)
+  // The browser build's C++ library has no from_chars for floating point.
+  if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-' ||
+                        text[0] == '.' || std::isalpha(static_cast<unsigned char>(text[0]))))
+    return false;
+  if (text.find_first_of("xX") != std::string::npos) return false;
+  char* end = nullptr;
+  v = std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size();
+#else
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, v);
+  return ec == std::errc() && p == end;
+#endif
+}
+
 // A check that reads the value as a number and says, in a sentence, what it must be.
 CLI::Validator NumberCheck(double low, bool lowIncluded, double high, std::string must) {
   return CLI::Validator(
       [=](std::string& text) -> std::string {
         double v = 0;
-        const char* end = text.data() + text.size();
-        auto [p, ec] = std::from_chars(text.data(), end, v);
-        bool ok = ec == std::errc() && p == end && std::isfinite(v) &&
+        bool ok = ReadNumber(text, v) && std::isfinite(v) &&
                   (lowIncluded ? v >= low : v > low) && v <= high;
         return ok ? std::string() : "must be " + must + ", not '" + text + "'";
       },

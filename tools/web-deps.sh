@@ -33,7 +33,7 @@ fi
 eval "$(emcc_env)"
 
 # Debian source package, and the library its build leaves in the prefix.
-LIBS=(libyaml bullet recastnavigation libsdl2 imgui)
+LIBS=(libyaml bullet recastnavigation libsdl2 libsdl2-mixer imgui)
 
 all_built=1
 for lib in "${LIBS[@]}"; do
@@ -50,7 +50,7 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 
 need=()
-for p in emscripten dpkg-dev cmake ninja-build pkg-config; do
+for p in emscripten dpkg-dev cmake ninja-build pkg-config curl patch; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -115,7 +115,76 @@ fetch_source() {
     return 0
   fi
   mkdir -p "$src"
-  (cd "$src" && apt-get source -qq "$pkg" >/dev/null)
+  (cd "$src" && apt-get source -qq "$pkg" >/dev/null) && return 0
+  # The suite's own source can be gone from the mirror (bookworm's Recast/Detour
+  # tarballs answer 404); some have a newer Debian source, pinned here.
+  [ -n "${PINNED[$pkg]:-}" ] || return 1
+  fetch_pinned "$pkg"
+}
+
+# Debian sources from a newer suite, fetched from the mirror apt uses when the
+# machine's own suite cannot supply them: package -> "version file:sha256 ...".
+# The sums are those of Debian's signed Sources index of that suite; a file
+# whose sum differs is refused.
+declare -A PINNED=(
+  [recastnavigation]="1.6.0 recastnavigation_1.6.0+dfsg.orig.tar.gz:d2f4a25e6e21d72f0cea4dd45152c790ffb312d7675582126602242102bdfec7 recastnavigation_1.6.0+dfsg-3.debian.tar.xz:451cf5e1c772c2ecb6af085f662b14cfbd99611fd076b1907836d2cd18dffd30"
+)
+
+# The first Debian archive (not the security one) in apt's source lists.
+debian_mirror() {
+  local uri
+  uri=$( { sed -n 's/^URIs:[[:space:]]*//p' /etc/apt/sources.list.d/*.sources 2>/dev/null
+           sed -n 's/^[[:space:]]*deb\(-src\)\?[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\?\([^[:space:]]*\).*/\3/p' \
+             /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null; } |
+         tr ' ' '\n' | grep -E '^https?://' | grep -v security | head -n1)
+  echo "${uri:-http://deb.debian.org/debian}"
+}
+
+fetch_pinned() {
+  local pkg="$1" spec version files f name sum url got dir
+  spec="${PINNED[$pkg]}"
+  version="${spec%% *}"
+  files="${spec#* }"
+  url="$(debian_mirror)/pool/main/${pkg:0:1}/$pkg"
+  echo "web-deps: $pkg: no source from apt; fetching Debian's $version source from $url" >&2
+  for f in $files; do
+    name="${f%%:*}"
+    sum="${f#*:}"
+    if [ ! -e "$src/$name" ]; then
+      curl -fsS -o "$src/$name.part" "$url/$name" || { rm -f "$src/$name.part"; return 1; }
+      mv "$src/$name.part" "$src/$name"
+    fi
+    got=$(sha256sum "$src/$name" | cut -d' ' -f1)
+    if [ "$got" != "$sum" ]; then
+      echo "web-deps: $name: sha256 $got is not the expected $sum; refusing it" >&2
+      rm -f "$src/$name"
+      return 1
+    fi
+  done
+  dir="$src/$pkg-$version"
+  rm -rf "$dir.tmp"
+  mkdir -p "$dir.tmp"
+  for f in $files; do
+    name="${f%%:*}"
+    case "$name" in
+      *.orig.tar.*) tar -xf "$src/$name" -C "$dir.tmp" --strip-components=1 || return 1 ;;
+    esac
+  done
+  for f in $files; do
+    name="${f%%:*}"
+    case "$name" in
+      *.debian.tar.*) tar -xf "$src/$name" -C "$dir.tmp" || return 1 ;;
+    esac
+  done
+  # Debian's patches, in the order of their series, as dpkg-source applies them.
+  if [ -f "$dir.tmp/debian/patches/series" ]; then
+    local p
+    while read -r p _; do
+      case "$p" in ''|\#*) continue ;; esac
+      patch -d "$dir.tmp" -p1 -s -N -i "debian/patches/$p" || { echo "web-deps: $pkg: patch $p does not apply" >&2; return 1; }
+    done <"$dir.tmp/debian/patches/series"
+  fi
+  mv "$dir.tmp" "$dir"
 }
 
 source_dir() {
@@ -132,23 +201,31 @@ cmake_lib() {
   cmake --install "$work/$name" >"$work/$name.install.log" 2>&1 || return 1
 }
 
+# A pkg-config file in the prefix for a library whose build writes none:
+# file name, Name, Description, Version, Requires, Cflags, Libs.
+write_pc() {
+  {
+    echo "prefix=$prefix"
+    echo 'libdir=${prefix}/lib'
+    echo 'includedir=${prefix}/include'
+    echo
+    echo "Name: $2"
+    echo "Description: $3"
+    echo "Version: $4"
+    [ -n "$5" ] && echo "Requires: $5"
+    echo "Cflags: $6"
+    echo "Libs: $7"
+  } >"$prefix/lib/pkgconfig/$1.pc"
+}
+
 build_libyaml() {
   cmake_lib libyaml "$(source_dir libyaml)" -DBUILD_TESTING=OFF -DINSTALL_CMAKE_DIR=lib/cmake/yaml
   # Its CMake build writes no pkg-config file.
   local v
   v=$(sed -n 's/^set (YAML_VERSION_\(MAJOR\|MINOR\|PATCH\) \([0-9]*\)).*/\2/p' \
     "$(source_dir libyaml)/CMakeLists.txt" | paste -sd.)
-  cat >"$prefix/lib/pkgconfig/yaml-0.1.pc" <<EOF
-prefix=$prefix
-libdir=\${prefix}/lib
-includedir=\${prefix}/include
-
-Name: LibYAML
-Description: Library to parse and emit YAML
-Version: ${v:-0.2.5}
-Cflags: -I\${includedir} -DYAML_DECLARE_STATIC
-Libs: -L\${libdir} -lyaml
-EOF
+  write_pc yaml-0.1 LibYAML "Library to parse and emit YAML" "${v:-0.2.5}" "" \
+    "-I\${includedir} -DYAML_DECLARE_STATIC" "-L\${libdir} -lyaml"
 }
 
 build_bullet() {
@@ -160,7 +237,7 @@ build_bullet() {
 }
 
 build_recastnavigation() {
-  # Never install through the link to the system's headers made below.
+  # An older set-up linked the system's headers here: never install through it.
   if [ -L "$prefix/include/recastnavigation" ]; then rm "$prefix/include/recastnavigation"; fi
   cmake_lib recastnavigation "$(source_dir recastnavigation)" \
     -DRECASTNAVIGATION_DEMO=OFF -DRECASTNAVIGATION_TESTS=OFF -DRECASTNAVIGATION_EXAMPLES=OFF
@@ -172,6 +249,21 @@ build_libsdl2() {
   cmake_lib libsdl2 "$(source_dir libsdl2)" \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON \
     -DSDL_THREADS=OFF
+}
+
+build_libsdl2_mixer() {
+  # Only WAV: the game makes its own sounds and loads nothing else.
+  cmake_lib libsdl2-mixer "$(source_dir libsdl2-mixer)" \
+    -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
+    -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
+    -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON \
+    -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DCMAKE_PREFIX_PATH="$prefix" || return 1
+  # It writes a pkg-config file only for a shared build.
+  local v
+  v=$(sed -n 's/^set(MAJOR_VERSION \([0-9]*\)).*/\1/p;s/^set(MINOR_VERSION \([0-9]*\)).*/\1/p;s/^set(MICRO_VERSION \([0-9]*\)).*/\1/p' \
+    "$(source_dir libsdl2-mixer)/CMakeLists.txt" | paste -sd.)
+  write_pc SDL2_mixer SDL2_mixer "mixer library for Simple DirectMedia Layer (WAV only)" \
+    "${v:-2}" sdl2 "-I\${includedir}/SDL2" "-L\${libdir} -lSDL2_mixer"
 }
 
 build_imgui() {
@@ -195,17 +287,8 @@ build_imgui() {
     "$dir"/backends/imgui_impl_opengl3_loader.h "$prefix/include/imgui/backends/" 2>/dev/null || true
   local v
   v=$(sed -n 's/^#define IMGUI_VERSION[[:space:]]*"\(.*\)".*/\1/p' "$dir/imgui.h")
-  cat >"$prefix/lib/pkgconfig/imgui.pc" <<EOF
-prefix=$prefix
-libdir=\${prefix}/lib
-includedir=\${prefix}/include
-
-Name: imgui
-Description: Dear ImGui, with its SDL2 and OpenGL ES 3 back ends, for WebAssembly
-Version: ${v:-0}
-Cflags: -I\${includedir}/imgui -DIMGUI_IMPL_OPENGL_ES3
-Libs: -L\${libdir} -limgui
-EOF
+  write_pc imgui imgui "Dear ImGui, with its SDL2 and OpenGL ES 3 back ends, for WebAssembly" \
+    "${v:-0}" "" "-I\${includedir}/imgui -DIMGUI_IMPL_OPENGL_ES3" "-L\${libdir} -limgui"
 }
 
 mkdir -p "$src" "$work" "$prefix/lib/pkgconfig" "$prefix/include"
@@ -241,12 +324,6 @@ for lib in "${LIBS[@]}"; do
   touch "$prefix/.stamp-$lib"
   echo "web-deps: $lib built in $(( $(date +%s) - start )) s" >&2
 done
-if [ ! -e "$prefix/.stamp-recastnavigation" ] && [ -d /usr/include/recastnavigation ]; then
-  # Recast's headers are the same on every target: with them the engine's
-  # libraries still compile, though no program can link without the library.
-  ln -sfn /usr/include/recastnavigation "$prefix/include/recastnavigation"
-  echo "web-deps: using the system's Recast/Detour headers; no WebAssembly Recast/Detour library" >&2
-fi
 if [ ${#failed[@]} -gt 0 ]; then
   echo "web-deps: not built: ${failed[*]}" >&2
   exit 1

@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/navigation/Navigation.h"
+#include "engine/navigation/Roads.h"
 #include "engine/services/Vehicle.h"
 
 namespace hearth::autoplay {
@@ -38,6 +39,14 @@ constexpr float kTurnSpeed = 4.5f;
 constexpr float kArriveSpeed = 3.5f;
 // Frames over which the car's speed is measured.
 constexpr size_t kSpeedFrames = 10;
+// A bend sharper than this (degrees) within `kBendAhead` metres slows the car to its turning speed.
+constexpr float kBendDegrees = 30.0f;
+constexpr float kBendAhead = 15.0f;
+// A corner (a bend sharper than this) slows it further.
+constexpr float kCornerDegrees = 60.0f;
+constexpr float kCornerSpeed = 3.0f;
+// Further than this from its way along the roads (metres), the car's way is planned again.
+constexpr float kOffWay = 5.0f;
 
 float Planar(glm::vec3 v) {
   return std::hypot(v.x, v.z);
@@ -353,7 +362,24 @@ void AutoPlayer::HeadFor(const ShownMarker* target) {
   detours_ = 0;
 }
 
+void AutoPlayer::PlanDrive(glm::vec3 from, glm::vec3 heading, glm::vec3 to) {
+  // Along the roads in the car's lane; off the roads, the navmesh's way.
+  std::vector<glm::vec3> route = RoadMap::Of(engine_.GetActiveScene()).Route(from, heading, to);
+  if (route.empty()) {
+    PlanPath(from, to);
+    return;
+  }
+  path_ = std::move(route);
+  corner_ = 0;
+  pathGoal_ = to;
+  pathFrame_ = frame_;
+  onRoads_ = true;
+  offPath_ = 0.0f;
+}
+
 void AutoPlayer::PlanPath(glm::vec3 from, glm::vec3 to) {
+  onRoads_ = false;
+  offPath_ = 0.0f;
   path_.clear();
   corner_ = 0;
   pathGoal_ = to;
@@ -488,25 +514,56 @@ void AutoPlayer::Drive(InputState& input, GameObject& car, const std::vector<Sho
     return;
   }
   glm::vec3 goal = GoalOf(*target);
-  if (path_.empty() || frame_ - pathFrame_ >= kReplanFrames || Planar(goal - pathGoal_) > 0.5f)
-    PlanPath(pos, goal);
-  while (corner_ + 1 < path_.size() && Planar(path_[corner_] - pos) < 2.0f) ++corner_;
+  // A way along the roads is kept while the car is on it (planned again
+  // halfway round a corner, it would take the road the car points along).
+  if (path_.empty() || Planar(goal - pathGoal_) > 0.5f || offPath_ > kOffWay ||
+      (!onRoads_ && frame_ - pathFrame_ >= kReplanFrames))
+    PlanDrive(pos, forward, goal);
+  // The stretch of the way the car is on: the nearest to it of the next few.
+  glm::vec3 onPath = path_.front();
+  if (path_.size() >= 2) {
+    corner_ = std::max<size_t>(corner_, 1);
+    float nearest = 1e30f;
+    const size_t until = std::min(path_.size(), corner_ + 4);
+    for (size_t i = corner_, first = corner_; i < until; ++i) {
+      glm::vec3 a = path_[i - 1], d = path_[i] - a;
+      d.y = 0.0f;
+      glm::vec3 rel = pos - a;
+      rel.y = 0.0f;
+      float along = std::clamp(glm::dot(rel, d) / std::max(glm::dot(d, d), 1e-6f), 0.0f, 1.0f);
+      glm::vec3 q = a + d * along;
+      float gap = Planar(pos - q);
+      if (gap < nearest - 0.01f || (i == first && gap <= nearest)) {
+        nearest = gap;
+        corner_ = i;
+        onPath = q;
+      }
+    }
+    offPath_ = nearest;
+  }
   double left = DistanceLeft(pos);
   NoteProgress(left);
 
-  // Aim at the point a little way along the path ahead.
-  float lookahead = std::clamp(std::abs(speed) * 1.2f, 4.0f, 12.0f);
+  // Aim at the point a little way along the way ahead.
+  float lookahead = std::clamp(std::abs(speed), 4.0f, 10.0f);
   glm::vec3 aim = path_.back();
+  float bend = 0.0f;  // the sharpest turn of the way within kBendAhead metres
   {
-    glm::vec3 from = pos;
-    float budget = lookahead;
+    glm::vec3 from = onPath;
+    float budget = lookahead, run = 0.0f;
+    bool aimed = false;
     for (size_t i = corner_; i < path_.size(); ++i) {
       float seg = Planar(path_[i] - from);
-      if (seg >= budget) {
+      if (!aimed && seg >= budget) {
         aim = from + (path_[i] - from) * (budget / std::max(seg, 1e-4f));
-        break;
+        aimed = true;
       }
       budget -= seg;
+      run += seg;
+      if (i + 1 < path_.size() && run < kBendAhead && i >= 1) {
+        float turn = WrapDegrees(HeadingOf(path_[i + 1] - path_[i]) - HeadingOf(path_[i] - path_[i - 1]));
+        bend = std::max(bend, std::abs(turn));
+      }
       from = path_[i];
     }
   }
@@ -534,7 +591,8 @@ void AutoPlayer::Drive(InputState& input, GameObject& car, const std::vector<Sho
 
   steer(error / 30.0f);
   float wanted = kCruiseSpeed;
-  if (std::abs(error) > 25.0f) wanted = kTurnSpeed;
+  if (std::abs(error) > 25.0f || bend > kBendDegrees) wanted = kTurnSpeed;
+  if (bend > kCornerDegrees) wanted = kCornerSpeed;
   if (left < 12.0) wanted = std::min(wanted, kArriveSpeed);
   if (speed < wanted - 1.0f)
     pedal(Pedal::Pedal_Go, go);

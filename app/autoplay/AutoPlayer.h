@@ -5,8 +5,8 @@
 // selection; OK, Next, Close, Get in, Open door, the pass button the football
 // line names; the complete panel's Next), walks the controlled member with
 // the joystick and look axes along a navmesh path to the nearest marker, and
-// drives the car with the dashboard's steering slider and pedals. It calls no
-// operation and moves no object itself.
+// drives the car with the dashboard's steering slider and pedals along the
+// roads (RoadMap) in its lane. It calls no operation and moves no object itself.
 //
 // Progress: a level is "stuck" when the distance left to the objective it
 // heads for has not shrunk (and no button was pressed) for `stuckSeconds` of
@@ -83,6 +83,9 @@ class AutoPlayer {
   void HeadFor(const ShownMarker* target);
   // A fresh navmesh path to the target, kept until the target or its place changes.
   void PlanPath(glm::vec3 from, glm::vec3 to);
+  // The car's way: along the roads, keeping to its lane and going round
+  // rather than turning on the spot; the navmesh's way off the roads.
+  void PlanDrive(glm::vec3 from, glm::vec3 heading, glm::vec3 to);
   // The path's distance left from `from`, metres.
   double DistanceLeft(glm::vec3 from) const;
   void NoteProgress(double distanceLeft);
@@ -126,6 +129,8 @@ class AutoPlayer {
   size_t corner_ = 0;
   glm::vec3 pathGoal_{0.0f};
   int64_t pathFrame_ = -1000;
+  bool onRoads_ = false;  // the path is a way along the roads
+  float offPath_ = 0.0f;  // how far the car is from it, metres
 
   // Walking: where the member stood a moment ago, to tell when a door blocks it.
   glm::vec3 blockCheckAt_{0.0f};

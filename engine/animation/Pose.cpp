@@ -107,24 +107,47 @@ LegStep StepLeg(float phase, float stance, float contact, float kneeLift) {
   return {x, kneeLift * std::sin(kPi * s), false};
 }
 
-// The distance a foot travels on the ground in one step: what the body
-// covers while the foot is down, no more than the legs reach.
-float ContactLength(float speed, float period, float stance, float legLength) {
-  const float reach = 2.0f * legLength * std::sin(glm::radians(kMaxStrideAngle));
-  return std::clamp(speed * period * stance, -reach, reach);
+// The longest step a foot can make on the ground: from the furthest in
+// front to the furthest behind.
+float StrideReach(float legLength) {
+  return 2.0f * legLength * std::sin(glm::radians(kMaxStrideAngle));
 }
 
 struct Gait {
-  float stance;      // share of the cycle a foot is down
-  float kneeLift;    // degrees the knee bends in the swing
-  float bounce;      // metres the body rises between steps (running)
-  float armSwing;    // degrees of arm swing for a leg's degree
-  float elbow;       // degrees the elbows stay bent
-  float lean;        // degrees the body leans forward
+  float stance;    // share of the cycle a foot is down
+  float kneeLift;  // degrees the knee bends in the swing
+  float bounce;    // metres the body rises between steps (running)
+  float armSwing;  // degrees of arm swing for a leg's degree
+  float elbow;     // degrees the elbows stay bent
+  float lean;      // degrees the body leans forward
 };
 
 constexpr Gait kWalk{0.5f, 45.0f, 0.0f, 0.9f, 12.0f, 3.0f};
 constexpr Gait kRun{0.32f, 85.0f, 0.05f, 1.4f, 80.0f, 10.0f};
+
+// Share of the legs' reach a step takes when the cycle follows the distance.
+constexpr float kPacedStep = 0.8f;
+
+// The gait a moving figure shows and where in its cycle it is. The state's
+// own cycle sets the pace while its steps are within the legs' reach; faster
+// than that (the player's 6 m/s in "walk") the figure runs, one cycle per
+// fixed stride of ground covered, so its feet keep pace at any speed.
+struct Cycle {
+  const Gait* gait;
+  float phase;    // cycles completed
+  float contact;  // metres a foot moves back while down (below 0: walking backwards)
+};
+
+Cycle ChooseCycle(const PoseInput& in, const Gait& stateGait, float speed, float legLength) {
+  const float reach = StrideReach(legLength);
+  const float contact = speed * in.period * stateGait.stance;
+  if (std::abs(contact) <= reach) return {&stateGait, in.phase, contact};
+  // Paced by the distance: while a foot is down for `stance` of a cycle, the
+  // body covers that share of the stride, and backwards the cycle runs back.
+  const float step = kPacedStep * reach;
+  const float stride = step / kRun.stance;
+  return {&kRun, in.rolled / stride, step};
+}
 
 // A leg's turns for a foot `forward` of the hip: the hip swings so the
 // straight leg reaches it; the ankle keeps the sole level.
@@ -151,14 +174,17 @@ struct FigureLimbs {
   glm::vec3 rootShift{0.0f};
 };
 
-void Locomotion(const Model& m, const PoseInput& in, const Gait& g, float speed, FigureLimbs& f) {
+void Locomotion(const Model& m, const PoseInput& in, const Gait& stateGait, float speed,
+                FigureLimbs& f) {
   const FigureBuild& b = m.build;
-  const float contact = ContactLength(speed, in.period, g.stance, b.legLength);
+  const Cycle cycle = ChooseCycle(in, stateGait, speed, b.legLength);
+  const Gait& g = *cycle.gait;
+  const float contact = cycle.contact;
   const float direction = speed < 0 ? -1.0f : 1.0f;
   float lowest = b.legLength;  // hip above the ankle on the ground
   bool anyDown = false;
   for (int side = 0; side < 2; ++side) {
-    const LegStep step = StepLeg(in.phase + 0.5f * side, g.stance, contact, g.kneeLift);
+    const LegStep step = StepLeg(cycle.phase + 0.5f * side, g.stance, contact, g.kneeLift);
     const LegAngles leg = Leg(step, b.legLength);
     f.hipSwing[side] = leg.hip;
     f.knee[side] = leg.knee;
@@ -172,11 +198,10 @@ void Locomotion(const Model& m, const PoseInput& in, const Gait& g, float speed,
     f.elbow[1 - side] = g.elbow + std::max(0.0f, leg.hip * direction) * 0.4f;
   }
   const float reach = std::abs(contact) * 0.5f;
-  const float strideLow =
-      std::sqrt(std::max(b.legLength * b.legLength - reach * reach, 0.0f));
+  const float strideLow = std::sqrt(std::max(b.legLength * b.legLength - reach * reach, 0.0f));
   float height = anyDown ? lowest : strideLow;
   if (!anyDown) {  // both feet off the ground: the body flies in a small arc
-    const float p = Frac(in.phase * 2.0f);  // two flights a cycle
+    const float p = Frac(cycle.phase * 2.0f);  // two flights a cycle
     const float start = g.stance, length = 0.5f - g.stance;
     const float s = std::clamp((p - start) / std::max(length, 1e-3f), 0.0f, 1.0f);
     height += g.bounce * std::sin(kPi * s);
@@ -270,8 +295,8 @@ void SampleFigure(const Model& m, const PoseInput& in, JointTurns& turns) {
     }
     const FigureBuild& b = m.build;
     const float shin = b.legLength - b.thigh;
-    f.rootShift.y = b.thigh * std::cos(glm::radians(18.0f)) +
-                    shin * std::cos(glm::radians(18.0f)) - b.legLength;
+    f.rootShift.y = b.thigh * std::cos(glm::radians(18.0f)) + shin * std::cos(glm::radians(18.0f)) -
+                    b.legLength;
     f.spineLean = 12.0f;
   } else if (Is(s, "throw")) {
     // The right arm winds back and throws over the shoulder.
@@ -351,13 +376,14 @@ void SampleDog(const Model& m, const PoseInput& in, JointTurns& turns) {
   const bool walking = Is(s, "walk"), running = Is(s, "run");
   if (walking || running) {
     // A trot: the diagonal pairs step together.
-    const Gait& g = running ? kRun : kWalk;
-    const float contact = ContactLength(in.groundSpeed, in.period, g.stance, b.legLength);
+    const Cycle cycle = ChooseCycle(in, running ? kRun : kWalk, in.groundSpeed, b.legLength);
+    const Gait& g = *cycle.gait;
     float lowest = b.legLength;
     bool anyDown = false;
     const float offsets[4] = {0.0f, 0.5f, 0.5f, 0.0f};
     for (int leg = 0; leg < 4; ++leg) {
-      const LegStep step = StepLeg(in.phase + offsets[leg], g.stance, contact, g.kneeLift * 0.6f);
+      const LegStep step =
+          StepLeg(cycle.phase + offsets[leg], g.stance, cycle.contact, g.kneeLift * 0.6f);
       const LegAngles a = Leg(step, b.legLength);
       swing[leg] = a.hip;
       knee[leg] = a.knee;

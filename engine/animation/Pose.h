@@ -13,8 +13,9 @@
 //
 // Walking and running feet do not slide: a foot on the ground moves
 // backwards, relative to the body, at the object's measured ground speed
-// (ModelMotion), for strides the legs can make (up to about 40 degrees each
-// way; faster than that the feet slide).
+// (ModelMotion). The state's own cycle paces the steps while they are within
+// the legs' reach (about 40 degrees each way); faster than that the figure
+// runs, whatever the state, its cycle following the ground it covers.
 #pragma once
 
 #include <glm/mat4x4.hpp>

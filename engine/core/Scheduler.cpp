@@ -1,6 +1,8 @@
 #include "engine/core/Scheduler.h"
 
 #include <algorithm>
+#include <bit>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
@@ -63,14 +65,69 @@ void HeapPopTop(std::vector<T>& heap) {
   heap[i] = last;
 }
 
+// Puts the entries in resume order. A frame's due waits come from many
+// frames' scheduling and arrive in no order; sorting them by comparisons
+// mispredicts about every other branch, so larger lists go by their order's
+// digits instead (a stable radix sort over the span of orders in the list).
 template <class T>
-void SortByOrder(std::vector<T>& list) {
+void SortByOrder(std::vector<T>& list, std::vector<T>& scratch) {
   auto byOrder = [](const T& a, const T& b) { return a.order < b.order; };
-  if (!std::is_sorted(list.begin(), list.end(), byOrder))
+  if (std::is_sorted(list.begin(), list.end(), byOrder)) return;
+  const size_t n = list.size();
+  if (n < 48) {
     std::sort(list.begin(), list.end(), byOrder);
+    return;
+  }
+  uint64_t lo = list[0].order, hi = lo;
+  for (const T& e : list) {
+    lo = std::min(lo, e.order);
+    hi = std::max(hi, e.order);
+  }
+  // Digits of at most 8 bits, as few as the span of orders needs, all of one width.
+  const unsigned bits = static_cast<unsigned>(std::bit_width(hi - lo));
+  const unsigned passes = (bits + 7) / 8;
+  const unsigned width = (bits + passes - 1) / passes;
+  const uint64_t mask = (uint64_t{1} << width) - 1;
+  scratch.resize(n);
+  for (unsigned pass = 0; pass < passes; ++pass) {
+    const unsigned shift = pass * width;
+    size_t start[256];
+    std::fill_n(start, mask + 1, size_t{0});
+    for (const T& e : list) ++start[((e.order - lo) >> shift) & mask];
+    size_t at = 0;
+    for (uint64_t d = 0; d <= mask; ++d) at += std::exchange(start[d], at);
+    for (const T& e : list) scratch[start[((e.order - lo) >> shift) & mask]++] = e;
+    list.swap(scratch);
+  }
+}
+
+uint64_t SlotOf(double due, double slotsPerSecond) {
+  const double slot = due * slotsPerSecond;
+  if (!(slot > 0.0)) return 0;
+  return slot < 4.0e18 ? static_cast<uint64_t>(slot) : UINT64_MAX;
 }
 
 }  // namespace
+
+inline void Scheduler::PushLater(const Timed& timed) {
+  const uint64_t slot = SlotOf(timed.due, kSlotsPerSecond);
+  if (slot < cursor_ + kWheelSlots) {
+    wheel_[slot & (kWheelSlots - 1)].push_back(timed);
+    ++wheelCount_;
+  } else {
+    HeapPush(heap_, timed);
+  }
+}
+
+inline void Scheduler::Push(double due, const Due& entry) {
+  // Due already (a zero wait, a step per frame): certainly due at the next frame.
+  if (due <= now_)
+    nextFrame_.push_back(entry);
+  else if (due <= horizon_)
+    soonNext_.push_back({due, entry});
+  else
+    PushLater({due, entry});
+}
 
 Scheduler::~Scheduler() {
   Clear();
@@ -88,6 +145,9 @@ void Scheduler::Clear() {
   freeCalls_.clear();
   callsOf_.clear();
   heap_.clear();
+  for (auto& bucket : wheel_) bucket.clear();
+  cursor_ = 0;
+  wheelCount_ = 0;
   nextFrame_.clear();
   ready_.clear();
   soonNext_.clear();
@@ -183,14 +243,43 @@ void Scheduler::ScheduleWait(SequenceId root, std::coroutine_handle<> resume, do
        Due{seqs_[root.slot].order, root.slot, root.generation, resume.address()});
 }
 
-void Scheduler::Push(double due, const Due& entry) {
-  // Due already (a zero wait, a step per frame): certainly due at the next frame.
-  if (due <= now_)
-    nextFrame_.push_back(entry);
-  else if (due <= horizon_)
-    soonNext_.push_back({due, entry});
-  else
-    HeapPush(heap_, Timed{due, entry});
+void Scheduler::TakeDueTimed() {
+  const uint64_t now = std::max(SlotOf(now_, kSlotsPerSecond), cursor_);
+  const uint64_t horizon = cursor_ + kWheelSlots;
+  // Buckets the clock has passed are due whole; the clock's own bucket holds
+  // waits on both sides of it.
+  for (uint64_t slot = cursor_; slot < std::min(now, horizon) && wheelCount_ > 0; ++slot) {
+    std::vector<Timed>& bucket = wheel_[slot & (kWheelSlots - 1)];
+    // Stopped sequences are passed over when the list runs.
+    wheelCount_ -= bucket.size();
+    for (const Timed& t : bucket) dueTimed_.push_back(t.entry);
+    bucket.clear();
+  }
+  if (now < horizon && wheelCount_ > 0) {
+    std::vector<Timed>& bucket = wheel_[now & (kWheelSlots - 1)];
+    size_t kept = 0;
+    for (const Timed& t : bucket) {
+      if (t.due <= now_)
+        dueTimed_.push_back(t.entry);
+      else
+        bucket[kept++] = t;
+    }
+    wheelCount_ -= bucket.size() - kept;
+    bucket.resize(kept);
+  }
+  cursor_ = now;
+  // Everything in the heap was scheduled with a due time after the clock of
+  // its own frame, so what is due now comes from an earlier frame. What the
+  // wheel now reaches moves onto it.
+  while (!heap_.empty() && heap_.front().due <= now_) {
+    if (Live(heap_.front().entry)) dueTimed_.push_back(heap_.front().entry);
+    HeapPopTop(heap_);
+  }
+  while (!heap_.empty() && SlotOf(heap_.front().due, kSlotsPerSecond) < cursor_ + kWheelSlots) {
+    const Timed t = heap_.front();
+    HeapPopTop(heap_);
+    if (Live(t.entry)) PushLater(t);
+  }
 }
 
 void Scheduler::SetNow(double clock, uint64_t frame) {
@@ -273,24 +362,19 @@ bool Scheduler::HasCall(const Component& component, std::string_view op) const {
 }
 
 void Scheduler::RunDue() {
-  // Short waits of earlier frames: due, or (a shorter frame) on to the heap.
+  // Short waits of earlier frames: due, or (a shorter frame) on to later.
   dueTimed_.clear();
   for (const Timed& t : soon_) {
     if (!Live(t.entry)) continue;
     if (t.due <= now_)
       dueTimed_.push_back(t.entry);
     else
-      HeapPush(heap_, t);
+      PushLater(t);
   }
   soon_.clear();
-  // Everything in the heap was scheduled with a due time after the clock of
-  // its own frame, so what is due now comes from an earlier frame.
-  while (!heap_.empty() && heap_.front().due <= now_) {
-    if (Live(heap_.front().entry)) dueTimed_.push_back(heap_.front().entry);
-    HeapPopTop(heap_);
-  }
-  SortByOrder(ready_);
-  SortByOrder(dueTimed_);
+  TakeDueTimed();
+  SortByOrder(ready_, sortScratch_);
+  SortByOrder(dueTimed_, sortScratch_);
   // Resuming schedules only into nextFrame_, soonNext_ and the heap, so the
   // lists run below stay as they are during the pass.
   if (dueTimed_.empty()) {

@@ -9,8 +9,10 @@
 // - a wait that ends within one more frame of the current length goes on the
 //   soon list, which the next frame takes whole (a wait that is not due after
 //   all, because the frame was shorter, moves on to the queue);
-// - longer waits sit in a 4-ary heap by due time, so a frame in which nothing
-//   is due costs one comparison.
+// - longer waits go on a wheel of buckets of 1/64 s of game time, covering
+//   the next 8 s: a frame takes the buckets it has passed whole and looks
+//   into the one the clock stands in; waits further off sit in a 4-ary heap
+//   by due time and move onto the wheel as it comes near them.
 // Entries are small (order, slot, generation, coroutine) and resume where
 // they lie; lists of one frame are swapped, never copied, unless waits of
 // several kinds fall due together and are merged by order.
@@ -60,7 +62,8 @@ class Scheduler {
   // Frame step 5.
   void RunDue();
   size_t GetQueuedCount() const {
-    return heap_.size() + nextFrame_.size() + ready_.size() + soonNext_.size() + soon_.size();
+    return heap_.size() + wheelCount_ + nextFrame_.size() + ready_.size() + soonNext_.size() +
+           soon_.size();
   }
   // Ends every sequence (engine shut-down).
   void Clear();
@@ -98,6 +101,10 @@ class Scheduler {
   };
 
   void Push(double due, const Due& entry);
+  // A wait that is not due at the next frame: onto the wheel, or the heap beyond it.
+  void PushLater(const Timed& timed);
+  // Frame step 5's harvest of the wheel and the heap into dueTimed_.
+  void TakeDueTimed();
   void Resume(uint32_t slot, std::coroutine_handle<> handle);
   void Finish(uint32_t slot);
   bool Live(const Due& e) const {
@@ -116,13 +123,21 @@ class Scheduler {
   // By component slot index: its first live call (0: none), so cancelling
   // a component's calls never scans the others.
   std::vector<uint32_t> callsOf_;
-  std::vector<Timed> heap_;       // 4-ary min-heap by (due, order)
+  static constexpr double kSlotsPerSecond = 64.0;
+  static constexpr uint64_t kWheelSlots = 512;  // a power of two
+  // Bucket b holds the waits whose slot (due time in slots, rounded down) is
+  // the one of [cursor_, cursor_ + kWheelSlots) that is b modulo the size.
+  std::vector<Timed> wheel_[kWheelSlots];
+  uint64_t cursor_ = 0;     // the slot the clock stood in at the last pass
+  size_t wheelCount_ = 0;
+  std::vector<Timed> heap_;       // 4-ary min-heap by (due, order): beyond the wheel
   std::vector<Due> nextFrame_;    // zero waits scheduled this frame
   std::vector<Due> ready_;        // zero waits of earlier frames: resume now
   std::vector<Timed> soonNext_;   // short waits scheduled this frame
   std::vector<Timed> soon_;       // short waits of earlier frames: due now, or moved to the heap
   std::vector<Due> dueTimed_;     // scratch: timed waits due this frame
   std::vector<Due> batch_;        // scratch: several kinds merged
+  std::vector<Due> sortScratch_;  // scratch: sorting by order
   double now_ = 0.0;
   double horizon_ = 0.0;  // the clock one more frame of the current length ahead
   uint64_t frame_ = 0;

@@ -361,7 +361,11 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavGeometry& geo, const NavBuildSe
     for (int i = next++; i < tileCount; i = next++)
       tiles[i] = BuildTile(geo, s, cfg, i % tilesX, i / tilesX);
   };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  unsigned threads = 1;  // a browser build without threads builds them all here
+#else
   unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+#endif
   threads = std::min(threads, static_cast<unsigned>(tileCount));
   std::vector<std::thread> pool;
   for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);

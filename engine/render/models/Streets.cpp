@@ -4,6 +4,9 @@
 // place it draws in content/scenes/gameplay/house.yaml, so the colliders
 // there stay what they were; none of them has a collider of its own.
 #include <glm/gtc/matrix_transform.hpp>
+#include <algorithm>
+#include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -20,20 +23,35 @@ Material WindowGlass() { return Colour("WindowGlass", 0.55f, 0.72f, 0.85f); }
 // A span along x, from lo to hi (metres).
 using Span = std::pair<float, float>;
 
-// The street along x, its origin on the ground at the middle of the road:
-// the carriageway `halfWidth` each side of the centre line, a kerbed
-// pavement along each side (north at +z), lay-bys on the south side where cars
-// park, gaps in the north pavement where a drive or a car park meets the road,
-// and a zebra crossing.
+// Where a side street meets a street: the side street's carriageway across
+// the pavement, from `from` to `to` along the street, with the kerb turning
+// round a corner of `cornerFrom` / `cornerTo` metres at each side (0: a
+// square end, as at a drive).
+struct Opening {
+  float from, to;
+  float cornerFrom = 0.0f, cornerTo = 0.0f;
+};
+
+// A street along x, its origin on the ground at the middle of the road: the
+// carriageway `halfWidth` each side of the centre line, a kerbed pavement
+// along each side (north at +z), lay-bys on the south side where cars park,
+// openings in the pavements where a drive, a car park or a side street meets
+// the road, and a zebra crossing. A street that ends at another street's
+// pavement stops its own `inset` short of its ends; one that ends where a side
+// street turns into it has `caps`: the pavement runs across its ends.
 struct StreetPlan {
+  const char* name = "town/street";
   float halfLength = 100.0f;
   float halfWidth = 4.0f;
   float pavement = 1.3f;        // north, from the kerb
   float southPavement = 2.3f;   // south, from the kerb (the lay-bys are as deep)
   float kerb = 0.06f;           // height of the kerbs and pavements
-  std::vector<Span> northGaps;  // drives: no pavement, the drive meets the road
+  float inset = 0.0f;           // the pavements stop this far short of the ends
+  float caps = 0.0f;            // the pavement across each end, this deep
+  std::vector<Opening> north;   // openings in the north pavement
+  std::vector<Opening> south;   // openings in the south pavement
   std::vector<Span> laybys;     // flush asphalt in place of the south pavement
-  float crossing = 0.0f;        // the zebra crossing's middle
+  std::optional<float> crossing;  // the zebra crossing's middle
 };
 
 // Cuts `whole` at the spans of `gaps` (sorted, inside it) and returns what is left.
@@ -48,30 +66,81 @@ std::vector<Span> Between(Span whole, const std::vector<Span>& gaps) {
   return left;
 }
 
+// The spans the openings take out of a pavement, their corners included.
+std::vector<Span> Gaps(const std::vector<Opening>& openings) {
+  std::vector<Span> gaps;
+  for (const Opening& o : openings) gaps.push_back({o.from - o.cornerFrom, o.to + o.cornerTo});
+  return gaps;
+}
+
+// A flat convex piece on the ground from its outline (x, z), `height` high.
+void AddSlab(ModelBuilder& b, int material, std::vector<glm::vec2> outline, float height) {
+  // The prism's outline lies in its x-y plane: ground z is minus its y, and
+  // its depth is the height (a quarter turn about x stands it up).
+  float area = 0.0f;
+  for (size_t i = 0; i < outline.size(); ++i) {
+    const glm::vec2 a = outline[i], c = outline[(i + 1) % outline.size()];
+    area += a.x * -c.y - c.x * -a.y;
+  }
+  for (glm::vec2& p : outline) p.y = -p.y;
+  if (area < 0.0f) std::reverse(outline.begin(), outline.end());
+  AddPrism(b, material, outline, 0.0f, height,
+           glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(1, 0, 0)));
+}
+
+// A rounded corner of pavement where a side street turns off: the quarter
+// round `radius` about `centre` (ground x, z), facing the road in the quarter
+// from `startDeg` through 90 degrees (0 along +z, 90 along +x), filled with
+// pavement and kerbed on its round edge.
+void AddCorner(ModelBuilder& b, glm::vec2 centre, float radius, float startDeg, float kerb) {
+  constexpr int kSteps = 8;
+  std::vector<glm::vec2> fill{centre};
+  for (int i = 0; i <= kSteps; ++i) {
+    const float a = glm::radians(startDeg + 90.0f * static_cast<float>(i) / kSteps);
+    fill.push_back(centre + radius * glm::vec2(std::sin(a), std::cos(a)));
+  }
+  AddSlab(b, 3, fill, kerb);
+  // The kerb stones round the edge, a little higher than the slabs.
+  const float stone = 0.18f, mid = radius - stone / 2;
+  const float length = 2.0f * radius * std::tan(glm::radians(45.0f / kSteps)) + 0.02f;
+  for (int i = 0; i < kSteps; ++i) {
+    const float deg = startDeg + 90.0f * (static_cast<float>(i) + 0.5f) / kSteps;
+    const float a = glm::radians(deg);
+    b.Add(0, 2, MeshShape::MeshShape_Box, {length, kerb + 0.01f, stone},
+          {centre.x + mid * std::sin(a), (kerb + 0.01f) / 2, centre.y + mid * std::cos(a)}, {0, deg, 0});
+  }
+}
+
 // Palette: 0 asphalt, 1 markings, 2 kerb stones and pavement joints, 3 pavement.
 Model Street(const StreetPlan& p) {
-  ModelBuilder b("town/street", ModelRig::Rig_Static);
+  ModelBuilder b(p.name, ModelRig::Rig_Static);
   const float L = p.halfLength, W = p.halfWidth, top = 0.02f, paint = 0.026f;
   AddBlock(b, 0, {-L, 0, -W}, {L, top, W});
+  // Markings run between the caps.
+  const float M = L - p.caps;
   // The centre line: 3 m dashes 3 m apart, broken at the crossing.
-  for (float x = -L + 1.5f; x + 3.0f < L; x += 6.0f)
-    if (x + 3.0f < p.crossing - 2.5f || x > p.crossing + 2.5f)
+  for (float x = -M + 1.5f; x + 3.0f < M; x += 6.0f)
+    if (!p.crossing || x + 3.0f < *p.crossing - 2.5f || x > *p.crossing + 2.5f)
       AddBlock(b, 1, {x, top, -0.075f}, {x + 3.0f, paint, 0.075f});
-  // Edge lines, broken where the lay-bys and drives open off the road.
-  for (const Span& s : Between({-L, L}, p.laybys))
+  // Edge lines, broken where the lay-bys, drives and side streets open off the road.
+  std::vector<Span> southGaps = Gaps(p.south);
+  southGaps.insert(southGaps.end(), p.laybys.begin(), p.laybys.end());
+  std::sort(southGaps.begin(), southGaps.end());
+  for (const Span& s : Between({-M, M}, southGaps))
     AddBlock(b, 1, {s.first, top, -W + 0.25f}, {s.second, paint, -W + 0.37f});
-  for (const Span& s : Between({-L, L}, p.northGaps))
+  for (const Span& s : Between({-M, M}, Gaps(p.north)))
     AddBlock(b, 1, {s.first, top, W - 0.37f}, {s.second, paint, W - 0.25f});
   // The zebra crossing: bars along the road, across its width.
-  for (float z = -W + 0.5f; z + 0.5f <= W - 0.4f; z += 1.0f)
-    AddBlock(b, 1, {p.crossing - 1.5f, top, z}, {p.crossing + 1.5f, paint, z + 0.5f});
+  if (p.crossing)
+    for (float z = -W + 0.5f; z + 0.5f <= W - 0.4f; z += 1.0f)
+      AddBlock(b, 1, {*p.crossing - 1.5f, top, z}, {*p.crossing + 1.5f, paint, z + 0.5f});
   // Pavements: a kerb of stones at the road's edge, slabs behind it with a joint every 3 m.
   // `side` +1 north, -1 south; `depth` from the road's edge.
+  const float kerbDepth = 0.18f;
   auto pavement = [&](Span s, float side, float depth) {
     auto across = [side](float a, float c) {
       return std::pair{std::min(side * a, side * c), std::max(side * a, side * c)};
     };
-    const float kerbDepth = 0.18f;
     const auto [k0, k1] = across(W, W + kerbDepth);
     AddBlock(b, 2, {s.first, 0, k0}, {s.second, p.kerb + 0.01f, k1});
     const auto [s0, s1] = across(W + kerbDepth, W + depth);
@@ -79,8 +148,30 @@ Model Street(const StreetPlan& p) {
     for (float x = s.first + 3.0f; x < s.second - 0.2f; x += 3.0f)
       AddBlock(b, 2, {x - 0.02f, 0, s0 + 0.01f}, {x + 0.02f, p.kerb + 0.003f, s1 - 0.01f});
   };
-  for (const Span& s : Between({-L, L}, p.northGaps)) pavement(s, 1.0f, p.pavement);
-  for (const Span& s : Between({-L, L}, p.laybys)) pavement(s, -1.0f, p.southPavement);
+  const Span along{-L + p.inset, L - p.inset};
+  for (const Span& s : Between(along, Gaps(p.north))) pavement(s, 1.0f, p.pavement);
+  std::vector<Span> southPaved = Gaps(p.south);
+  southPaved.insert(southPaved.end(), p.laybys.begin(), p.laybys.end());
+  std::sort(southPaved.begin(), southPaved.end());
+  for (const Span& s : Between(along, southPaved)) pavement(s, -1.0f, p.southPavement);
+  // Rounded corners where a side street turns off: each quarter round is as
+  // deep as the pavement it joins, centred where the two pavements' backs meet.
+  for (const auto& [openings, side, depth] :
+       {std::tuple{&p.north, 1.0f, p.pavement}, std::tuple{&p.south, -1.0f, p.southPavement}})
+    for (const Opening& o : *openings) {
+      const float z = side * (W + depth);
+      if (o.cornerFrom > 0)
+        AddCorner(b, {o.from - o.cornerFrom, z}, depth, side > 0 ? 90.0f : 0.0f, p.kerb);
+      if (o.cornerTo > 0)
+        AddCorner(b, {o.to + o.cornerTo, z}, depth, side > 0 ? 180.0f : 270.0f, p.kerb);
+    }
+  // Caps: the pavement across the road's ends, kerbed on the road's side.
+  if (p.caps > 0)
+    for (float end : {-1.0f, 1.0f}) {
+      const float outer = end * L, inner = end * (L - p.caps), kerbLine = end * (L - p.caps + kerbDepth);
+      AddBlock(b, 3, {std::min(outer, kerbLine), 0, -W}, {std::max(outer, kerbLine), p.kerb, W});
+      AddBlock(b, 2, {std::min(inner, kerbLine), 0, -W}, {std::max(inner, kerbLine), p.kerb + 0.01f, W});
+    }
   // Lay-bys: the road widened over the pavement's depth, a kerb at their
   // back, a bay marked every 5.5 m.
   for (const Span& s : p.laybys) {
@@ -332,11 +423,35 @@ Model PitchLines() {
 }  // namespace
 
 void BuildStreetModels(std::vector<Model>& into) {
-  StreetPlan plan;
-  plan.northGaps = {{-54.0f, -46.0f}, {11.5f, 16.5f}};  // the park's car park, the family's drive
-  plan.laybys = {{-34.0f, -26.0f}, {56.0f, 64.0f}};     // at the school, at the restaurant
-  plan.crossing = -40.0f;                               // in front of the school
-  into.push_back(Street(plan));
+  // The streets make a loop round the school: the street along z -18, the
+  // back street behind the school along z -50, and a side street between
+  // them at each end of the block (x -64 and x -14). Where a side street
+  // meets a street the kerbs turn round corners as deep as the pavement.
+  constexpr float kSide = 2.3f;  // the side streets' and the back street's pavements
+  StreetPlan street;
+  street.north = {{-54.0f, -46.0f}, {11.5f, 16.5f}};  // the park's car park, the family's drive
+  street.south = {{-68.0f, -60.0f, kSide, kSide}, {-18.0f, -10.0f, kSide, kSide}};  // the side streets
+  street.laybys = {{-34.0f, -26.0f}, {56.0f, 64.0f}};  // at the school, at the restaurant
+  street.crossing = -40.0f;                            // in front of the school
+  into.push_back(Street(street));
+  // A side street, 24 m from the street's carriageway to the back street's,
+  // along its own x (the scene turns it north-south).
+  StreetPlan side;
+  side.name = "town/side-street";
+  side.halfLength = 12.0f;
+  side.pavement = side.southPavement = kSide;
+  side.inset = kSide;
+  into.push_back(Street(side));
+  // The back street from the west side street's outer pavement to the east
+  // one's, its origin at x -39: the side streets turn into it from the north.
+  StreetPlan back;
+  back.name = "town/back-street";
+  back.halfLength = 31.3f;
+  back.pavement = back.southPavement = kSide;
+  back.caps = kSide;
+  back.north = {{-29.0f, -21.0f, 0.0f, kSide}, {21.0f, 29.0f, kSide, 0.0f}};
+  back.crossing = -1.0f;  // behind the school's back door
+  into.push_back(Street(back));
   into.push_back(School());
   into.push_back(Shop());
   into.push_back(Restaurant());

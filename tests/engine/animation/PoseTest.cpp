@@ -27,12 +27,29 @@ struct GaitCase {
 
 // Speeds the game moves its people and dog at: the walkers' 1.6 m/s, a
 // stroll, a jog, stepping back; a child takes the same speeds in more steps.
+// The player moves at 6 m/s in the member's "walk" (1 s cycle) and sprints at
+// 12 m/s in "run", further than any state's own cycle can step.
 const GaitCase kGaits[] = {
-    {"family/father", "walk", 1.0f, 1.6f},   {"family/mother", "walk", 1.0f, 1.6f},
-    {"family/son", "walk", 0.8f, 1.6f},      {"family/daughter", "walk", 0.75f, 1.2f},
-    {"people/waiter", "walk", 1.1f, 1.0f},   {"family/mother", "run", 0.7f, 3.5f},
-    {"family/son", "run", 0.6f, 3.0f},       {"family/father", "back", 1.2f, -0.8f},
-    {"animals/dog", "walk", 0.6f, 1.2f},     {"animals/dog", "run", 0.45f, 3.0f},
+    {"family/father", "walk", 1.0f, 1.6f},
+    {"family/mother", "walk", 1.0f, 1.6f},
+    {"family/son", "walk", 0.8f, 1.6f},
+    {"family/daughter", "walk", 0.75f, 1.2f},
+    {"people/waiter", "walk", 1.1f, 1.0f},
+    {"family/mother", "run", 0.7f, 3.5f},
+    {"family/son", "run", 0.6f, 3.0f},
+    {"family/father", "back", 1.2f, -0.8f},
+    {"animals/dog", "walk", 0.6f, 1.2f},
+    {"animals/dog", "run", 0.45f, 3.0f},
+    {"family/father", "walk", 1.0f, 6.0f},
+    {"family/mother", "walk", 1.0f, 6.0f},
+    {"family/son", "walk", 1.0f, 6.0f},
+    {"family/daughter", "walk", 1.0f, 6.0f},
+    {"family/mother-outing", "walk", 1.0f, 6.0f},
+    {"family/daughter-school", "walk", 1.0f, 6.0f},
+    {"family/father", "run", 0.7f, 12.0f},
+    {"family/daughter", "run", 0.7f, 12.0f},
+    {"family/son", "back", 1.2f, -6.0f},
+    {"animals/dog", "run", 0.5f, 6.0f},
 };
 
 std::string WalkerScene(const GaitCase& c) {
@@ -53,7 +70,7 @@ objects:
 
 TEST(Poses, FeetOnTheGroundDoNotSlideWhileTheFigureMoves) {
   for (const GaitCase& c : kGaits) {
-    SCOPED_TRACE(std::string(c.model) + " " + c.state);
+    SCOPED_TRACE(std::string(c.model) + " " + c.state + " at " + std::to_string(c.speed));
     TempDir dir;
     TestEngine engine;
     ASSERT_TRUE(engine->LoadSceneFileNow(WriteFile(dir.Path(), "lawn.yaml", WalkerScene(c))));

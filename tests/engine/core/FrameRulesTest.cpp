@@ -146,6 +146,60 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
+// Waits of every length, each at a few frame lengths, end on the first frame
+// at which the game clock has passed them: the frame is worked out from the
+// clock as the engine sums it (a float frame time added to a double).
+TEST_F(FrameRules, WaitsOfManyFramesEndOnTheFirstFrameTheirTimeHasPassed) {
+  const std::vector<double> waits = {0.04, 0.05, 0.3, 1.0, 2.5, 7.9, 8.0, 8.1, 20.0, 65.0};
+  engine.Frame();
+  for (float dt : {1.0f / 60.0f, 1.0f / 25.0f, 0.3f}) {
+    std::vector<Holder*> holders;
+    for (size_t i = 0; i < waits.size(); ++i)
+      holders.push_back(engine->CreateObject("H" + std::to_string(i)).AddComponent<Holder>());
+    engine.Frame(dt);
+    for (size_t i = 0; i < waits.size(); ++i)
+      holders[i]->StartSequence(holders[i]->Count(waits[i], 1));
+    const uint64_t startFrame = Time::GetFrameCount();
+    const double start = Time::GetTime();
+    std::vector<uint64_t> expected(waits.size(), 0);
+    double clock = start;
+    for (uint64_t frame = startFrame + 1; clock < start + 70.0; ++frame) {
+      clock += dt;
+      for (size_t i = 0; i < waits.size(); ++i)
+        if (!expected[i] && start + waits[i] <= clock) expected[i] = frame;
+    }
+    while (Time::GetTime() < clock) engine.Frame(dt);
+    for (size_t i = 0; i < waits.size(); ++i) {
+      ASSERT_EQ(holders[i]->frames.size(), 2u) << waits[i] << " s at frames of " << dt;
+      EXPECT_EQ(holders[i]->frames[1], expected[i]) << waits[i] << " s at frames of " << dt;
+    }
+  }
+}
+
+// One long frame passes many waits at once, from a tenth of a second to far
+// beyond the rest: they resume in the order they were started, and the
+// waits still ahead stay waiting.
+TEST_F(FrameRules, OneLongFrameEndsEveryWaitItPassesInStartOrder) {
+  GameObject& o = engine->CreateObject("P");
+  Probe& p = MakeProbe(o);
+  engine.Frame();
+  log.clear();
+  const std::vector<std::pair<double, std::string>> waits = {
+      {30.0, "a"}, {0.1, "b"}, {12.0, "c"}, {2.0, "d"}, {45.0, "later"}, {9.0, "e"}};
+  for (const auto& [seconds, name] : waits) p.StartSequence(p.WaitThenNote(seconds, name));
+  auto ends = [this] {
+    std::vector<std::string> out;
+    for (const auto& l : log)
+      if (l.find("-end") != std::string::npos) out.push_back(l);
+    return out;
+  };
+  engine.Frame(40.0f);
+  EXPECT_EQ(ends(), (std::vector<std::string>{"a-end@2", "b-end@2", "c-end@2", "d-end@2", "e-end@2"}));
+  engine.Frames(5, 1.0f);
+  EXPECT_EQ(ends().back(), "later-end@7");
+  EXPECT_EQ(engine->GetScheduler().GetQueuedCount(), 0u);
+}
+
 TEST_F(FrameRules, FadeOfTwentyOneShortWaitsTakesOneFramePerStep) {
   GameObject& o = engine->CreateObject("H");
   Holder* h = o.AddComponent<Holder>();
