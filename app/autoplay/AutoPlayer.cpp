@@ -47,6 +47,8 @@ constexpr float kCornerDegrees = 60.0f;
 constexpr float kCornerSpeed = 3.0f;
 // Further than this from its way along the roads (metres), the car's way is planned again.
 constexpr float kOffWay = 5.0f;
+// The way ends with a step from the lane onto the objective: shorter than this (metres), it is not a bend.
+constexpr float kLastStep = 4.0f;
 
 float Planar(glm::vec3 v) {
   return std::hypot(v.x, v.z);
@@ -560,7 +562,9 @@ void AutoPlayer::Drive(InputState& input, GameObject& car, const std::vector<Sho
       }
       budget -= seg;
       run += seg;
-      if (i + 1 < path_.size() && run < kBendAhead && i >= 1) {
+      // The last short step from the lane onto the objective is no bend to slow for.
+      const bool lastStep = i + 2 == path_.size() && Planar(path_[i + 1] - path_[i]) < kLastStep;
+      if (i + 1 < path_.size() && run < kBendAhead && i >= 1 && !lastStep) {
         float turn = WrapDegrees(HeadingOf(path_[i + 1] - path_[i]) - HeadingOf(path_[i] - path_[i - 1]));
         bend = std::max(bend, std::abs(turn));
       }
