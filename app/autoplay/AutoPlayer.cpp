@@ -527,7 +527,8 @@ void AutoPlayer::Drive(InputState& input, GameObject& car, const std::vector<Sho
     corner_ = std::max<size_t>(corner_, 1);
     float nearest = 1e30f;
     const size_t until = std::min(path_.size(), corner_ + 4);
-    for (size_t i = corner_, first = corner_; i < until; ++i) {
+    // A later stretch takes over only when clearly nearer (where two meet, the car is on the first).
+    for (size_t i = corner_; i < until; ++i) {
       glm::vec3 a = path_[i - 1], d = path_[i] - a;
       d.y = 0.0f;
       glm::vec3 rel = pos - a;
@@ -535,7 +536,7 @@ void AutoPlayer::Drive(InputState& input, GameObject& car, const std::vector<Sho
       float along = std::clamp(glm::dot(rel, d) / std::max(glm::dot(d, d), 1e-6f), 0.0f, 1.0f);
       glm::vec3 q = a + d * along;
       float gap = Planar(pos - q);
-      if (gap < nearest - 0.01f || (i == first && gap <= nearest)) {
+      if (gap < nearest - 0.01f) {
         nearest = gap;
         corner_ = i;
         onPath = q;
