@@ -229,9 +229,8 @@ int CheckContent(const fs::path& content, std::ostream& out) {
       }
   if (carObjectives > 0)
     report.notes.push_back(std::to_string(carObjectives) +
-                           " objective(s) met in the car were not checked for a way there: the "
-                           "car drives on any ground, and the game keeps no drivable area to "
-                           "check them against");
+                           " objective(s) met in the car were checked for lying on a road "
+                           "(where the scene has roads), not for a way there");
   bool readable = !report.HasErrors();
   report.Print(out);
   int differ = readable ? CheckLevelTexts(library, out) : 0;

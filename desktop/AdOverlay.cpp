@@ -84,6 +84,11 @@ bool AdOverlay::PointerDown(glm::vec2 at, glm::vec2 screen) {
   return true;  // everything under a full-screen ad waits
 }
 
+std::optional<UiRect> AdOverlay::GetCloseAdButton(glm::vec2 screen) const {
+  if (!IsBlockingPlay()) return std::nullopt;
+  return GetWideCloseRect(GetCardRect(screen), GetCanvasScale(screen.x, screen.y));
+}
+
 bool AdOverlay::BackPressed() {
   if (!IsBlockingPlay()) return false;
   source_->CloseFullScreenAd();

@@ -85,6 +85,8 @@ class AdOverlay {
   bool IsBlockingPlay() const;
   // A pointer going down while an ad is shown; true when the overlay took it.
   bool PointerDown(glm::vec2 at, glm::vec2 screen);
+  // The wide "Close ad" button while a full-screen ad shows.
+  std::optional<UiRect> GetCloseAdButton(glm::vec2 screen) const;
   // Escape (the back key) closes a full-screen ad as on a phone.
   bool BackPressed();
   // How far down from the top of the window the banners shown at the top reach (0: none).

@@ -13,6 +13,10 @@
 #include <memory>
 #include <thread>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #include "engine/input/InputScript.h"
 #include "desktop/AdOverlay.h"
 #include "desktop/Dashboard.h"
@@ -32,7 +36,7 @@ namespace {
 // dragged window, a slow load) does not make the game jump ahead.
 constexpr float kMaxFrameSeconds = 1.0f / 3.0f;
 // Without vsync a frame still takes at least this long, so the game does not spin a core.
-constexpr double kMinFrameSeconds = 1.0 / 144.0;
+[[maybe_unused]] constexpr double kMinFrameSeconds = 1.0 / 144.0;
 // Screenshot runs step at a fixed rate, so the picture does not depend on the machine's speed.
 constexpr float kScreenshotFrameSeconds = 1.0f / 60.0f;
 // Nobody is there to close a full-screen ad in a screenshot run: it closes
@@ -62,9 +66,15 @@ class DesktopApp {
     if (engine_) engine_->SetAudioOutput(nullptr);
   }
   int Run();
+  bool Start();
+  // One frame: events, play, drawing. False when the game is over (the code in exitCode_).
+  bool Frame();
+#if defined(__EMSCRIPTEN__)
+  RunningGame View() const;
+#endif
+  int GetExitCode() const { return exitCode_; }
 
  private:
-  bool Start();
   bool LoadFirstScene();
   void HandleEvents();
   void HandleKey(const SDL_Event& event);
@@ -92,6 +102,14 @@ class DesktopApp {
   bool running_ = true;
   bool showFrameRate_ = false;
   bool pausedByAd_ = false;
+  // The frame loop's own state, kept between frames.
+  double played_ = 0.0;
+  int adFrames_ = 0;
+  std::chrono::steady_clock::time_point last_;
+  bool first_ = true;
+  bool shown_ = false;  // the first frame has reached the screen
+  long long framesShown_ = 0;
+  int exitCode_ = 0;
 };
 
 // Taken while the program's statics are set up, just after it was loaded.
@@ -102,6 +120,13 @@ double SecondsSince(std::chrono::steady_clock::time_point t) {
 }
 
 bool DesktopApp::Start() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // A page without threads makes them ready first.
+  drawer_.Prepare();
+  struct {
+    void join() {}
+  } preparing;
+#else
   // The UI's fonts and the pictures are made ready while SDL connects to the
   // display and the window opens, which need no help from them.
   std::thread preparing([this] { drawer_.Prepare(); });
@@ -111,6 +136,7 @@ bool DesktopApp::Start() {
       if (t.joinable()) t.join();
     }
   } join{preparing};
+#endif
   // A display that answered a moment ago can be slow to take a second
   // connection on a busy machine: a few tries before giving up.
   bool started = false;
@@ -351,63 +377,90 @@ bool DesktopApp::WriteScreenshot() {
 
 int DesktopApp::Run() {
   if (!Start()) return 1;
-  const bool screenshot = options_.screenshot.has_value();
-  double played = 0.0;
-  int adFrames = 0;
-  auto last = std::chrono::steady_clock::now();
-  bool first = true;
-  bool shown = false;  // the first frame has reached the screen
-  while (running_ && !engine_->IsQuitRequested()) {
-    HandleEvents();
-    const auto now = std::chrono::steady_clock::now();
-    const double elapsed =
-        first ? kScreenshotFrameSeconds : std::chrono::duration<double>(now - last).count();
-    first = false;
-    last = now;
-    frameRate_.Add(elapsed * 1000.0);
-    const float dt = screenshot ? kScreenshotFrameSeconds
-                                : std::min(static_cast<float>(elapsed), kMaxFrameSeconds);
-
-    drawer_.BeginFrame();
-    drawer_.SetTopInset(ads_.GetTopInset(
-        {static_cast<float>(window_.GetWidth()), static_cast<float>(window_.GetHeight())}));
-    const bool adShowing = ads_.IsBlockingPlay();
-    if (adShowing && !pausedByAd_) {
-      pointers_.CancelAll();
-      engine_->GetInput().ReleaseAll();
-    }
-    pausedByAd_ = adShowing;
-    adFrames = adShowing ? adFrames + 1 : 0;
-    if (adShowing) {
-      // The game waits under the ad: no frame runs, the last picture stays.
-      drawer_.DrawWorld(*engine_, pointers_);
-      if (screenshot && adFrames >= kScreenshotAdFrames) ads_.BackPressed();
-    } else {
-      engine_->RunFrame(dt);
-      played += dt;
-    }
-    DrawOverlays();
-    drawer_.EndFrame();
-    if (screenshot && played + 1e-6 >= options_.seconds) return WriteScreenshot() ? 0 : 1;
-    if (!screenshot && options_.seconds > 0 && played + 1e-6 >= options_.seconds) return 0;
-    window_.Swap();
-    if (!shown) {
-      shown = true;
-      char line[80];
-      std::snprintf(line, sizeof line, "first frame shown %.0f ms after start",
-                    SecondsSince(kProgramStart) * 1000.0);
-      engine_->Log(line);
-    }
-    if (SDL_GetWindowFlags(window_.GetSdlWindow()) & SDL_WINDOW_MINIMIZED) SDL_Delay(20);
-    if (!window_.HasVsync() && !screenshot) {
-      const double spent =
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
-      if (spent < kMinFrameSeconds)
-        SDL_Delay(static_cast<Uint32>((kMinFrameSeconds - spent) * 1000.0));
-    }
+  while (Frame()) {
   }
-  return 0;
+  return exitCode_;
 }
+
+bool DesktopApp::Frame() {
+  if (!running_ || engine_->IsQuitRequested()) return false;
+  const bool screenshot = options_.screenshot.has_value();
+  HandleEvents();
+  const auto now = std::chrono::steady_clock::now();
+  const double elapsed =
+      first_ ? kScreenshotFrameSeconds : std::chrono::duration<double>(now - last_).count();
+  first_ = false;
+  last_ = now;
+  frameRate_.Add(elapsed * 1000.0);
+  const float dt = screenshot ? kScreenshotFrameSeconds
+                              : std::min(static_cast<float>(elapsed), kMaxFrameSeconds);
+
+  drawer_.BeginFrame();
+  drawer_.SetTopInset(ads_.GetTopInset(
+      {static_cast<float>(window_.GetWidth()), static_cast<float>(window_.GetHeight())}));
+  const bool adShowing = ads_.IsBlockingPlay();
+  if (adShowing && !pausedByAd_) {
+    pointers_.CancelAll();
+    engine_->GetInput().ReleaseAll();
+  }
+  pausedByAd_ = adShowing;
+  adFrames_ = adShowing ? adFrames_ + 1 : 0;
+  if (adShowing) {
+    // The game waits under the ad: no frame runs, the last picture stays.
+    drawer_.DrawWorld(*engine_, pointers_);
+    if (screenshot && adFrames_ >= kScreenshotAdFrames) ads_.BackPressed();
+  } else {
+    engine_->RunFrame(dt);
+    played_ += dt;
+  }
+  DrawOverlays();
+  drawer_.EndFrame();
+  if (screenshot && played_ + 1e-6 >= options_.seconds) {
+    exitCode_ = WriteScreenshot() ? 0 : 1;
+    return false;
+  }
+  if (!screenshot && options_.seconds > 0 && played_ + 1e-6 >= options_.seconds) return false;
+  window_.Swap();
+  ++framesShown_;
+  if (!shown_) {
+    shown_ = true;
+    char line[80];
+    std::snprintf(line, sizeof line, "first frame shown %.0f ms after start",
+                  SecondsSince(kProgramStart) * 1000.0);
+    engine_->Log(line);
+  }
+#if !defined(__EMSCRIPTEN__)
+  // (The browser calls each frame at the display's pace; a wait here would block its page.)
+  if (SDL_GetWindowFlags(window_.GetSdlWindow()) & SDL_WINDOW_MINIMIZED) SDL_Delay(20);
+  if (!window_.HasVsync() && !screenshot) {
+    const double spent =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
+    if (spent < kMinFrameSeconds)
+      SDL_Delay(static_cast<Uint32>((kMinFrameSeconds - spent) * 1000.0));
+  }
+#endif
+  return true;
+}
+
+#if defined(__EMSCRIPTEN__)
+RunningGame DesktopApp::View() const {
+  RunningGame view;
+  view.engine = engine_.get();
+  view.pointers = &pointers_;
+  view.framesShown = framesShown_;
+  int w = 1, h = 1;
+  SDL_GetWindowSize(window_.GetSdlWindow(), &w, &h);
+  view.windowPerPixel = {static_cast<float>(w) / std::max(window_.GetWidth(), 1),
+                         static_cast<float>(h) / std::max(window_.GetHeight(), 1)};
+  const std::optional<UiRect> close = ads_.GetCloseAdButton(
+      {static_cast<float>(window_.GetWidth()), static_cast<float>(window_.GetHeight())});
+  if (close) {
+    view.adCloseMin = close->min;
+    view.adCloseMax = close->max;
+  }
+  return view;
+}
+#endif
 
 }  // namespace
 
@@ -474,6 +527,44 @@ std::string NoDisplayMessage(const std::string& program) {
          program + "\n";
 }
 
+#if defined(__EMSCRIPTEN__)
+
+namespace {
+// The page's one game: it lives as long as the page.
+DesktopApp* gRunning = nullptr;
+
+void BrowserFrame(void* app) {
+  if (!static_cast<DesktopApp*>(app)->Frame()) {
+    // The game quit: the page shows its last picture.
+    emscripten_cancel_main_loop();
+  }
+}
+}  // namespace
+
+std::optional<RunningGame> GetRunningGame() {
+  if (!gRunning) return std::nullopt;
+  return gRunning->View();
+}
+
+int RunDesktop(const DesktopOptions& options) {
+  // The browser owns the frame loop: the game starts here and each frame is
+  // called from the page's animation frames, after this returns.
+  auto* app = new DesktopApp(options);
+  if (!app->Start()) {
+    delete app;
+    return 1;
+  }
+  gRunning = app;
+  emscripten_set_main_loop_arg(BrowserFrame, app, 0, false);
+  return 0;
+}
+
+#else
+
+std::optional<RunningGame> GetRunningGame() {
+  return std::nullopt;
+}
+
 int RunDesktop(const DesktopOptions& options) {
   if (!HasDisplay()) {
     std::fputs(NoDisplayMessage(options.programName).c_str(), stderr);
@@ -487,5 +578,7 @@ int RunDesktop(const DesktopOptions& options) {
   SDL_Quit();
   return code;
 }
+
+#endif
 
 }  // namespace hearth::desktop

@@ -9,11 +9,15 @@
 #include <utility>
 #include <vector>
 
+#include <glm/vec2.hpp>
+
 namespace hearth {
 class Engine;
 }
 
 namespace hearth::desktop {
+
+class UiPointers;
 
 struct DesktopOptions {
   std::string programName = "hearth";  // as the player typed it, for the hints it prints
@@ -50,6 +54,22 @@ bool HasDisplay();
 std::string NoDisplayMessage(const std::string& program);
 
 // Runs the game in a window until the player quits; returns the exit code.
+// In the browser it starts the game, leaves its frames to the page's
+// animation frames and returns at once (0, or 1 when the game cannot start).
 int RunDesktop(const DesktopOptions& options);
+
+// The game a page runs, as its test hook reads it: the engine, the UI areas
+// drawn last frame (drawable pixels) and how many frames reached the screen.
+struct RunningGame {
+  const Engine* engine = nullptr;
+  const UiPointers* pointers = nullptr;
+  long long framesShown = 0;
+  glm::vec2 windowPerPixel{1.0f};  // window (CSS) pixels per drawable pixel
+  // While a full-screen ad covers the game: its "Close ad" button (the game's
+  // own buttons wait under it).
+  std::optional<glm::vec2> adCloseMin, adCloseMax;
+};
+// The running game in the browser; empty before it starts, and on the desktop.
+std::optional<RunningGame> GetRunningGame();
 
 }  // namespace hearth::desktop

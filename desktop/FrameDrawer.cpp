@@ -69,7 +69,7 @@ bool FrameDrawer::Init(Window& window, const LightDef& light, std::string& error
   window_ = &window;
   Prepare();
   if (!ImGui_ImplSDL2_InitForOpenGL(window.GetSdlWindow(), window.GetGlContext()) ||
-      !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+      !ImGui_ImplOpenGL3_Init(kUiShaderVersion)) {
     error = "cannot start the UI drawing (Dear ImGui back ends)";
     return false;
   }

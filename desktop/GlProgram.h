@@ -1,7 +1,7 @@
 // A linked GL shader program with uniform look-up by name.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "desktop/Gl.h"
 
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>

@@ -12,6 +12,7 @@
 #include "desktop/Pictures.h"
 #include "desktop/UiRenderer.h"
 #include "engine/core/Engine.h"
+#include "engine/render/Model.h"
 #include "engine/render/Render.h"
 #include "engine/services/Minimap.h"
 
@@ -23,28 +24,131 @@ namespace {
 constexpr float kHeadroom = 2.2f;
 // Markers stay this far inside the edge, as a share of the half side.
 constexpr float kMarkerEdge = 0.9f;
+// Pixels: a model's shape smaller than this each way, or thinner than a
+// hairline, is left off the map; one thinner than `kThin` is drawn with a smoothed rim (so a wall
+// or a line shows as a faint line), others without (cheaper, and as good).
+constexpr float kSmallest = 1.5f;
+constexpr float kThin = 3.0f;
+constexpr float kHairline = 0.3f;
+
+enum class FootprintShape { Quad, Round, Outline };
 
 struct Footprint {
   float top;  // metres: higher ones are drawn over lower ones
-  bool round;
+  FootprintShape shape;
   glm::vec2 corners[4];  // window pixels; a round one: centre and a point on the rim
   unsigned int color;
+  uint32_t first = 0, count = 0;  // an outline's points in the plan's list
+  bool smooth = true;             // drawn with a smoothed rim
 };
 
+struct Plan {
+  std::vector<Footprint> footprints;
+  std::vector<ImVec2> points;  // window pixels of the outlines
+};
+
+// A little darker than lit, so the markers and the arrow stand out.
+unsigned int PlanColor(const glm::vec4& color, float alpha) {
+  return PackColor(glm::vec4(glm::vec3(color) * 0.8f + 0.05f, 1.0f), alpha);
+}
+
+// The bounding box of points.
+void Bounds(const glm::vec2* points, size_t count, glm::vec2& low, glm::vec2& high) {
+  low = glm::vec2(1e9f);
+  high = glm::vec2(-1e9f);
+  for (size_t i = 0; i < count; ++i) {
+    low = glm::min(low, points[i]);
+    high = glm::max(high, points[i]);
+  }
+}
+
+// A model's plan: the outlines of its shapes where the renderer puts them,
+// each shape left out whose bottom is above `ceiling`, or that is smaller
+// than a pixel each way.
+void CollectModel(const MeshRenderer& r, const Model& m, const glm::mat4& placed,
+                  const Minimap& map, const UiRect& rect, float ceiling, float alpha, Plan& out) {
+  if (m.plan.empty()) return;
+  // Balls are too small to plan around.
+  const glm::vec2 extent = m.planMax - m.planMin;
+  if (std::max(extent.x * glm::length(glm::vec3(placed[0])),
+               extent.y * glm::length(glm::vec3(placed[2]))) < 0.4f)
+    return;
+  // The model's rectangle on the map: nothing to do when it lies outside.
+  const glm::vec2 rectCorners[4] = {
+      m.planMin, {m.planMax.x, m.planMin.y}, m.planMax, {m.planMin.x, m.planMax.y}};
+  glm::vec2 bounds[4];
+  for (int i = 0; i < 4; ++i)
+    bounds[i] = map.ToMap(glm::vec3(placed * glm::vec4(rectCorners[i].x, 0, rectCorners[i].y, 1)));
+  glm::vec2 low, high;
+  Bounds(bounds, 4, low, high);
+  if (low.x > 1.0f || low.y > 1.0f || high.x < -1.0f || high.y < -1.0f) return;
+  // Model space to the window's pixels on the ground, and a height to the world's.
+  const glm::vec2 origin = MapToRect(rect, map.ToMap(glm::vec3(placed[3])));
+  const glm::vec2 alongX =
+      MapToRect(rect, map.ToMap(glm::vec3(placed * glm::vec4(1, 0, 0, 1)))) - origin;
+  const glm::vec2 alongZ =
+      MapToRect(rect, map.ToMap(glm::vec3(placed * glm::vec4(0, 0, 1, 1)))) - origin;
+  const float upward = placed[1].y;
+  std::vector<glm::vec2> points;
+  for (const PlanOutline& o : m.plan) {
+    if (o.first + o.count > m.planPoints.size()) continue;
+    // The world's height of the outline's ground under its first point.
+    const glm::vec2 at = m.planPoints[o.first];
+    const float ground = placed[0].y * at.x + placed[2].y * at.y + placed[3].y;
+    if (ground + upward * o.bottom > ceiling) continue;
+    points.clear();
+    for (uint32_t i = 0; i < o.count; ++i) {
+      const glm::vec2 p = m.planPoints[o.first + i];
+      points.push_back(origin + alongX * p.x + alongZ * p.y);
+    }
+    Bounds(points.data(), points.size(), low, high);
+    const glm::vec2 size = high - low;
+    if ((size.x < kSmallest && size.y < kSmallest) || low.x > rect.max.x || low.y > rect.max.y ||
+        high.x < rect.min.x || high.y < rect.min.y)
+      continue;
+    const Material& material = r.GetPartMaterial(o.material);
+    if (material.color.a < 0.3f) continue;  // glass hides nothing on a plan
+    // Wound the way the smoothed fill wants it, its soft rim outside.
+    float area = 0.0f, longest = 0.0f;  // twice the area; the longest side
+    for (size_t i = 0; i < points.size(); ++i) {
+      const glm::vec2 a = points[i], b = points[(i + 1) % points.size()];
+      area += a.x * b.y - b.x * a.y;
+      longest = std::max(longest, glm::length(b - a));
+    }
+    if (area > 0.0f) std::reverse(points.begin(), points.end());
+    Footprint f{
+        ground + upward * o.top, FootprintShape::Outline, {}, PlanColor(material.color, alpha)};
+    f.first = static_cast<uint32_t>(out.points.size());
+    f.count = o.count;
+    // Its width across its longest side (a rectangle's shorter side): a
+    // hairline (a joint between slabs) does not show.
+    const float width = std::abs(area) * 0.5f / std::max(longest, 1e-3f);
+    if (width < kHairline) continue;
+    f.smooth = width < kThin;
+    for (const glm::vec2& p : points) out.points.push_back(V(p));
+    out.footprints.push_back(f);
+  }
+}
+
 // The view's floor plan: what lies within the map's reach and below the headroom.
-std::vector<Footprint> CollectFootprints(Engine& engine, const Minimap& map, const UiRect& rect,
-                                         float alpha) {
-  std::vector<Footprint> out;
+void CollectFootprints(Engine& engine, const Minimap& map, const UiRect& rect, float alpha,
+                       Plan& plan) {
+  std::vector<Footprint>& out = plan.footprints;
   const GameObject* target = map.GetTarget();
   const float feet = target ? target->GetTransform().GetPosition().y : 0.0f;
   const float range = std::max(map.range, 0.01f);
   for (Scene* scene : {&engine.GetActiveScene(), &engine.GetPersistentScene()}) {
     for (MeshRenderer* r : scene->FindComponents<MeshRenderer>()) {
       if (!r->IsEnabled()) continue;
+      if (target && &r->GetGameObject() == target) continue;
+      if (const Model* m = r->GetModel()) {
+        CollectModel(*r, *m, glm::scale(r->GetTransform().GetLocalToWorld(), r->size), map, rect,
+                     feet + kHeadroom, alpha, plan);
+        continue;
+      }
       const MeshShape shape = r->GetShape();
       // Balls and people are too small to plan around.
       if (shape == MeshShape::MeshShape_Sphere || shape == MeshShape::MeshShape_Capsule) continue;
-      if (target && &r->GetGameObject() == target) continue;
       const glm::mat4 model = glm::scale(r->GetTransform().GetLocalToWorld(), r->size);
       const glm::vec3 centre(model[3]);
       const glm::vec3 across(model[0]), up(model[1]), along(model[2]);
@@ -61,22 +165,21 @@ std::vector<Footprint> CollectFootprints(Engine& engine, const Minimap& map, con
       if (color.a < 0.3f) continue;  // glass hides nothing on a plan
       Footprint f;
       f.top = centre.y + height;
-      f.round = shape == MeshShape::MeshShape_Cylinder;
+      const bool round = shape == MeshShape::MeshShape_Cylinder;
+      f.shape = round ? FootprintShape::Round : FootprintShape::Quad;
       const glm::vec3 a = across * 0.5f, b = along * 0.5f;
       const glm::vec3 points[4] = {centre - a - b, centre + a - b, centre + a + b, centre - a + b};
       for (int i = 0; i < 4; ++i) f.corners[i] = MapToRect(rect, map.ToMap(points[i]));
-      if (f.round) {
+      if (round) {
         f.corners[0] = MapToRect(rect, middle);
         f.corners[1] = MapToRect(rect, map.ToMap(centre + a));
       }
-      // A little darker than lit, so the markers and the arrow stand out.
-      f.color = PackColor(glm::vec4(glm::vec3(color) * 0.8f + 0.05f, 1.0f), alpha);
+      f.color = PlanColor(color, alpha);
       out.push_back(f);
     }
   }
   std::stable_sort(out.begin(), out.end(),
                    [](const Footprint& x, const Footprint& y) { return x.top < y.top; });
-  return out;
 }
 
 void DrawArrow(ImDrawList* list, glm::vec2 centre, glm::vec2 dir, float size, float alpha) {
@@ -123,12 +226,28 @@ void DrawMinimap(ImDrawList* list, const UiFonts& fonts, Pictures& pictures, Eng
   list->AddRectFilled(V(rect.min), V(rect.max), PackColor({0.17f, 0.21f, 0.19f, 0.92f}, alpha),
                       round);
   list->PushClipRect(V(rect.min), V(rect.max), true);
-  for (const Footprint& f : CollectFootprints(engine, map, rect, alpha)) {
-    if (f.round)
-      list->AddCircleFilled(V(f.corners[0]), glm::length(f.corners[1] - f.corners[0]), f.color, 20);
-    else
-      list->AddQuadFilled(V(f.corners[0]), V(f.corners[1]), V(f.corners[2]), V(f.corners[3]),
-                          f.color);
+  Plan plan;
+  CollectFootprints(engine, map, rect, alpha, plan);
+  const ImDrawListFlags flags = list->Flags;
+  for (const Footprint& f : plan.footprints) {
+    switch (f.shape) {
+      case FootprintShape::Round:
+        list->AddCircleFilled(V(f.corners[0]), glm::length(f.corners[1] - f.corners[0]), f.color,
+                              20);
+        break;
+      case FootprintShape::Quad:
+        list->AddQuadFilled(V(f.corners[0]), V(f.corners[1]), V(f.corners[2]), V(f.corners[3]),
+                            f.color);
+        break;
+      case FootprintShape::Outline:
+        if (f.smooth)
+          list->Flags |= ImDrawListFlags_AntiAliasedFill;
+        else
+          list->Flags &= ~ImDrawListFlags_AntiAliasedFill;
+        list->AddConvexPolyFilled(&plan.points[f.first], static_cast<int>(f.count), f.color);
+        list->Flags = flags;
+        break;
+    }
   }
   list->PopClipRect();
 

@@ -3,8 +3,10 @@
 // top-right corner of the window under every canvas, so panels and fades
 // cover it. It shows
 // - the floor plan: the footprints of the boxes, planes and cylinders within
-//   reach, in their colours, lowest first (ceilings and roofs above the
-//   tracked object are left out, so a room shows from inside);
+//   reach, and the upward faces of the models (walls, windows, buildings, the
+//   street and its markings, furniture; not people, the dog or a ball), in
+//   their colours, lowest first (ceilings and roofs above the tracked object
+//   are left out, so a room shows from inside);
 // - the tracked object at the centre as an arrow along its heading (up when
 //   the map turns with it, and then a "N" on the rim towards +z);
 // - the markers whose active flag is on, as their icon or a dot of their

@@ -5,7 +5,7 @@
 // stopping play.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "desktop/Gl.h"
 
 #include <filesystem>
 #include <string>

@@ -28,8 +28,8 @@ void SetSmoothClamped() {
 
 bool BuildProgram(GlProgram& program, const char* vertex, const char* fragment,
                   std::string& error) {
-  return program.Build(ShaderSource(ShaderTarget::Target_Desktop, ShaderStage::Stage_Vertex, vertex),
-                       ShaderSource(ShaderTarget::Target_Desktop, ShaderStage::Stage_Fragment,
+  return program.Build(ShaderSource(kShaderTarget, ShaderStage::Stage_Vertex, vertex),
+                       ShaderSource(kShaderTarget, ShaderStage::Stage_Fragment,
                                     fragment),
                        error);
 }
@@ -69,15 +69,17 @@ bool SceneRenderer::Init(const LightDef& light, std::string& error) {
   if (light_.shadowMapSize > 0) {
     glGenTextures(1, &shadowTexture_);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    // (OpenGL ES takes a 24-bit depth texture only as unsigned integers.)
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, light_.shadowMapSize, light_.shadowMapSize,
-                 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+                 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     SetSmoothClamped();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glGenFramebuffers(1, &shadowFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
       // Play goes on without shadows rather than without a picture.

@@ -10,7 +10,7 @@
 // step, when the engine's scenes are stable.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "desktop/Gl.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>

@@ -14,6 +14,13 @@ enum class ShaderTarget {
   Target_Web       // "#version 300 es" with high precision defaults
 };
 
+// The target of this build.
+#if defined(__EMSCRIPTEN__)
+inline constexpr ShaderTarget kShaderTarget = ShaderTarget::Target_Web;
+#else
+inline constexpr ShaderTarget kShaderTarget = ShaderTarget::Target_Desktop;
+#endif
+
 enum class ShaderStage { Stage_Vertex, Stage_Fragment };
 
 // The body `body` with the version line and precisions of `target` in front.

@@ -21,6 +21,9 @@ constexpr float kFadeSeconds = 0.25f;
 
 // No sound card and no sound server: asking ALSA would only fill the terminal with its complaints.
 bool HasNoSoundDevice() {
+#if defined(__EMSCRIPTEN__)
+  return false;  // a page always has the browser's sound
+#endif
   std::error_code ec;
   if (std::filesystem::exists("/dev/snd", ec)) return false;
   if (const char* server = std::getenv("PULSE_SERVER"); server && *server) return false;

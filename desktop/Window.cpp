@@ -1,7 +1,7 @@
 #include "desktop/Window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "desktop/Gl.h"
 #include <stb_image_write.h>
 
 #include <cstring>
@@ -14,10 +14,17 @@ Window::~Window() {
 }
 
 bool Window::Open(const WindowDef& def, std::string& error) {
+#if defined(__EMSCRIPTEN__)
+  // WebGL 2.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -36,16 +43,26 @@ bool Window::Open(const WindowDef& def, std::string& error) {
   SDL_SetWindowMinimumSize(window_, 320, 180);
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) {
+#if defined(__EMSCRIPTEN__)
+    error = std::string("cannot create a WebGL 2 context: ") + SDL_GetError();
+#else
     error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+#endif
     return false;
   }
   SDL_GL_MakeCurrent(window_, context_);
+#if !defined(__EMSCRIPTEN__)
   if (epoxy_gl_version() < 33) {
     error = "OpenGL 3.3 is needed; this driver offers " + std::to_string(epoxy_gl_version() / 10) +
             "." + std::to_string(epoxy_gl_version() % 10);
     return false;
   }
+#endif
+#if defined(__EMSCRIPTEN__)
+  vsync_ = true;  // the page draws at its animation frames
+#else
   SetVsync(def.vsync);
+#endif
   return true;
 }
 

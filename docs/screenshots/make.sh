@@ -47,6 +47,10 @@ shot desktop-talk "$data/level12" --set Level=12 --scene Gameplay \
 # Level 11 by the car on the road, looking along the street to the shop.
 shot street "$data/level11" --set Level=11 --scene Gameplay --input "$here/street.yaml" \
   --seconds 11
+# The town from above: the gameplay scene's materials, then the overhead view.
+{ sed -n '/^materials:/,/^objects:/p' "$root/content/scenes/Gameplay.yaml" | sed '$d'
+  grep -v '^name:' "$here/town-overhead.yaml"; } > "$data/town-overhead.yaml"
+shot town-overhead "$data/town" --scene "$data/town-overhead.yaml" --seconds 0.5
 # The driving fixture: the drawn wheel and pedals, and the minimap.
 shot desktop-drive "$data/drive" --scene "$root/tests/fixtures/desktop_drive.yaml" \
   --input "$root/tests/fixtures/desktop_drive_input.yaml" --seconds 2
@@ -67,8 +71,8 @@ level_shot() {  # level_shot NAME LEVEL SECONDS
 }
 # Frame 880: the kitchen, the mother by the counter, the daughter at the breakfast table.
 level_shot level-kitchen 1 14.67
-# Frame 1900: the car on the road past the school.
-level_shot level-school-run 2 31.67
+# Frame 2280: the car on the road by the school, slowing for the drop-off.
+level_shot level-school-run 2 38
 # Frame 1200: the father on the pitch, the line asking for a pass.
 level_shot level-football 7 20
 # Frame 1500: the terrace table, the mother seated, the waiter by her.

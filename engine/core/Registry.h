@@ -257,6 +257,22 @@ const FieldType& FieldTypeFor() {
   return type;
 }
 
+// A member kept in a wrapper that notices writes (say `ColliderField<float>`)
+// declares the value it holds as `FieldValue`, holds nothing else, and
+// registers as that value: content reads and writes it in place.
+template <class M>
+struct FieldValueOf {
+  using type = M;
+};
+template <class M>
+requires requires {
+  typename M::FieldValue;
+}
+struct FieldValueOf<M> {
+  using type = typename M::FieldValue;
+  static_assert(sizeof(M) == sizeof(type) && std::is_standard_layout_v<M>);
+};
+
 // [SECTION] Component types
 template <class C>
 class TypeBuilder {
@@ -265,7 +281,7 @@ class TypeBuilder {
   template <class M, class Owner>
   requires std::is_base_of_v<Owner, C> TypeBuilder& Field(std::string name, M Owner::*member) {
     info_.fields.push_back(
-        FieldInfo{std::move(name), &FieldTypeFor<M>(),
+        FieldInfo{std::move(name), &FieldTypeFor<typename FieldValueOf<M>::type>(),
                   [member](void* base) -> void* { return &(static_cast<C*>(base)->*member); }});
     return *this;
   }

@@ -128,7 +128,7 @@ class Scheduler {
   // Bucket b holds the waits whose slot (due time in slots, rounded down) is
   // the one of [cursor_, cursor_ + kWheelSlots) that is b modulo the size.
   std::vector<Timed> wheel_[kWheelSlots];
-  uint64_t cursor_ = 0;     // the slot the clock stood in at the last pass
+  uint64_t cursor_ = 0;  // the slot the clock stood in at the last pass
   size_t wheelCount_ = 0;
   std::vector<Timed> heap_;       // 4-ary min-heap by (due, order): beyond the wheel
   std::vector<Due> nextFrame_;    // zero waits scheduled this frame

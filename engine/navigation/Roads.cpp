@@ -121,6 +121,10 @@ RoadMap::Nearest RoadMap::NearestEdge(glm::vec3 p) const {
   return best;
 }
 
+float RoadMap::DistanceFrom(glm::vec3 p) const {
+  return NearestEdge(p).distance;
+}
+
 std::vector<glm::vec3> RoadMap::Route(glm::vec3 from, glm::vec3 heading, glm::vec3 to) const {
   if (edges_.empty()) return {};
   const Nearest start = NearestEdge(from), goal = NearestEdge(to);

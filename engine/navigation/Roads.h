@@ -60,6 +60,9 @@ class RoadMap {
 
   bool IsEmpty() const { return edges_.empty(); }
   size_t JunctionCount() const { return nodes_.size(); }
+  // How far `p` is from the nearest road's centre line on the ground (metres);
+  // the largest float without roads.
+  float DistanceFrom(glm::vec3 p) const;
   // The way for a car at `from` facing `heading` to `to`: the points to
   // drive through in its lane, `to` last. Empty when there are no roads, the
   // car is off them, or no way leads there.

@@ -37,7 +37,7 @@ ColliderShape BoxCollider::GetShape() const {
 }
 
 void BoxCollider::OnLoaded() {
-  size = glm::abs(size);
+  size = glm::abs(size.Get());
 }
 
 void BoxCollider::Register(TypeBuilder<BoxCollider>& t) {
@@ -50,7 +50,7 @@ ColliderShape SphereCollider::GetShape() const {
 }
 
 void SphereCollider::OnLoaded() {
-  radius = AtLeast(radius, 0.0f);
+  radius = AtLeast(radius.Get(), 0.0f);
 }
 
 void SphereCollider::Register(TypeBuilder<SphereCollider>& t) {
@@ -67,8 +67,8 @@ ColliderShape CapsuleCollider::GetShape() const {
 }
 
 void CapsuleCollider::OnLoaded() {
-  radius = AtLeast(radius, 0.0f);
-  height = std::max(height, 2.0f * radius);
+  radius = AtLeast(radius.Get(), 0.0f);
+  height = std::max(height.Get(), 2.0f * radius);
   if (direction < 0 || direction > 2) {
     Engine::Get().ReportContentError(
         "CapsuleCollider.direction must be 0 (x), 1 (y) or 2 (z); using 1");
@@ -101,8 +101,8 @@ ColliderShape CharacterController::GetShape() const {
 
 void CharacterController::OnLoaded() {
   isTrigger = false;
-  radius = AtLeast(radius, 0.01f);
-  height = std::max(height, 2.0f * radius);
+  radius = AtLeast(radius.Get(), 0.01f);
+  height = std::max(height.Get(), 2.0f * radius);
   slopeLimit = Between(slopeLimit, 0.0f, 90.0f);
   stepOffset = AtLeast(stepOffset, 0.0f);
   skinWidth = AtLeast(skinWidth, 0.001f);

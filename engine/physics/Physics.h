@@ -24,8 +24,10 @@
 //   next physics step.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <glm/vec3.hpp>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -37,6 +39,60 @@ namespace hearth {
 // [SECTION] Colliders
 
 enum class ColliderKind { ColliderKind_Box, ColliderKind_Sphere, ColliderKind_Capsule };
+
+// Counts writes of collider fields (any thread: a loader may make colliders).
+inline std::atomic<uint64_t> colliderEdits{0};
+inline void NoteColliderEdit() {
+  colliderEdits.fetch_add(1, std::memory_order_relaxed);
+}
+
+template <class T>
+class ColliderField;
+template <class U>
+inline constexpr bool IsColliderField = false;
+template <class T>
+inline constexpr bool IsColliderField<ColliderField<T>> = true;
+
+// A collider field that makes the shape (size, radius, centre, trigger
+// flag...). It reads as its value; writing it notes an edit, so the physics
+// step compares colliders with what it built only after something was written.
+template <class T>
+class ColliderField {
+ public:
+  using FieldValue = T;
+  ColliderField(const T& value = T{}) : value_(value) {}  // implicit: reads and writes as a T
+  ColliderField(const ColliderField&) = default;
+  ColliderField& operator=(const T& value) {
+    value_ = value;
+    NoteColliderEdit();
+    return *this;
+  }
+  ColliderField& operator=(const ColliderField& other) { return *this = other.value_; }
+  operator const T&() const { return value_; }
+  const T& Get() const { return value_; }
+
+  // Arithmetic as the value's (glm's operators are templates, which a
+  // conversion does not reach).
+#define HEARTH_COLLIDER_FIELD_OP(op)                                                        \
+  template <class U>                                                                        \
+  requires(!IsColliderField<U>) friend auto operator op(const ColliderField& a, const U& b) \
+      ->decltype(std::declval<const T&>() op b) {                                           \
+    return a.value_ op b;                                                                   \
+  }                                                                                         \
+  template <class U>                                                                        \
+  requires(!IsColliderField<U>) friend auto operator op(const U& b, const ColliderField& a) \
+      ->decltype(b op std::declval<const T&>()) {                                           \
+    return b op a.value_;                                                                   \
+  }
+  HEARTH_COLLIDER_FIELD_OP(+)
+  HEARTH_COLLIDER_FIELD_OP(-)
+  HEARTH_COLLIDER_FIELD_OP(*)
+  HEARTH_COLLIDER_FIELD_OP(/)
+#undef HEARTH_COLLIDER_FIELD_OP
+
+ private:
+  T value_;
+};
 
 // A collider's shape in its object's local axes, before the object's scale.
 struct ColliderShape {
@@ -52,9 +108,9 @@ struct ColliderShape {
 class Collider : public Component {
  public:
   // A trigger volume reports contacts and blocks nothing.
-  bool isTrigger = false;
+  ColliderField<bool> isTrigger = false;
   // Offset of the shape from the object's origin, local axes, metres.
-  glm::vec3 center{0.0f};
+  ColliderField<glm::vec3> center = glm::vec3(0.0f);
   // Navigation: a static solid collider marked walkable is floor of the
   // navmesh (its top); any other static solid collider is an obstacle unless
   // navObstacle is off (doors that open for walkers).
@@ -81,7 +137,7 @@ class Collider : public Component {
 
 class BoxCollider : public Collider {
  public:
-  glm::vec3 size{1.0f};  // metres, before the object's scale
+  ColliderField<glm::vec3> size = glm::vec3(1.0f);  // metres, before the object's scale
 
   ColliderShape GetShape() const override;
   void OnLoaded() override;
@@ -90,7 +146,7 @@ class BoxCollider : public Collider {
 
 class SphereCollider : public Collider {
  public:
-  float radius = 0.5f;  // metres, times the object's largest scale
+  ColliderField<float> radius = 0.5f;  // metres, times the object's largest scale
 
   ColliderShape GetShape() const override;
   void OnLoaded() override;
@@ -99,9 +155,9 @@ class SphereCollider : public Collider {
 
 class CapsuleCollider : public Collider {
  public:
-  float radius = 0.5f;  // metres
-  float height = 2.0f;  // metres, both caps included
-  int direction = 1;    // 0 x, 1 y, 2 z (local)
+  ColliderField<float> radius = 0.5f;  // metres
+  ColliderField<float> height = 2.0f;  // metres, both caps included
+  ColliderField<int> direction = 1;    // 0 x, 1 y, 2 z (local)
 
   ColliderShape GetShape() const override;
   void OnLoaded() override;
@@ -126,11 +182,11 @@ class CharacterController : public Collider {
  public:
   CharacterController() { center = {0.0f, 1.0f, 0.0f}; }  // origin at the feet
 
-  float height = 2.0f;       // metres, both caps included
-  float radius = 0.5f;       // metres
-  float slopeLimit = 45.0f;  // degrees
-  float stepOffset = 0.3f;   // metres
-  float skinWidth = 0.02f;   // metres
+  ColliderField<float> height = 2.0f;  // metres, both caps included
+  ColliderField<float> radius = 0.5f;  // metres
+  float slopeLimit = 45.0f;            // degrees
+  float stepOffset = 0.3f;             // metres
+  float skinWidth = 0.02f;             // metres
 
   // Moves by `motion` (world metres) with collide-and-slide; returns what it
   // touched. Does nothing (returns none) while off or on an inactive object.

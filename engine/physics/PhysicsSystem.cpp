@@ -102,7 +102,7 @@ struct PhysicsSystem::Record {
   bool moved = false;     // in moved_
 
   bool IsEmpty() const { return colliders.empty() && !mover && !body; }
-  glm::vec3 MoverOffset() const { return mover ? mover->center * scale : glm::vec3(0.0f); }
+  glm::vec3 MoverOffset() const { return mover ? mover->center.Get() * scale : glm::vec3(0.0f); }
 };
 
 // [SECTION] Set-up
@@ -336,6 +336,11 @@ void PhysicsSystem::SyncPoses(bool shapes) {
 }
 
 void PhysicsSystem::CheckShapes() {
+  // Every record took its colliders' shapes when it was built: unless a
+  // collider field was written since the last comparison, they all still match.
+  const uint64_t edits = colliderEdits.load(std::memory_order_relaxed);
+  if (edits == comparedEdits_) return;
+  comparedEdits_ = edits;
   if (checksStale_) {
     shapeChecks_.clear();
     for (Record* r : order_) {
@@ -408,37 +413,46 @@ void PhysicsSystem::ReportContacts() {
   overlaps_.clear();
   world_->CollectOverlaps(overlaps_);
 
-  std::set<std::pair<uint64_t, uint64_t>> now;
-  std::vector<std::pair<uint64_t, uint64_t>> enters, stays;
-  for (const detail::OverlapPair& o : overlaps_) {
-    if (!Reportable(ObjectOfKey(o.trigger)) || !Reportable(ObjectOfKey(o.other))) continue;
-    std::pair<uint64_t, uint64_t> pair{o.trigger, o.other};
-    now.insert(pair);
-    (contacts_.contains(pair) ? stays : enters).push_back(pair);
-  }
+  // The overlaps come sorted, as the contacts are kept: one walk of both
+  // tells new contacts, standing ones and ended ones apart.
+  now_.clear();
+  enters_.clear();
+  stays_.clear();
   exiting_.clear();
-  for (const auto& pair : contacts_) {
-    if (now.contains(pair)) continue;
+  size_t kept = 0;
+  auto ended = [this](const ContactPair& pair) {
     // A side being destroyed or gone ends its contacts silently.
     if (Reportable(ObjectOfKey(pair.first)) && Reportable(ObjectOfKey(pair.second)))
-      exiting_.insert(pair);
+      exiting_.push_back(pair);
+  };
+  for (const detail::OverlapPair& o : overlaps_) {
+    if (!Reportable(ObjectOfKey(o.trigger)) || !Reportable(ObjectOfKey(o.other))) continue;
+    const ContactPair pair{o.trigger, o.other};
+    while (kept < contacts_.size() && contacts_[kept] < pair) ended(contacts_[kept++]);
+    const bool standing = kept < contacts_.size() && contacts_[kept] == pair;
+    if (standing) ++kept;
+    (standing ? stays_ : enters_).push_back(pair);
+    now_.push_back(pair);
   }
-  contacts_ = std::move(now);
-  std::vector<std::pair<uint64_t, uint64_t>> exits(exiting_.begin(), exiting_.end());
+  while (kept < contacts_.size()) ended(contacts_[kept++]);
+  contacts_.swap(now_);
 
   // A callback may switch a collider off or deactivate an object: every
-  // report checks that its contact still stands.
-  auto deliver = [this](TriggerPhase phase, const std::pair<uint64_t, uint64_t>& pair,
-                        const std::set<std::pair<uint64_t, uint64_t>>& standing) {
-    if (!standing.contains(pair)) return;
+  // report checks that its contact still stands. The lists delivered from are
+  // copies of this step's, so a callback's changes never move them.
+  exits_.assign(exiting_.begin(), exiting_.end());
+  auto deliver = [this](TriggerPhase phase, const ContactPair& pair,
+                        const std::vector<ContactPair>& standing) {
+    if (!std::binary_search(standing.begin(), standing.end(), pair)) return;
     GameObject* a = ObjectOfKey(pair.first);
     GameObject* b = ObjectOfKey(pair.second);
     if (!Reportable(a) || !Reportable(b)) return;
     engine_.DispatchTrigger(phase, *a, *b);
   };
-  for (const auto& pair : enters) deliver(TriggerPhase::TriggerPhase_Enter, pair, contacts_);
-  for (const auto& pair : stays) deliver(TriggerPhase::TriggerPhase_Stay, pair, contacts_);
-  for (const auto& pair : exits) deliver(TriggerPhase::TriggerPhase_Exit, pair, exiting_);
+  for (const ContactPair& pair : enters_)
+    deliver(TriggerPhase::TriggerPhase_Enter, pair, contacts_);
+  for (const ContactPair& pair : stays_) deliver(TriggerPhase::TriggerPhase_Stay, pair, contacts_);
+  for (const ContactPair& pair : exits_) deliver(TriggerPhase::TriggerPhase_Exit, pair, exiting_);
   exiting_.clear();
 }
 

@@ -13,13 +13,13 @@
 //   enter, stay and exit reports in that order, each pair in a fixed order.
 // - The system watches the transforms of the objects it keeps (Transform.h):
 //   only objects that moved, or whose parents moved, are brought up to date;
-//   collider fields, being plain fields, are compared once a step.
+//   collider fields are compared with what was built at the first step after
+//   any of them was written (ColliderField counts writes).
 #pragma once
 
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -107,12 +107,16 @@ class PhysicsSystem : public EngineSystem {
   };
   std::vector<ShapeCheck> shapeChecks_;
   bool checksStale_ = true;
+  uint64_t comparedEdits_ = ~uint64_t{0};  // the collider edits counted at the last comparison
   std::vector<Record*> bodyRecords_;  // records with a body in the world, made with the checks
   bool bodiesStale_ = true;
   std::vector<Record*> reshaped_;  // scratch
-  // Contacts by (trigger key, other key); exits of this report still to deliver.
-  std::set<std::pair<uint64_t, uint64_t>> contacts_;
-  std::set<std::pair<uint64_t, uint64_t>> exiting_;
+  // Contacts by (trigger key, other key), sorted; exits of this report still
+  // to deliver, sorted; and the report's scratch lists.
+  using ContactPair = std::pair<uint64_t, uint64_t>;
+  std::vector<ContactPair> contacts_;
+  std::vector<ContactPair> exiting_;
+  std::vector<ContactPair> now_, enters_, stays_, exits_;
   std::vector<detail::OverlapPair> overlaps_;  // scratch
 };
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <glm/gtc/matrix_transform.hpp>
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <mutex>
 
 #include "engine/render/models/Models.h"
@@ -65,14 +65,14 @@ ModelBuilder& ModelBuilder::Add(int joint, int material, MeshShape shape, glm::v
 }
 
 ModelBuilder& ModelBuilder::AddPlaced(int joint, int material, MeshShape shape,
-                                      const glm::mat4& placement, float heightRatio,
-                                      int segments) {
+                                      const glm::mat4& placement, float heightRatio, int segments) {
   const MeshData unit =
       BuildPrimitive(shape, heightRatio, segments, std::max(4, segments / 2 * 2 - 2));
   const glm::vec3 origin =
       model_.joints.empty() ? glm::vec3(0.0f) : model_.joints[static_cast<size_t>(joint)].rest;
-  AppendMesh(PartFor(joint, material).mesh, unit,
-             glm::translate(glm::mat4(1.0f), -origin) * placement);
+  ModelPart& part = PartFor(joint, material);
+  part.shapes.push_back({static_cast<uint32_t>(part.mesh.indices.size() / 3), true});
+  AppendMesh(part.mesh, unit, glm::translate(glm::mat4(1.0f), -origin) * placement);
   return *this;
 }
 
@@ -98,7 +98,9 @@ ModelBuilder& ModelBuilder::Limb(int joint, int material, glm::vec3 from, glm::v
 ModelBuilder& ModelBuilder::AddMesh(int joint, int material, const MeshData& mesh) {
   const glm::vec3 origin =
       model_.joints.empty() ? glm::vec3(0.0f) : model_.joints[static_cast<size_t>(joint)].rest;
-  AppendMesh(PartFor(joint, material).mesh, mesh, glm::translate(glm::mat4(1.0f), -origin));
+  ModelPart& part = PartFor(joint, material);
+  part.shapes.push_back({static_cast<uint32_t>(part.mesh.indices.size() / 3), false});
+  AppendMesh(part.mesh, mesh, glm::translate(glm::mat4(1.0f), -origin));
   return *this;
 }
 
@@ -127,9 +129,110 @@ Material Colour(std::string name, float r, float g, float b, float a) {
   return m;
 }
 
+namespace {
+
+// The convex hull of `points` (monotone chain), counter-clockwise in x, y.
+std::vector<glm::vec2> Hull(std::vector<glm::vec2> points) {
+  std::sort(points.begin(), points.end(),
+            [](glm::vec2 a, glm::vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  if (points.size() < 3) return points;
+  auto turn = [](glm::vec2 o, glm::vec2 a, glm::vec2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+  };
+  std::vector<glm::vec2> hull(points.size() * 2);
+  size_t k = 0;
+  for (const glm::vec2& p : points) {
+    while (k >= 2 && turn(hull[k - 2], hull[k - 1], p) <= 1e-9f) --k;
+    hull[k++] = p;
+  }
+  const size_t lower = k + 1;
+  for (size_t i = points.size() - 1; i-- > 0;) {
+    while (k >= lower && turn(hull[k - 2], hull[k - 1], points[i]) <= 1e-9f) --k;
+    hull[k++] = points[i];
+  }
+  hull.resize(k - 1);
+  return hull;
+}
+
+}  // namespace
+
+void BuildPlan(Model& model) {
+  model.plan.clear();
+  model.planPoints.clear();
+  model.planMin = model.planMax = glm::vec2(0.0f);
+  // People and the dog are too small and too lively to plan around.
+  if (model.rig == ModelRig::Rig_Figure || model.rig == ModelRig::Rig_Dog) return;
+  glm::vec2 low(1e9f), high(-1e9f);
+  auto addOutline = [&](const std::vector<glm::vec2>& points, float top, float bottom,
+                        int material) {
+    if (points.size() < 3) return;
+    const auto first = static_cast<uint32_t>(model.planPoints.size());
+    for (const glm::vec2& p : points) {
+      model.planPoints.push_back(p);
+      low = glm::min(low, p);
+      high = glm::max(high, p);
+    }
+    model.plan.push_back({first, static_cast<uint32_t>(points.size()), top, bottom, material});
+  };
+  for (const ModelPart& part : model.parts) {
+    const glm::vec3 origin = part.joint >= 0 && part.joint < static_cast<int>(model.joints.size())
+                                 ? model.joints[static_cast<size_t>(part.joint)].rest
+                                 : glm::vec3(0.0f);
+    const MeshData& mesh = part.mesh;
+    const auto triangles = static_cast<uint32_t>(mesh.indices.size() / 3);
+    auto vertex = [&](uint32_t triangle, int k) -> const MeshVertex* {
+      const uint32_t index = mesh.indices[triangle * 3 + static_cast<uint32_t>(k)];
+      return index < mesh.vertices.size() ? &mesh.vertices[index] : nullptr;
+    };
+    auto corner = [&](uint32_t triangle, int k) {
+      const MeshVertex* v = vertex(triangle, k);
+      return v ? v->position + origin : origin;
+    };
+    // Shape by shape (a part built without that record is one mesh).
+    std::vector<ModelPart::Shape> shapes = part.shapes;
+    if (shapes.empty() || shapes.front().first != 0) shapes.insert(shapes.begin(), {0, false});
+    for (size_t s = 0; s < shapes.size(); ++s) {
+      const uint32_t first = std::min(shapes[s].first, triangles);
+      const uint32_t end =
+          s + 1 < shapes.size() ? std::min(shapes[s + 1].first, triangles) : triangles;
+      float bottom = 1e9f, top = -1e9f;
+      for (uint32_t t = first; t < end; ++t)
+        for (int k = 0; k < 3; ++k) {
+          bottom = std::min(bottom, corner(t, k).y);
+          top = std::max(top, corner(t, k).y);
+        }
+      std::vector<glm::vec2> upward;  // the corners of the faces that look up
+      for (uint32_t t = first; t < end; ++t) {
+        const glm::vec3 c[3] = {corner(t, 0), corner(t, 1), corner(t, 2)};
+        // Facing up, by its corners' normals, and more than a sliver from above.
+        glm::vec3 normal(0.0f);
+        for (int k = 0; k < 3; ++k)
+          if (const MeshVertex* v = vertex(t, k)) normal += v->normal;
+        const glm::vec2 a(c[1].x - c[0].x, c[1].z - c[0].z);
+        const glm::vec2 b(c[2].x - c[0].x, c[2].z - c[0].z);
+        const float seen = std::abs(a.x * b.y - a.y * b.x);  // twice the area from above
+        if (seen < 1e-6f || normal.y < 0.2f * glm::length(normal)) continue;
+        if (shapes[s].convex) {
+          for (const glm::vec3& p : c) upward.push_back({p.x, p.z});
+        } else {
+          float faceTop = std::max({c[0].y, c[1].y, c[2].y});
+          addOutline(Hull({{c[0].x, c[0].z}, {c[1].x, c[1].z}, {c[2].x, c[2].z}}), faceTop, bottom,
+                     part.material);
+        }
+      }
+      if (shapes[s].convex) addOutline(Hull(std::move(upward)), top, bottom, part.material);
+    }
+  }
+  if (!model.plan.empty()) {
+    model.planMin = low;
+    model.planMax = high;
+  }
+}
+
 std::vector<Model> BuildAllModels() {
   std::vector<Model> all;
   for (const ModelFamily& family : GetModelFamilies()) family.build(all);
+  for (Model& m : all) BuildPlan(m);
   return all;
 }
 

@@ -32,7 +32,7 @@ namespace hearth {
 
 struct ModelJoint {
   std::string name;
-  int parent = -1;      // -1: the model's root
+  int parent = -1;       // -1: the model's root
   glm::vec3 rest{0.0f};  // model space
 };
 
@@ -41,8 +41,26 @@ struct ModelPart {
   int joint = 0;
   int material = 0;  // index into the renderer's materials, else the palette
   MeshData mesh;     // in the joint's space
+  // Each shape added to the mesh, in order: its first triangle, and whether
+  // it is convex (a primitive) or any mesh. The plan (below) takes each as one block.
+  struct Shape {
+    uint32_t first;
+    bool convex;
+  };
+  std::vector<Shape> shapes;
 };
 
+// A shape of a model seen from above, as a floor plan shows it: a convex
+// outline on the ground (points `first`.. of the model's `planPoints`, x and
+// z in model space, rest pose), the height of its top and of its bottom (so
+// a wall's top stays on the plan of the room it stands in while a roof above
+// the room is left off), and the material index it wears. A shape that is
+// not convex gives one outline for each of its faces that look up.
+struct PlanOutline {
+  uint32_t first, count;
+  float top, bottom;
+  int material;
+};
 enum class ModelRig {
   Rig_Static,  // no joints move
   Rig_Figure,  // a person: the joints of FigureJoints
@@ -52,11 +70,11 @@ enum class ModelRig {
 
 // What the pose samplers need to know of a figure's build, in metres.
 struct FigureBuild {
-  float height = 1.7f;     // standing, to the top of the head
-  float hipHeight = 0.9f;  // hip joint above the ground, standing
-  float legLength = 0.85f;  // hip joint to the ankle joint (dogs: to the ground)
-  float thigh = 0.45f;     // hip to knee
-  float upperArm = 0.3f;   // shoulder to elbow
+  float height = 1.7f;       // standing, to the top of the head
+  float hipHeight = 0.9f;    // hip joint above the ground, standing
+  float legLength = 0.85f;   // hip joint to the ankle joint (dogs: to the ground)
+  float thigh = 0.45f;       // hip to knee
+  float upperArm = 0.3f;     // shoulder to elbow
   float seatHeight = 0.45f;  // the seat under the hips when sitting
 };
 
@@ -74,6 +92,11 @@ struct Model {
   // The animation states the model has poses for (figures and dogs); any
   // other state shows the first one (standing).
   std::vector<std::string> states;
+  // Things seen from above (not figures or dogs): the outlines of their
+  // shapes, and the rectangle on the ground (x, z) they cover.
+  std::vector<PlanOutline> plan;
+  std::vector<glm::vec2> planPoints;
+  glm::vec2 planMin{0.0f}, planMax{0.0f};
 
   // Index of the joint named `name`, or -1.
   int FindJoint(std::string_view name) const;
@@ -113,6 +136,10 @@ class ModelBuilder {
   ModelPart& PartFor(int joint, int material);
   Model model_;
 };
+
+// Fills `model.plan` from its parts as they stand now (BuildAllModels does
+// this for every model once it is finished).
+void BuildPlan(Model& model);
 
 // A material of one colour, for palettes.
 Material Colour(std::string name, float r, float g, float b, float a = 1.0f);

@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/navigation/Navigation.h"
+#include "engine/navigation/Roads.h"
 #include "engine/physics/Physics.h"
 #include "engine/scenes/Content.h"
 
@@ -21,6 +22,9 @@ constexpr size_t kNamedInMessage = 6;
 // How far outside its trigger volume a walk may end and still enter it, metres
 // (the walker's own radius and a step).
 constexpr float kReachSlack = 0.6f;
+// How far from a road's centre line a car still is on the road: half a
+// carriageway and a lay-by (metres).
+constexpr float kRoadSide = 6.5f;
 
 std::string NameList(const std::vector<std::string>& names) {
   std::string out;
@@ -231,6 +235,7 @@ class Follower final : public LevelChain {
     CheckTalks();
     if (s_.wins.empty()) ReportNoFinish();
     CheckWalks();
+    CheckDrives();
   }
 
   void ReportNoFinish() {
@@ -325,6 +330,24 @@ class Follower final : public LevelChain {
                             (path.empty() ? ": it is not over the navmesh"
                                           : ": no walk over the navmesh gets into it");
       Error(where_.Find(o->object->GetPath()), message);
+    }
+  }
+
+  // A car keeps to the roads: an objective met in the car lies on one (its
+  // zone reaching within a carriageway and a lay-by of a centre line).
+  void CheckDrives() {
+    const RoadMap roads = RoadMap::Of(engine_.GetActiveScene());
+    if (roads.IsEmpty()) return;
+    std::set<const GameObject*> checked;
+    for (const Objective& o : s_.objectives) {
+      if (!o.car || !checked.insert(o.object).second) continue;
+      const Goal goal = GoalOf(*o.object);
+      const float off = roads.DistanceFrom(goal.centre) - goal.reach;
+      if (off <= kRoadSide) continue;
+      Error(where_.Find(o.object->GetPath()),
+            LevelName() + ": " + o.object->GetPath() + " (" + (o.type ? o.type->name : "zone") +
+                ") is met in the car but lies " + std::to_string(static_cast<int>(std::lround(off))) +
+                " m off the roads: a car keeps to the roads (RoadPath)");
     }
   }
 

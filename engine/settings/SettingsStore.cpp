@@ -85,6 +85,7 @@ void SettingsStore::MoveAside(const std::string& why) {
   }
   std::error_code ec;
   fs::rename(file, aside, ec);
+  if (!ec && written_) written_();
   if (ec)
     Warn("settings store " + file.string() + " is damaged (" + why +
          ") and could not be moved to " + aside.string() + ": " + ec.message() +
@@ -285,6 +286,7 @@ bool SettingsStore::Flush() {
   std::string why = Write();
   if (why.empty()) {
     dirty_ = false;
+    if (written_) written_();
     if (warnedWrite_) Warn("settings store " + GetFilePath().string() + " written again");
     warnedWrite_ = false;
     return true;

@@ -47,6 +47,9 @@ class SettingsStore {
 
   // Warnings (damaged file moved aside, write failures) go here; default stderr.
   void SetWarningSink(std::function<void(const std::string&)> sink) { warn_ = std::move(sink); }
+  // Called after each change the store makes to its folder (a write, a
+  // damaged file moved aside); the browser build saves its storage then.
+  void SetWrittenListener(std::function<void()> listener) { written_ = std::move(listener); }
   // Loads the file now (the constructor does; call again after SetWarningSink to be told).
   void Load();
 
@@ -66,6 +69,7 @@ class SettingsStore {
   bool writeFailed_ = false;  // the last write failed and nothing changed since
   bool warnedWrite_ = false;  // a failure was told; told again only after a success
   std::function<void(const std::string&)> warn_;
+  std::function<void()> written_;
 };
 
 // Script-facing access to the current engine's store. Writes and deletes are traced.

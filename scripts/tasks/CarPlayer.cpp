@@ -143,7 +143,9 @@ Sequence CarPlayer::EnteringInCar() {
 void CarPlayer::SetUpDrive(GameManager& gm) {
   for (const Drive& d : kDrives) {
     if (d.level != gm.Level) continue;
-    SetActiveIfAssigned(this->*d.marker, true, "CarPlayer marker");
+    // A drive whose way was handed over by a checkpoint (temp) may leave its marker empty.
+    if ((this->*d.marker).Get() || !temp.Get())
+      SetActiveIfAssigned(this->*d.marker, true, "CarPlayer marker");
     if (d.takes & Takes_Son) {
       GetIn(gm.Son, &SidePlayers::CarSon, gm, false, "GameManager.Son");
       if (d.stopWalkers) StopWalker(gm.Son);

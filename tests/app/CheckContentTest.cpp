@@ -47,6 +47,9 @@ TEST(CheckLevelChains, EachFaultIsReportedOnceWhereItIsWritten) {
       {"too_few_talks", "9:15",
        "2 objective(s) start a talk of ChatBox (/Levels/Level0/Kitchen, /Levels/Level0/Sink) but "
        "it holds 1 talk(s) for this level"},
+      {"off_the_road", "17:13",
+       "/Levels/Level0/Finish (LevelFinisher) is met in the car but lies 18 m off the roads: a "
+       "car keeps to the roads (RoadPath)"},
       {"empty_statement", "8:11",
        "the talk L1Statements.talk1 has no lines, yet the level starts it "
        "(/Levels/Level0/TalkToMum)"},

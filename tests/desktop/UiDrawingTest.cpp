@@ -358,6 +358,22 @@ TEST_F(UiDrawing, TheMinimapShowsTheFloorPlanAndTheActiveMarkersAroundItsTarget)
   };
   box("Table", {-5, 0.5f, 0}, {0.9f, 0.1f, 0.1f, 1});  // on the floor, left: (1102, 125)
   box("Ceiling", {5, 4, 0}, {0.1f, 0.1f, 0.9f, 1});    // above the headroom, right
+  // Models at their shape, not their object's square: a wall 8 m long behind
+  // the player, (1113..1197, 177), dressed green; a person ahead on the right
+  // (1207, 72) is left off.
+  auto model = [&](const char* name, glm::vec3 at, const char* which, glm::vec3 size) {
+    MeshRenderer* r = place(name, at).AddComponent<MeshRenderer>();
+    r->model = which;
+    r->size = size;
+    return r;
+  };
+  model("Wall", {0, 0, -5}, "house/wall", {8, 3, 0.4f})
+      ->materials.push_back(Material{"", {0.1f, 0.9f, 0.1f, 1}, {}});
+  model("Father", {5, 0, 5}, "family/father", {1, 1, 1});
+  // The street at its own size (200 m along x), its road dressed yellow,
+  // its centre line 12 m behind: its north lane at (.., 220).
+  model("Street", {0, 0, -12}, "town/street", {1, 1, 1})
+      ->materials.push_back(Material{"", {0.9f, 0.9f, 0.1f, 1}, {}});
   drawer_->BeginFrame();
   drawer_->DrawWorld(*engine_, pointers_);
   drawer_->EndFrame();
@@ -377,6 +393,18 @@ TEST_F(UiDrawing, TheMinimapShowsTheFloorPlanAndTheActiveMarkersAroundItsTarget)
   EXPECT_TRUE(table.r > 150 && table.g < 60) << "the floor plan: the table's footprint";
   const glm::ivec3 ceiling = at(1190, 125);
   EXPECT_LT(ceiling.b, 150) << "a ceiling above the player is left off the plan";
+  for (int x : {1118, 1155, 1192}) {
+    const glm::ivec3 wall = at(x, 177);
+    EXPECT_TRUE(wall.g > 150 && wall.r < 90) << "the wall along its length, at x " << x;
+  }
+  EXPECT_FALSE(at(1155, 184).g > 150) << "and no wider than it is";
+  for (int x : {1060, 1140, 1240}) {
+    const glm::ivec3 road = at(x, 220);
+    EXPECT_TRUE(road.r > 150 && road.g > 150 && road.b < 90) << "the road, at x " << x;
+  }
+  const glm::ivec3 plain = at(1207, 80), person = at(1207, 72);
+  EXPECT_LT(std::abs(person.r - plain.r) + std::abs(person.g - plain.g), 20)
+      << "people are not planned around";
   int white = 0;
   for (int y = 110; y < 135; ++y)
     for (int x = 1145; x < 1166; ++x) white += at(x, y) == glm::ivec3(255, 255, 255) ? 1 : 0;

@@ -806,10 +806,13 @@ void PhysicsWorld::CollectOverlaps(std::vector<OverlapPair>& out) {
   size_t first = out.size();
   // The broadphase at the current poses, then a yes/no test of each trigger
   // pair. Everything but the dynamic bodies had its bounds refreshed where it
-  // was moved (SetPose, MoveMover); the bodies moved in the step.
+  // was moved (SetPose, MoveMover); the bodies moved in the step. Refreshing
+  // bounds finds the new pairs at once (the broadphase does not defer them),
+  // so no second broadphase pass runs here: one would also hand the objects
+  // moved before the step (kinematic bodies) over to the tree of still
+  // objects, and the next move would take them out again, every step.
   for (Entry* e : impl_->bodies)
     if (!e->kinematic) impl_->world.updateSingleAabb(e->object.get());
-  impl_->world.computeOverlappingPairs();
   btOverlappingPairCache* cache = impl_->world.getPairCache();
   btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
   std::vector<Solid>& sa = impl_->solidsA;

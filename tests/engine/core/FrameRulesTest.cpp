@@ -194,7 +194,8 @@ TEST_F(FrameRules, OneLongFrameEndsEveryWaitItPassesInStartOrder) {
     return out;
   };
   engine.Frame(40.0f);
-  EXPECT_EQ(ends(), (std::vector<std::string>{"a-end@2", "b-end@2", "c-end@2", "d-end@2", "e-end@2"}));
+  EXPECT_EQ(ends(),
+            (std::vector<std::string>{"a-end@2", "b-end@2", "c-end@2", "d-end@2", "e-end@2"}));
   engine.Frames(5, 1.0f);
   EXPECT_EQ(ends().back(), "later-end@7");
   EXPECT_EQ(engine->GetScheduler().GetQueuedCount(), 0u);

@@ -2,13 +2,16 @@
 // turning on the spot, into a drive's middle, out of a dead end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <glm/geometric.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/navigation/Roads.h"
+#include "engine/render/Render.h"
 #include "tests/support/TestEngine.h"
 
 namespace hearth {
@@ -127,6 +130,24 @@ objects:
   EXPECT_LT(Flat(way.front() - glm::vec3(-2, 0, -10)), 1e-3f);
   // The switched-off road is not one.
   EXPECT_TRUE(roads.Route({150, 0, 0}, {1, 0, 0}, {190, 0, 0}).empty());
+}
+
+TEST(RoadMap, TheTownsLampsTreesBenchesAndFencesStandOffItsCarriageways) {
+  test::TestEngine engine{{.content = std::filesystem::path(HEARTH_SOURCE_DIR) / "content"}};
+  ASSERT_TRUE(engine->LoadSceneNow("Gameplay"));
+  const RoadMap roads = RoadMap::Of(engine->GetActiveScene());
+  // The street's two ends, the side streets' four ends, the drive's two.
+  EXPECT_EQ(roads.JunctionCount(), 8u);
+  const std::string scenery[] = {"town/tree", "town/pine", "town/street-lamp", "town/bench", "town/fence"};
+  int seen = 0;
+  for (MeshRenderer* r : engine->GetActiveScene().FindComponents<MeshRenderer>(true)) {
+    if (std::find(std::begin(scenery), std::end(scenery), r->model) == std::end(scenery)) continue;
+    ++seen;
+    const glm::vec3 at = r->GetGameObject().GetTransform().GetPosition();
+    // A carriageway is 8 m wide.
+    EXPECT_GT(roads.DistanceFrom(at), 4.0f) << r->GetGameObject().GetPath() << " stands on a road";
+  }
+  EXPECT_GT(seen, 30);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // rigid bodies and line tests. Frames of 0.02 s run exactly one physics step.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -484,6 +485,64 @@ TEST_F(PhysicsFixture, ShapeEditsAreFollowedAtTheNextStep) {
   wall.GetTransform().SetLocalScale({1, 1, 1});
   Step(1);
   EXPECT_FALSE(Physics::Linecast({3, 1, 0}, {3, 1, 10})) << "now a trigger volume";
+}
+
+// Each field that makes a shape, written after steps in which nothing was
+// edited: the next step follows the edit (the ray along x = 3 starts to hit).
+TEST_F(PhysicsFixture, EveryShapeFieldEditIsFollowedAfterQuietSteps) {
+  struct Case {
+    const char* name;
+    std::function<Collider*(GameObject&)> make;
+    std::function<void(Collider&)> edit;
+  };
+  auto box = [](glm::vec3 size, bool trigger = false) {
+    return [size, trigger](GameObject& o) -> Collider* {
+      auto* b = o.AddComponent<BoxCollider>();
+      b->size = size;
+      b->isTrigger = trigger;
+      return b;
+    };
+  };
+  auto capsule = [](float height, int direction) {
+    return [height, direction](GameObject& o) -> Collider* {
+      auto* c = o.AddComponent<CapsuleCollider>();
+      c->height = height;
+      c->direction = direction;
+      return c;
+    };
+  };
+  BoxCollider* wide = Box("Wide", {0, 1, 80}, {10, 1, 1}).GetComponent<BoxCollider>();
+  const std::vector<Case> cases = {
+      {"box size", box({1, 1, 1}),
+       [](Collider& c) {
+         static_cast<BoxCollider&>(c).size = {10, 1, 1};
+       }},
+      {"box size copied from another box", box({1, 1, 1}),
+       [wide](Collider& c) { static_cast<BoxCollider&>(c).size = wide->size; }},
+      {"centre", box({1, 1, 1}),
+       [](Collider& c) {
+         c.center = {3, 0, 0};
+       }},
+      {"trigger flag", box({10, 1, 1}, true), [](Collider& c) { c.isTrigger = false; }},
+      {"sphere radius", [](GameObject& o) -> Collider* { return o.AddComponent<SphereCollider>(); },
+       [](Collider& c) { static_cast<SphereCollider&>(c).radius = 4.0f; }},
+      {"capsule direction", capsule(8.0f, 1),
+       [](Collider& c) { static_cast<CapsuleCollider&>(c).direction = 0; }},
+      {"capsule height", capsule(1.0f, 0),
+       [](Collider& c) { static_cast<CapsuleCollider&>(c).height = 8.0f; }},
+  };
+  for (const Case& c : cases) {
+    GameObject& o = engine->CreateObject(c.name);
+    o.GetTransform().SetPosition({0, 1, 5});
+    Collider* collider = c.make(o);
+    Step(3);
+    EXPECT_FALSE(Physics::Linecast({3, 1, 0}, {3, 1, 10})) << c.name;
+    c.edit(*collider);
+    Step(1);
+    EXPECT_TRUE(Physics::Linecast({3, 1, 0}, {3, 1, 10})) << c.name;
+    Destroy(o);
+    Step(1);
+  }
 }
 
 TEST_F(PhysicsFixture, GravityIsAWorldSetting) {

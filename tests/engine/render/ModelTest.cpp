@@ -71,8 +71,8 @@ TEST(Models, EveryModelIsClosedConsistentlyWoundWithUnitNormals) {
         ++edges[{k[e], k[(e + 1) % 3]}];
         --edges[{k[(e + 1) % 3], k[e]}];
       }
-      const glm::vec3 face = glm::cross(s.positions[t + 1] - s.positions[t],
-                                        s.positions[t + 2] - s.positions[t]);
+      const glm::vec3 face =
+          glm::cross(s.positions[t + 1] - s.positions[t], s.positions[t + 2] - s.positions[t]);
       if (glm::length(face) > 1e-9f &&
           glm::dot(face, s.normals[t] + s.normals[t + 1] + s.normals[t + 2]) >= 0)
         ++disagreeing;
@@ -84,11 +84,71 @@ TEST(Models, EveryModelIsClosedConsistentlyWoundWithUnitNormals) {
   }
 }
 
+// The plan a map draws: the outline of each shape of a thing seen from
+// above, where the rest pose puts it, knowing its top and bottom.
+TEST(Models, ThingsSeenFromAboveCoverTheGroundTheirShapesStandOn) {
+  for (const Model& m : GetAllModels()) {
+    SCOPED_TRACE(m.name);
+    const Soup s = RestSoup(m);
+    if (m.rig == ModelRig::Rig_Figure || m.rig == ModelRig::Rig_Dog) {
+      EXPECT_TRUE(m.plan.empty()) << "people and the dog are not planned around";
+      continue;
+    }
+    ASSERT_FALSE(m.plan.empty());
+    glm::vec2 low(1e9f), high(-1e9f);
+    float lowest = 1e9f, highest = -1e9f;
+    for (const glm::vec3& p : s.positions) {
+      low = glm::min(low, glm::vec2(p.x, p.z));
+      high = glm::max(high, glm::vec2(p.x, p.z));
+      lowest = std::min(lowest, p.y);
+      highest = std::max(highest, p.y);
+    }
+    EXPECT_NEAR(m.planMin.x, low.x, 0.02f);
+    EXPECT_NEAR(m.planMin.y, low.y, 0.02f);
+    EXPECT_NEAR(m.planMax.x, high.x, 0.02f);
+    EXPECT_NEAR(m.planMax.y, high.y, 0.02f);
+    for (const PlanOutline& o : m.plan) {
+      ASSERT_GE(o.count, 3u);
+      ASSERT_LE(o.first + o.count, m.planPoints.size());
+      EXPECT_GE(o.bottom, lowest - 1e-4f);
+      EXPECT_LE(o.bottom, o.top);
+      EXPECT_LE(o.top, highest + 1e-4f);
+      // Convex and wound one way: every corner turns the same way.
+      int left = 0, right = 0;
+      for (uint32_t i = 0; i < o.count; ++i) {
+        const glm::vec2 a = m.planPoints[o.first + i];
+        const glm::vec2 b = m.planPoints[o.first + (i + 1) % o.count];
+        const glm::vec2 c = m.planPoints[o.first + (i + 2) % o.count];
+        const float turn = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+        left += turn > 1e-7f ? 1 : 0;
+        right += turn < -1e-7f ? 1 : 0;
+      }
+      EXPECT_TRUE(left == 0 || right == 0) << "outline " << o.first;
+    }
+  }
+  // A wall stands on the floor to near its full height; the roof starts at the eaves.
+  const Model* wall = FindModel("house/wall");
+  const Model* roof = FindModel("house/roof");
+  ASSERT_TRUE(wall && roof);
+  // (The wall is delivered in the unit box, -0.5 to 0.5.)
+  bool standing = false;
+  for (const PlanOutline& o : wall->plan)
+    standing = standing || (o.top > 0.4f && o.bottom < -0.4f);
+  EXPECT_TRUE(standing) << "the wall's body from the floor up";
+  for (const PlanOutline& o : roof->plan) EXPECT_GT(o.bottom, 2.5f);
+  // The street's markings are on its plan, over the asphalt.
+  const Model* street = FindModel("town/street");
+  ASSERT_NE(street, nullptr);
+  int paint = 0;
+  for (const PlanOutline& o : street->plan) paint += o.material == 1 ? 1 : 0;
+  EXPECT_GT(paint, 40) << "dashes, edge lines, the crossing and the bays";
+}
+
 TEST(Models, FiguresHaveEveryJointAndEveryStateTheGameUses) {
-  const char* joints[] = {"root",   "spine",  "head",  "shoulderL", "shoulderR", "elbowL",
-                          "elbowR", "handL",  "handR", "hipL",      "hipR",      "kneeL",
-                          "kneeR",  "footL",  "footR"};
-  const char* states[] = {"idle", "walk",  "run",  "back", "sit",      "drive", "tray",
+  const char* joints[] = {"root",   "spine",  "head",  "shoulderL", "shoulderR",
+                          "elbowL", "elbowR", "handL", "handR",     "hipL",
+                          "hipR",   "kneeL",  "kneeR", "footL",     "footR"};
+  const char* states[] = {"idle", "walk",  "run",       "back",  "sit",   "drive", "tray",
                           "talk", "sleep", "moveSleep", "catch", "throw", "Idle"};
   int figures = 0;
   for (const Model& m : GetAllModels()) {
@@ -126,10 +186,9 @@ TEST(Models, TheFamilyIsToldApartByHeightAndClothes) {
     EXPECT_TRUE(tops.insert({top.r, top.g, top.b}).second) << name << " shares a top colour";
   }
   // The variants are the same person in other clothes.
-  for (const auto& [variant, person] :
-       {std::pair{"family/mother-outing", "family/mother"},
-        std::pair{"family/daughter-pajamas", "family/daughter"},
-        std::pair{"family/daughter-school", "family/daughter"}}) {
+  for (const auto& [variant, person] : {std::pair{"family/mother-outing", "family/mother"},
+                                        std::pair{"family/daughter-pajamas", "family/daughter"},
+                                        std::pair{"family/daughter-school", "family/daughter"}}) {
     const Model* v = FindModel(variant);
     const Model* p = FindModel(person);
     ASSERT_TRUE(v && p) << variant;
@@ -176,14 +235,14 @@ TEST(Models, EveryStateTheGameplaySceneAnimatesHasAPoseOnEveryModelItMoves) {
     for (GameObject* o = &r->GetGameObject(); o; o = o->GetParent()) {
       if (const Animator* a = o->GetComponent<Animator>()) {
         for (const AnimatorState& state : a->states)
-          EXPECT_TRUE(m->HasState(state.name)) << o->GetPath() << " (" << m->name << "): "
-                                               << state.name;
+          EXPECT_TRUE(m->HasState(state.name))
+              << o->GetPath() << " (" << m->name << "): " << state.name;
         break;
       }
       if (const Animation* a = o->GetComponent<Animation>()) {  // clips stand for states
         for (const AnimationClip& clip : a->clips)
-          EXPECT_TRUE(m->HasState(clip.name)) << o->GetPath() << " (" << m->name << "): "
-                                              << clip.name;
+          EXPECT_TRUE(m->HasState(clip.name))
+              << o->GetPath() << " (" << m->name << "): " << clip.name;
         break;
       }
     }

@@ -103,5 +103,32 @@ TEST(SettingsStore, TheEngineWritesAtTheEndOfAFrameThatChangedIt) {
   EXPECT_TRUE(engine.HasLine("settings", "\"key\":\"SavedLevel\""));
 }
 
+TEST(SettingsStore, TheListenerHearsEveryChangeToTheFolderAndNothingElse) {
+  TempDir dir;
+  WriteFile(dir.Path(), "settings.txt", "not a store");
+  SettingsStore store(dir.Path());  // moved aside already, before anyone listens
+  int heard = 0;
+  store.SetWrittenListener([&] { ++heard; });
+  store.SetInt("Level", 2);
+  EXPECT_EQ(heard, 0) << "a change is heard when it is written, not before";
+  EXPECT_TRUE(store.Flush());
+  EXPECT_EQ(heard, 1);
+  EXPECT_TRUE(store.Flush());
+  EXPECT_EQ(heard, 1) << "nothing changed, nothing written";
+  WriteFile(dir.Path(), "settings.txt", "damaged again");
+  store.SetWarningSink([](const std::string&) {});
+  store.Load();
+  EXPECT_EQ(heard, 2) << "moving a damaged file aside changes the folder too";
+
+  // A write that fails is not reported as saved.
+  SettingsStore blocked(dir.Path() / "settings.txt.damaged-1" / "inside");
+  blocked.SetWarningSink([](const std::string&) {});
+  int blockedHeard = 0;
+  blocked.SetWrittenListener([&] { ++blockedHeard; });
+  blocked.SetInt("Level", 1);
+  EXPECT_FALSE(blocked.Flush());
+  EXPECT_EQ(blockedHeard, 0);
+}
+
 }  // namespace
 }  // namespace hearth

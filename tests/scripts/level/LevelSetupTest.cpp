@@ -114,6 +114,11 @@ TEST_F(LevelSetup, EveryLevelGetsItsRowOfTheTable) {
     EXPECT_TRUE(
         SameRotation(placed->GetTransform().GetRotation(), start->GetTransform().GetRotation()));
     EXPECT_EQ(Comp<Minimap>("/PlayCanvas/MapFrame/Map").GetTarget(), placed);
+    // The first view is from behind the member, looking the way the start marker faces.
+    const float heading = glm::radians(Comp<RPGCamera>("/Cameras/MainCamera").GetHeading());
+    const glm::vec3 facing = start->GetTransform().Forward();
+    EXPECT_GT(glm::dot(glm::vec2(std::sin(heading), std::cos(heading)), glm::vec2(facing.x, facing.z)),
+              0.999f);
 
     // The car, its entry point and its paint.
     GameObject& car = Obj("/Car");

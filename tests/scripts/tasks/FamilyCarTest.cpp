@@ -134,6 +134,28 @@ TEST_F(GetIn, TheHandedOverCheckpointAppearsOneSecondAfterThePress) {
   EXPECT_EQ(carPlayer->temp.Get(), checkpoint.Get()) << "the field is kept";
 }
 
+// A drive that starts from a handed-over checkpoint needs no marker of its
+// own; with neither, the missing marker is reported and the drive still starts.
+class GetInWithoutMarker : public GetIn, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GetInWithoutMarker, AnEmptyMarkerIsAFaultOnlyWhenNothingWasHandedOver) {
+  const bool handedOver = GetParam();
+  gm->Level = 13;
+  carPlayer->NextParticle14 = Ref<GameObject>();
+  Ref<GameObject> checkpoint = Hidden("Checkpoint");
+  if (handedOver) carPlayer->temp = checkpoint;
+  PressAndWait();
+  EXPECT_EQ(checkpoint->IsActiveSelf(), handedOver);
+  int reported = 0;
+  for (const std::string& line : engine.Lines("content_error"))
+    if (line.find("CarPlayer marker is not assigned") != std::string::npos) ++reported;
+  EXPECT_EQ(reported, handedOver ? 0 : 1);
+  EXPECT_EQ(car->GetTag(), "Player");
+  EXPECT_FALSE(gm->Mother->IsActiveSelf()) << "the row's passengers still get in";
+}
+
+INSTANTIATE_TEST_SUITE_P(HandedOver, GetInWithoutMarker, ::testing::Bool());
+
 struct SpoiltCase {
   const char* name;
   void (*spoil)(test::TaskWorld&);

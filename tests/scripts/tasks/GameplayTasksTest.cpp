@@ -17,18 +17,18 @@ TEST_F(GameplayTasks, ThePitchCarriesEachPassToItsChildAndBack) {
   Start(7, 1);
   FramesUntil([&] { return IsActive("/PopupCanvas/Instruction/OkButton"); });
   ClickOk();
-  // A step into the family's huddle by the pitch, its talk read and closed,
-  // and on onto the pitch.
-  engine->GetInput().SetAxis("Horizontal", 1);
+  // She starts facing the pitch: a step ahead into the family's huddle, its
+  // talk read and closed, and on onto the pitch.
+  engine->GetInput().SetAxis("Vertical", 1);
   engine.Frames(18);
-  engine->GetInput().SetAxis("Horizontal", 0);
+  engine->GetInput().SetAxis("Vertical", 0);
   engine.Frame();
   for (int line = 0; line < 10 && IsActive("/DialogueCanvas/ChatBox/Next"); ++line)
     ASSERT_TRUE(engine->DeliverClick("/DialogueCanvas/ChatBox/Next"));
   ASSERT_TRUE(engine->DeliverClick("/DialogueCanvas/ChatBox/Close"));
-  engine->GetInput().SetAxis("Horizontal", 1);
+  engine->GetInput().SetAxis("Vertical", 1);
   engine.Frames(30);
-  engine->GetInput().SetAxis("Horizontal", 0);
+  engine->GetInput().SetAxis("Vertical", 0);
   engine.Frame();
   ASSERT_TRUE(IsActive("/PlayCanvas/FootballControls"));
   GameObject& ball = Obj("/Levels/Level7/Pitch/Ball");
