@@ -47,6 +47,8 @@ constexpr float kCornerDegrees = 60.0f;
 constexpr float kCornerSpeed = 3.0f;
 // Further than this from its way along the roads (metres), the car's way is planned again.
 constexpr float kOffWay = 5.0f;
+// The way ends with a step from the lane onto the objective: shorter than this (metres), it is not a bend.
+constexpr float kLastStep = 4.0f;
 
 float Planar(glm::vec3 v) {
   return std::hypot(v.x, v.z);
@@ -525,7 +527,8 @@ void AutoPlayer::Drive(InputState& input, GameObject& car, const std::vector<Sho
     corner_ = std::max<size_t>(corner_, 1);
     float nearest = 1e30f;
     const size_t until = std::min(path_.size(), corner_ + 4);
-    for (size_t i = corner_, first = corner_; i < until; ++i) {
+    // A later stretch takes over only when clearly nearer (where two meet, the car is on the first).
+    for (size_t i = corner_; i < until; ++i) {
       glm::vec3 a = path_[i - 1], d = path_[i] - a;
       d.y = 0.0f;
       glm::vec3 rel = pos - a;
@@ -533,7 +536,7 @@ void AutoPlayer::Drive(InputState& input, GameObject& car, const std::vector<Sho
       float along = std::clamp(glm::dot(rel, d) / std::max(glm::dot(d, d), 1e-6f), 0.0f, 1.0f);
       glm::vec3 q = a + d * along;
       float gap = Planar(pos - q);
-      if (gap < nearest - 0.01f || (i == first && gap <= nearest)) {
+      if (gap < nearest - 0.01f) {
         nearest = gap;
         corner_ = i;
         onPath = q;
@@ -560,7 +563,9 @@ void AutoPlayer::Drive(InputState& input, GameObject& car, const std::vector<Sho
       }
       budget -= seg;
       run += seg;
-      if (i + 1 < path_.size() && run < kBendAhead && i >= 1) {
+      // The last short step from the lane onto the objective is no bend to slow for.
+      const bool lastStep = i + 2 == path_.size() && Planar(path_[i + 1] - path_[i]) < kLastStep;
+      if (i + 1 < path_.size() && run < kBendAhead && i >= 1 && !lastStep) {
         float turn = WrapDegrees(HeadingOf(path_[i + 1] - path_[i]) - HeadingOf(path_[i] - path_[i - 1]));
         bend = std::max(bend, std::abs(turn));
       }

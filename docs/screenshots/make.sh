@@ -71,7 +71,7 @@ level_shot() {  # level_shot NAME LEVEL SECONDS
 }
 # Frame 880: the kitchen, the mother by the counter, the daughter at the breakfast table.
 level_shot level-kitchen 1 14.67
-# Frame 2280: the car on the road by the school, slowing for the drop-off.
+# Frame 2280: the car at the school, the children crossing to the gate, the finish bay ahead.
 level_shot level-school-run 2 38
 # Frame 1200: the father on the pitch, the line asking for a pass.
 level_shot level-football 7 20
