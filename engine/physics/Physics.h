@@ -73,19 +73,19 @@ class ColliderField {
   const T& Get() const { return value_; }
 
   // Arithmetic as the value's (glm's operators are templates, which a
-  // conversion does not reach). The guard comes first among the template's
-  // parameters, so a field on both sides is turned away before the result
-  // type is worked out.
-#define HEARTH_COLLIDER_FIELD_OP(op)                                 \
-  template <class U, std::enable_if_t<!IsColliderField<U>, int> = 0> \
-  friend auto operator op(const ColliderField& a, const U& b)        \
-      ->decltype(std::declval<const T&>() op b) {                    \
-    return a.value_ op b;                                            \
-  }                                                                  \
-  template <class U, std::enable_if_t<!IsColliderField<U>, int> = 0> \
-  friend auto operator op(const U& b, const ColliderField& a)        \
-      ->decltype(b op std::declval<const T&>()) {                    \
-    return b op a.value_;                                            \
+  // conversion does not reach). The other operand is kept from being a field
+  // in the template's parameters: clang before 16 looks at the return type
+  // before a requires-clause and recurses on field op field.
+#define HEARTH_COLLIDER_FIELD_OP(op)                                                     \
+  template <class U, std::enable_if_t<!IsColliderField<U>, int> = 0>                     \
+  friend auto operator op(const ColliderField& a, const U& b)                            \
+      ->decltype(std::declval<const T&>() op b) {                                        \
+    return a.value_ op b;                                                                \
+  }                                                                                      \
+  template <class U, std::enable_if_t<!IsColliderField<U>, int> = 0>                     \
+  friend auto operator op(const U& b, const ColliderField& a)                            \
+      ->decltype(b op std::declval<const T&>()) {                                        \
+    return b op a.value_;                                                                \
   }
   HEARTH_COLLIDER_FIELD_OP(+)
   HEARTH_COLLIDER_FIELD_OP(-)

@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# What the later levels' family does while the autoplay plays them, which
-# completing the level alone does not show: in each level's trace these
+# What the family does while the autoplay plays the levels, which
+# completing a level alone does not show: in each level's trace these
 # events come in this order.
+#    3: the daughter dusts the living room by herself, round its three
+#       stops and on to the first again;
+#    6, 13: the children walk in through the school's doors and are gone;
+#   12: the restaurant's owner changes pose behind a fade of the view;
+#   13: the checkpoint at the driver's door shows nothing until she has got
+#       in, and then the drop-off;
 #   14: Biscuit follows the mother into the park, is let off the lead, runs
 #       his round of the pond until she calls him, then comes home with her;
 #   15: he leaves his round of the garden for his bowl before it is filled;
@@ -29,6 +35,24 @@ in_order() {
 }
 enter() { echo "\"trigger_enter\",\"a\":\"$1\",\"b\":\"$2\""; }
 dog=/Levels/Level14/Biscuit
+
+in_order 3 "$(enter /Levels/Level3/TidyUp /Family/Mother)" "$(enter /Levels/Level3/DustTheTv /Family/Daughter)" \
+  '"path":"/Family/Daughter","state":"Clean"' "$(enter /Levels/Level3/DustThePlant /Family/Daughter)" \
+  "$(enter /Levels/Level3/DustTheBooks /Family/Daughter)" "$(enter /Levels/Level3/DustTheTv /Family/Daughter)" \
+  '"activate","path":"/PopupCanvas/Win"'
+
+in_order 6 "$(enter /Levels/Level6/DropOff /Car)" "$(enter /Levels/Level6/IntoSchool /Family/Son)" \
+  '"deactivate","path":"/Family/Son"' '"activate","path":"/PopupCanvas/Win"'
+grep -q '"deactivate","path":"/Family/DaughterSchool"' "$tmp/level6.jsonl" \
+  || fail "level 6: the daughter did not go into school"
+
+in_order 12 '"activate","path":"/Levels/Level12/Owner"' '"activate","path":"/Levels/Level12/TableFade/Shade"' \
+  '"anim","path":"/Levels/Level12/Owner"' '"deactivate","path":"/Levels/Level12/TableFade/Shade"' \
+  '"activate","path":"/PopupCanvas/Win"'
+
+in_order 13 "$(enter /Levels/Level13/ToTheCar /Family/MotherOuting)" '"path":"/PlayCanvas/CarInButton","delivered":true' \
+  '"activate","path":"/Levels/Level13/DropOff"' "$(enter /Levels/Level13/IntoSchool /Family/DaughterSchool)" \
+  '"deactivate","path":"/Family/DaughterSchool"' "$(enter /Levels/Level13/HomeFinish /Car)"
 
 in_order 14 "$(enter /Levels/Level14/Lead /Family/MotherOuting)" \
   "$(enter $dog /Levels/Level14/OffTheLead)" \
