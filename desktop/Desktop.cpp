@@ -5,19 +5,22 @@
 #include <imgui_impl_sdl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <thread>
+#include <unordered_set>
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
 #endif
 
-#include "engine/input/InputScript.h"
 #include "desktop/AdOverlay.h"
 #include "desktop/Dashboard.h"
 #include "desktop/DeviceInput.h"
@@ -26,6 +29,7 @@
 #include "desktop/Window.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/Engine.h"
+#include "engine/input/InputScript.h"
 #include "engine/scenes/Content.h"
 
 namespace hearth::desktop {
@@ -56,6 +60,45 @@ class FrameRate {
   long count_ = 0;
 };
 
+// The words of a text: runs of letters, digits, '_' and '-'.
+void AddWords(const std::string& text, std::unordered_set<std::string>& words) {
+  auto isWord = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+  };
+  for (size_t i = 0; i < text.size();) {
+    if (!isWord(text[i])) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < text.size() && isWord(text[end])) ++end;
+    words.insert(text.substr(i, end - i));
+    i = end;
+  }
+}
+
+std::string ReadText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The value after `key:` on a line of `text` that starts (past spaces and a
+// list's "- ") with it, or empty.
+std::string ValueOf(const std::string& text, const std::string& key) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    size_t at = line.find_first_not_of(" \t-");
+    if (at == std::string::npos || line.compare(at, key.size(), key) != 0) continue;
+    at += key.size();
+    if (at >= line.size() || line[at] != ':') continue;
+    const size_t from = line.find_first_not_of(" \t", at + 1);
+    if (from == std::string::npos) continue;
+    const size_t to = line.find_first_of(" \t,}#", from);
+    return line.substr(from, to == std::string::npos ? std::string::npos : to - from);
+  }
+  return "";
+}
+
 class DesktopApp {
  public:
   explicit DesktopApp(const DesktopOptions& options)
@@ -72,7 +115,9 @@ class DesktopApp {
 #if defined(__EMSCRIPTEN__)
   RunningGame View() const;
 #endif
-  int GetExitCode() const { return exitCode_; }
+  int GetExitCode() const {
+    return exitCode_;
+  }
 
  private:
   bool LoadFirstScene();
@@ -129,7 +174,10 @@ bool DesktopApp::Start() {
 #else
   // The UI's fonts and the pictures are made ready while SDL connects to the
   // display and the window opens, which need no help from them.
-  std::thread preparing([this] { drawer_.Prepare(); });
+  std::thread preparing([this] {
+    const std::unordered_set<std::string> pictures = FirstSceneWords(options_);
+    drawer_.Prepare(pictures.empty() ? nullptr : &pictures);
+  });
   struct Join {
     std::thread& t;
     ~Join() {
@@ -473,6 +521,44 @@ bool IsSet(const char* variable) {
 
 }  // namespace
 
+// A picture the first scene's words miss is decoded when first drawn.
+std::unordered_set<std::string> FirstSceneWords(const DesktopOptions& options) {
+  namespace fs = std::filesystem;
+  std::unordered_set<std::string> words;
+  fs::path first;
+  const std::string& wanted = options.scene;
+  if (wanted.ends_with(".yaml") || wanted.find('/') != std::string::npos) {
+    first = wanted;
+  } else {
+    const std::string build = ReadText(options.contentRoot / "build.yaml");
+    const std::string name = wanted.empty() ? ValueOf(build, "first") : wanted;
+    const std::string file = name.empty() ? "" : ValueOf(build, name);
+    if (file.empty()) return words;
+    first = options.contentRoot / file;
+  }
+  std::vector<fs::path> todo{first};
+  std::vector<fs::path> seen;
+  while (!todo.empty() && seen.size() < 64) {
+    const fs::path file = todo.back();
+    todo.pop_back();
+    if (std::find(seen.begin(), seen.end(), file) != seen.end()) continue;
+    seen.push_back(file);
+    std::string text = ReadText(file);
+    for (size_t at = text.find("include:"); at != std::string::npos;
+         at = text.find("include:", at + 1)) {
+      const std::string rest = text.substr(at, text.find('\n', at) - at);
+      const std::string included = ValueOf(rest, "include");
+      if (included.empty()) continue;
+      if (included.find("..") == std::string::npos) todo.push_back(options.contentRoot / included);
+      // A file's path names no picture (scenes/gameplay/level1.yaml is not level1's).
+      const size_t from = text.find(included, at);
+      if (from != std::string::npos) text.replace(from, included.size(), included.size(), ' ');
+    }
+    AddWords(text, words);
+  }
+  return words;
+}
+
 bool HasDisplay() {
   const bool x11 = IsSet("DISPLAY");
   const bool wayland = IsSet("WAYLAND_DISPLAY");
@@ -520,8 +606,7 @@ std::string NoDisplayMessage(const std::string& program) {
                std::getenv("WAYLAND_DISPLAY");
     why = "the display cannot be opened (" + names + ": no server answers there)";
   }
-  return "hearth: " + why +
-         ".\nTo play without a window, run the headless game:\n  " + program +
+  return "hearth: " + why + ".\nTo play without a window, run the headless game:\n  " + program +
          " run --headless --scene MainMenu --seconds 10 --trace trace.jsonl\n"
          "or give it a virtual display:\n  xvfb-run -a -s \"-screen 0 1280x720x24\" " +
          program + "\n";

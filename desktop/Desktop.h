@@ -4,12 +4,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <glm/vec2.hpp>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 namespace hearth {
 class Engine;
@@ -45,6 +45,11 @@ struct DesktopOptions {
   // the keyboard, mouse look and controller; pointer clicks still work).
   std::function<void(hearth::Engine&)> setUp;
 };
+
+// The words of the first scene's files (its file and the files it includes,
+// as text, without the include paths): the pictures the program decodes
+// while its window opens are the ones these name.
+std::unordered_set<std::string> FirstSceneWords(const DesktopOptions& options);
 
 // True when a display can be opened (DISPLAY or WAYLAND_DISPLAY set and reachable).
 bool HasDisplay();

@@ -49,7 +49,7 @@ FrameDrawer::~FrameDrawer() {
   if (imgui_) ImGui::DestroyContext(imgui_);
 }
 
-void FrameDrawer::Prepare() {
+void FrameDrawer::Prepare(const std::unordered_set<std::string>* pictures) {
   if (prepared_) return;
   prepared_ = true;
   IMGUI_CHECKVERSION();
@@ -62,7 +62,7 @@ void FrameDrawer::Prepare() {
   unsigned char* pixels = nullptr;
   int w = 0, h = 0;
   io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-  pictures_.DecodeAll();
+  pictures_.DecodeAhead(pictures);
 }
 
 bool FrameDrawer::Init(Window& window, const LightDef& light, std::string& error) {

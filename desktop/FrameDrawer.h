@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "desktop/Pictures.h"
 #include "desktop/SceneRenderer.h"
@@ -48,7 +49,8 @@ class FrameDrawer {
 
   // Builds the UI font atlas and decodes every picture file, without GL.
   // Init does what is left of it.
-  void Prepare();
+  // `pictures`: the names of the pictures to decode ahead (null: all).
+  void Prepare(const std::unordered_set<std::string>* pictures = nullptr);
   bool Init(Window& window, const LightDef& light, std::string& error);
   void BeginFrame();
   void DrawWorld(Engine& engine, UiPointers& pointers);

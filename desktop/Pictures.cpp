@@ -128,7 +128,7 @@ const Texture& Pictures::GetForSurface(const Picture& picture) {
   return shown;
 }
 
-void Pictures::DecodeAll() {
+void Pictures::DecodeAhead(const std::unordered_set<std::string>* wanted) {
   // Up to this many bytes of pixels wait for their first use; the rest are
   // decoded when first drawn, as without this.
   constexpr size_t kBudget = size_t{24} << 20;
@@ -140,7 +140,8 @@ void Pictures::DecodeAll() {
       const std::filesystem::path& file = entry.path();
       const std::string name = file.stem().string();
       // The file Get would choose for the name (content before the build's assets).
-      if (decoded_.count(name) || FindFile(name) != file) continue;
+      if (decoded_.count(name) || (wanted && !wanted->count(name)) || FindFile(name) != file)
+        continue;
       int w = 0, h = 0, channels = 0;
       unsigned char* rgba = stbi_load(file.c_str(), &w, &h, &channels, 4);
       if (!rgba) continue;  // Get reports it when the game asks for it

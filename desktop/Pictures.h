@@ -5,13 +5,13 @@
 // stopping play.
 #pragma once
 
-#include "desktop/Gl.h"
-
 #include <filesystem>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "desktop/Gl.h"
 #include "engine/assets/AssetFolders.h"
 #include "engine/core/Assets.h"
 
@@ -40,9 +40,11 @@ class Pictures {
   // (made the first time a surface wears it).
   const Texture& GetForSurface(const Picture& picture);
   // Decodes the picture files of the folders ahead of their first use (no
-  // GL needed: any thread, before the first Get), up to 24 MB of pixels.
-  // Get then only uploads them.
-  void DecodeAll();
+  // GL needed: any thread, before the first Get), up to 24 MB of pixels:
+  // those whose names are in `wanted` (the first scene's), or every one
+  // when it is null. Get then only uploads them; the others are decoded
+  // when first drawn.
+  void DecodeAhead(const std::unordered_set<std::string>* wanted = nullptr);
   const Texture& GetPlaceholder();
   const Texture& GetWhite();
   // The file a picture name resolves to (.png, then .jpg), or empty.
@@ -58,7 +60,7 @@ class Pictures {
   };
   AssetFolders folders_;
   std::unordered_map<std::string, Texture> loaded_;
-  std::unordered_map<std::string, Decoded> decoded_;  // by DecodeAll, until uploaded
+  std::unordered_map<std::string, Decoded> decoded_;  // by DecodeAhead, until uploaded
   Texture placeholder_;
   Texture white_;
   std::vector<std::string> missing_;

@@ -116,6 +116,11 @@ Mix_Chunk* SoundOutput::Find(const std::string& name) {
   const std::filesystem::path file = folders_.Find("sounds", name, {".wav"});
   if (!file.empty()) {
     chunk = Mix_LoadWAV(file.c_str());
+    // The mixer converts into a buffer a few times the converted sound's
+    // size (room for its steps) and keeps it: give the rest back.
+    if (chunk && chunk->allocated && chunk->alen > 0)
+      if (void* fitted = SDL_realloc(chunk->abuf, chunk->alen))
+        chunk->abuf = static_cast<Uint8*>(fitted);
     if (!chunk)
       std::fprintf(stderr, "hearth: sound %s cannot be read (%s); playing a click\n", file.c_str(),
                    Mix_GetError());
@@ -156,9 +161,9 @@ struct SoundOutput::Loop {
   size_t frames = 0;
   std::atomic<float> target{0.0f};  // the volume the game asks for
   std::atomic<float> pitch{1.0f};
-  std::atomic<float> gain{0.0f};    // the volume now, moving to `target` (audio thread)
-  double position = 0.0;            // in frames (audio thread)
-  float step = 0.0f;                // gain change a frame
+  std::atomic<float> gain{0.0f};  // the volume now, moving to `target` (audio thread)
+  double position = 0.0;          // in frames (audio thread)
+  float step = 0.0f;              // gain change a frame
 };
 
 // The audio thread fills a loop's channel: the clip read at its pitch, the
