@@ -620,8 +620,9 @@ DesktopApp* gRunning = nullptr;
 
 void BrowserFrame(void* app) {
   if (!static_cast<DesktopApp*>(app)->Frame()) {
-    // The game quit: the page shows its last picture.
+    // The game quit: no more frames; the page says how to play again.
     emscripten_cancel_main_loop();
+    EM_ASM(if (Module['hearthEnded']) Module['hearthEnded']());
   }
 }
 }  // namespace
