@@ -35,7 +35,7 @@ for pass in $passes; do
         # or the pass fails. The web build packs pictures the native build draws.
         ./tools/web-deps.sh
         cmake --preset default >/dev/null
-        cmake --build build -j"$jobs"
+        cmake --build build -j"$jobs" --target hearth_pictures
         cmake --preset web >/dev/null
         cmake --build --preset web -j"$jobs"
         page=$PWD/build-web/page

@@ -119,14 +119,37 @@ inline void Scheduler::PushLater(const Timed& timed) {
   }
 }
 
-inline void Scheduler::Push(double due, const Due& entry) {
+// The entry is written field by field where it is kept: one made whole on
+// the stack and copied would be read back in wide loads that wait for its
+// narrow stores to land.
+inline void Scheduler::Push(double due, uint64_t order, uint32_t slot, uint32_t generation,
+                            void* resume) {
+  auto fill = [&](Due& e) {
+    e.order = order;
+    e.slot = slot;
+    e.generation = generation;
+    e.resume = resume;
+  };
   // Due already (a zero wait, a step per frame): certainly due at the next frame.
-  if (due <= now_)
-    nextFrame_.push_back(entry);
-  else if (due <= horizon_)
-    soonNext_.push_back({due, entry});
-  else
-    PushLater({due, entry});
+  if (due <= now_) {
+    fill(nextFrame_.emplace_back());
+    return;
+  }
+  Timed* t = nullptr;
+  if (due <= horizon_) {
+    t = &soonNext_.emplace_back();
+  } else if (const uint64_t s = SlotOf(due, kSlotsPerSecond); s < cursor_ + kWheelSlots) {
+    t = &wheel_[s & (kWheelSlots - 1)].emplace_back();
+    ++wheelCount_;
+  } else {
+    Timed far;
+    far.due = due;
+    fill(far.entry);
+    HeapPush(heap_, far);
+    return;
+  }
+  t->due = due;
+  fill(t->entry);
 }
 
 Scheduler::~Scheduler() {
@@ -239,8 +262,7 @@ void Scheduler::ScheduleWait(SequenceId root, std::coroutine_handle<> resume, do
     return;
   }
   if (!(seconds > 0.0)) seconds = 0.0;  // negative and NaN waits end at the next frame
-  Push(now_ + seconds,
-       Due{seqs_[root.slot].order, root.slot, root.generation, resume.address()});
+  Push(now_ + seconds, seqs_[root.slot].order, root.slot, root.generation, resume.address());
 }
 
 void Scheduler::TakeDueTimed() {
@@ -323,7 +345,7 @@ void Scheduler::ScheduleCall(Component& component, const OpInfo& op, double seco
   if (c.next) calls_[c.next].prev = slot;
   callsOf_[owner] = slot;
   if (!(seconds > 0.0)) seconds = 0.0;
-  Push(now_ + seconds, Due{c.order, slot, c.generation, nullptr});
+  Push(now_ + seconds, c.order, slot, c.generation, nullptr);
 }
 
 void Scheduler::ReleaseCall(uint32_t slot) {

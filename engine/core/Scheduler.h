@@ -100,7 +100,7 @@ class Scheduler {
     Due entry;
   };
 
-  void Push(double due, const Due& entry);
+  void Push(double due, uint64_t order, uint32_t slot, uint32_t generation, void* resume);
   // A wait that is not due at the next frame: onto the wheel, or the heap beyond it.
   void PushLater(const Timed& timed);
   // Frame step 5's harvest of the wheel and the heap into dueTimed_.

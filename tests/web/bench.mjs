@@ -5,7 +5,7 @@
 //
 //   tools/web-test-deps.sh
 //   node tests/web/bench.mjs --page build-web/page --modules build-web/webtest \
-//        [--loads 7] [--seconds 10] [--chromium /usr/bin/chromium]
+//        [--loads 7] [--seconds 10] [--dpr 2] [--chromium /usr/bin/chromium]
 //
 // Load: each load is in a new browser context (nothing cached, nothing
 // stored), timed from the page being asked for to the end of the first frame
@@ -29,6 +29,7 @@ const { values: opt } = parseArgs({
     seconds: { type: 'string', default: '10' },
     timeout: { type: 'string', default: '240' },
     query: { type: 'string', default: '' },
+    dpr: { type: 'string', default: String(web.PHONE.deviceScaleFactor) },
   },
 });
 if (!opt.page || !opt.modules) {
@@ -36,6 +37,9 @@ if (!opt.page || !opt.modules) {
   process.exit(2);
 }
 const timeoutMs = Number(opt.timeout) * 1000;
+// The phone's screen; --dpr 1 draws a quarter of the pixels (how much of a
+// frame is the software rasteriser's).
+const screen = { ...web.PHONE, deviceScaleFactor: Number(opt.dpr) };
 const pageDir = path.resolve(opt.page);
 
 const quantile = (xs, q) => {
@@ -73,11 +77,11 @@ async function main() {
   const profileDir = mkdtempSync(path.join(os.tmpdir(), 'hearth-web-bench-'));
   const browser = await web.launch(puppeteer, { chromium: opt.chromium, profileDir });
   try {
-    console.log(`${await browser.version()}, page ${pageDir}`);
+    console.log(`${await browser.version()}, page ${pageDir}, ${screen.width} x ${screen.height} CSS px at ${screen.deviceScaleFactor} device px`);
     const loads = [];
     for (let i = 0; i < Number(opt.loads); i++) {
       const context = await browser.createBrowserContext();
-      const page = await web.open(context, url, log);
+      const page = await web.open(context, url, log, screen);
       await web.waitFor(page, 'the main menu', (p) => p.scene === 'MainMenu' && p.frame >= 1, timeoutMs);
       const at = await page.evaluate(() => window.__hearthWatch.firstMenuFrameAt);
       loads.push(at);
@@ -86,8 +90,9 @@ async function main() {
     }
 
     const context = await browser.createBrowserContext();
-    const page = await web.open(context, url, log);
+    const page = await web.open(context, url, log, screen);
     await web.waitFor(page, 'the main menu', (p) => p.scene === 'MainMenu' && p.frame >= 1, timeoutMs);
+    await web.firstTap(page, timeoutMs);
     await web.tap(page, 'Play', timeoutMs);
     await web.waitForScene(page, 'LevelSelector', timeoutMs);
     await web.tap(page, '1', timeoutMs);

@@ -1,7 +1,8 @@
 // The browser test: serves a page folder on 127.0.0.1, opens it in headless
 // Chromium as a phone held sideways, and plays the game's first steps by touch:
 //   1. the main menu appears and its screenshot is not blank;
-//   2. tapping "Play" shows the level selection;
+//   2. after a first tap (which takes the page full screen), tapping "Play"
+//      shows the level selection (an ad on the way is closed);
 //   3. tapping the first level ("1") and "Start" shows the loading screen,
 //      then the gameplay scene;
 //   4. the level's start record (Level in settings.txt) is in the browser's
@@ -112,8 +113,10 @@ async function main() {
     if (before.level !== null)
       fail(`a new browser profile already holds a level record (${storeText(before.files)})`);
 
+    await web.firstTap(page, timeoutMs);
     await web.tap(page, 'Play', timeoutMs);
     await web.waitForScene(page, 'LevelSelector', timeoutMs, 'the level selection after tapping "Play"');
+    await web.reach(page, '1', timeoutMs);
     await web.waitFrames(page, 10, timeoutMs);
     const levelsShot = path.join(opt.out, 'levels.png');
     await web.screenshot(page, levelsShot);

@@ -105,9 +105,9 @@ function watchFrames() {
 }
 
 // Opens url in a new tab of browser (or of a browser context); log collects what the page prints and every failed request.
-export async function open(browser, url, log) {
+export async function open(browser, url, log, screen = PHONE) {
   const page = await browser.newPage();
-  await page.setViewport(PHONE);
+  await page.setViewport(screen);
   page.on('console', (m) => log.push(`console.${m.type()}: ${m.text()}`));
   page.on('pageerror', (e) => log.push(`page error: ${e.message}`));
   page.on('requestfailed', (r) => log.push(`request failed: ${r.url()} ${r.failure()?.errorText ?? ''}`));
@@ -120,10 +120,24 @@ export async function open(browser, url, log) {
 }
 
 // What window.hearthProbe() returns, checked for its shape; null before the page defines it.
+// A probe that throws (a page still loading its game) counts as not there yet;
+// its error is kept for the message of a wait that runs out.
 export async function probe(page) {
-  const p = await page.evaluate(() =>
-    typeof window.hearthProbe === 'function' ? window.hearthProbe() : null);
-  if (p === null) return null;
+  const answer = await page.evaluate(() => {
+    if (typeof window.hearthProbe !== 'function') return null;
+    try {
+      return { seen: window.hearthProbe() };
+    } catch (e) {
+      return { error: String(e && e.message ? e.message : e) };
+    }
+  });
+  if (answer === null) return null;
+  if ('error' in answer) {
+    lastProbeError.set(page, answer.error);
+    return null;
+  }
+  lastProbeError.delete(page);
+  const p = answer.seen;
   const ok = p && typeof p.scene === 'string' && Number.isFinite(p.frame) && Array.isArray(p.buttons) &&
     p.buttons.every((b) => b && typeof b.text === 'string' &&
       ['x', 'y', 'w', 'h'].every((k) => Number.isFinite(b[k])));
@@ -131,7 +145,10 @@ export async function probe(page) {
   return p;
 }
 
-function describe(p) {
+const lastProbeError = new WeakMap();
+
+function describe(page, p) {
+  if (!p && lastProbeError.has(page)) return `hearthProbe() threw: ${lastProbeError.get(page)}`;
   if (!p) return 'the page has no hearthProbe()';
   const texts = p.buttons.map((b) => JSON.stringify(b.text || b.name)).join(', ');
   return `scene "${p.scene}", frame ${p.frame}, buttons [${texts}]`;
@@ -146,7 +163,7 @@ export async function waitFor(page, what, test, timeoutMs) {
   for (;;) {
     p = await probe(page);
     if (p && test(p)) return p;
-    if (Date.now() > end) throw new TestFailure(`${what}: not seen in ${timeoutMs / 1000} s (last: ${describe(p)})`);
+    if (Date.now() > end) throw new TestFailure(`${what}: not seen in ${timeoutMs / 1000} s (last: ${describe(page, p)})`);
     await sleep(100);
   }
 }
@@ -165,18 +182,90 @@ export function findButton(p, text) {
   return p.buttons.find((b) => b.text.trim() === text) ?? null;
 }
 
-// Taps the button labelled text with a finger: down at its centre, held over
-// a few drawn frames (the game reads input once a frame), then lifted.
+export const CLOSE_AD = 'Close ad';
+
+// Waits for the button labelled text to take taps and returns it. A
+// full-screen ad that shows on the way is closed ("Close ad"), as a player would.
+export async function reach(page, text, timeoutMs) {
+  for (let ads = 0; ads <= 5; ads++) {
+    const p = await waitFor(page, `a "${text}" button`,
+      (q) => findButton(q, text) !== null || findButton(q, CLOSE_AD) !== null, timeoutMs);
+    const b = findButton(p, text);
+    if (b) return { ...b, ...freePoint(b, p.buttons) };
+    const ad = findButton(p, CLOSE_AD);
+    await press(page, { ...ad, ...freePoint(ad, p.buttons) }, timeoutMs);
+    await waitFrames(page, 2, timeoutMs);
+  }
+  throw new TestFailure(`a "${text}" button: still an ad over it after closing five`);
+}
+
+// Taps the button labelled text (see reach).
 export async function tap(page, text, timeoutMs) {
-  const p = await waitFor(page, `a "${text}" button`, (q) => findButton(q, text) !== null, timeoutMs);
-  const b = findButton(p, text);
-  const x = b.x + b.w / 2;
-  const y = b.y + b.h / 2;
+  const b = await reach(page, text, timeoutMs);
+  await press(page, b, timeoutMs);
+  return b;
+}
+
+// Where a finger taps b: its centre, or where another button's rectangle
+// covers that, the point nearest the centre that no other button covers (on
+// a 9 x 9 grid over b); the centre when b is covered whole.
+export function freePoint(b, buttons) {
+  return freeSpot(b, buttons.filter((o) => o !== b));
+}
+
+// The point of rect nearest its centre that none of others covers.
+function freeSpot(b, others) {
+  const covered = (x, y) => others.some((o) => x >= o.x && x < o.x + o.w && y >= o.y && y < o.y + o.h);
+  const cx = b.x + b.w / 2;
+  const cy = b.y + b.h / 2;
+  const points = [];
+  for (let i = 1; i <= 9; i++)
+    for (let j = 1; j <= 9; j++) points.push({ tapX: b.x + (b.w * i) / 10, tapY: b.y + (b.h * j) / 10 });
+  points.sort((p, q) => Math.hypot(p.tapX - cx, p.tapY - cy) - Math.hypot(q.tapX - cx, q.tapY - cy));
+  return points.find((pt) => !covered(pt.tapX, pt.tapY)) ?? { tapX: cx, tapY: cy };
+}
+
+// Waits until the buttons have kept their places over n drawn frames.
+export async function settle(page, n, timeoutMs) {
+  const end = Date.now() + timeoutMs;
+  const key = (p) => JSON.stringify(p.buttons.map((b) => [b.text, b.x, b.y, b.w, b.h]));
+  let last = null;
+  let since = 0;
+  let frame = -1;
+  for (;;) {
+    const p = await probe(page);
+    if (p && p.frame !== frame) {
+      frame = p.frame;
+      const k = key(p);
+      since = k === last ? since + 1 : 0;
+      last = k;
+      if (since >= n) return p;
+    }
+    if (Date.now() > end) throw new TestFailure(`the buttons did not keep their places for ${n} frames in ${timeoutMs / 1000} s`);
+    await sleep(50);
+  }
+}
+
+// The page's first tap takes it full screen, and the layout moves under the
+// finger while it is down: that tap goes on a spot without a button, in the
+// lower part of the screen (the ad banner is at the top), and the test waits
+// for the buttons to stop moving.
+export async function firstTap(page, timeoutMs) {
+  const p = await probe(page);
+  const screen = { x: 0, y: PHONE.height * 0.3, w: PHONE.width, h: PHONE.height * 0.7 };
+  await press(page, { ...screen, ...freeSpot(screen, p ? p.buttons : []) }, timeoutMs);
+  return settle(page, 10, timeoutMs);
+}
+
+// A finger on the button at its free point, held over a few drawn frames
+// (the game reads input once a frame), then lifted.
+async function press(page, b, timeoutMs) {
+  const x = b.tapX;
+  const y = b.tapY;
   const handle = await page.touchscreen.touchStart(x, y);
   await waitFrames(page, 3, timeoutMs);
   if (handle && typeof handle.end === 'function') await handle.end();
   else await page.touchscreen.touchEnd();
-  return b;
 }
 
 // The settings files the page keeps in IndexedDB the way Emscripten's IDBFS
