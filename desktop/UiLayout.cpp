@@ -11,7 +11,11 @@ namespace hearth::desktop {
 
 float GetCanvasScale(float width, float height) {
   if (width <= 0 || height <= 0) return 1.0f;
-  return std::sqrt((width / kReferenceWidth) * (height / kReferenceHeight));
+  const float wide = width / kReferenceWidth;
+  const float tall = height / kReferenceHeight;
+  // Held down where the window's shape is far from the reference's, so the
+  // layout keeps its full width and enough height for what stacks on it.
+  return std::min({std::sqrt(wide * tall), wide, height / kMinimumReferenceHeight});
 }
 
 UiRect PlaceRect(const UiRect& parent, const RectTransform* rect, float scale) {

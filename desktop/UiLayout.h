@@ -1,7 +1,10 @@
 // Placing UI widgets on the window: canvases are laid out from a 1280 x 720
 // reference and scaled to fit any window, keeping the layout's proportions
-// between width and height (the scale is the geometric mean of the two
-// ratios, so a wide window neither crops nor shrinks the panels much).
+// between width and height. The scale is the geometric mean of the two
+// ratios, so a wide window neither crops nor shrinks the panels much, but
+// never so large that the layout gets narrower than 1280 or shorter than 672
+// reference pixels: on a phone held sideways (2:1 and wider) or a 4:3 tablet
+// the panels shrink a little rather than run into each other.
 //
 // Rectangles here are in window pixels with y growing downwards, the way the
 // window and the pointer count; RectTransform values are in reference pixels
@@ -19,6 +22,10 @@ namespace hearth::desktop {
 
 inline constexpr float kReferenceWidth = 1280.0f;
 inline constexpr float kReferenceHeight = 720.0f;
+// The least height, in reference pixels, the layout is given below the top
+// banner. The tallest screen, level selection (back, four rows of levels,
+// reset), needs about 670; a 16:9 window under its banner gives 673.
+inline constexpr float kMinimumReferenceHeight = 672.0f;
 
 struct UiRect {
   glm::vec2 min{0.0f};  // top left

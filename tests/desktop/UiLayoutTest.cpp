@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "desktop/AdOverlay.h"
 #include "desktop/UiLayout.h"
 #include "engine/ui/Widgets.h"
@@ -15,7 +19,10 @@ TEST(UiLayout, CanvasScaleFollowsTheWindowFromThe1280x720Reference) {
     float w, h, scale;
   };
   for (Case c : {Case{1280, 720, 1.0f}, Case{2560, 1440, 2.0f}, Case{1600, 900, 1.25f},
-                 Case{640, 360, 0.5f}, Case{1280, 1440, std::sqrt(2.0f)}, Case{0, 720, 1.0f}})
+                 Case{640, 360, 0.5f}, Case{0, 720, 1.0f},
+                 // Far from 16:9 the layout keeps 1280 wide and 672 tall.
+                 Case{1280, 1440, 1.0f}, Case{1024, 768, 0.8f}, Case{844, 340, 340 / 672.0f},
+                 Case{1600, 720, 720 / 672.0f}})
     EXPECT_NEAR(GetCanvasScale(c.w, c.h), c.scale, 1e-4f) << c.w << "x" << c.h;
 }
 
@@ -148,22 +155,46 @@ TEST(UiLayout, FrontEndScreensLayOutBelowTheTopBanner) {
       engine.Frames(2);
       ASSERT_TRUE(engine->Find("/Canvas/Preview")->IsActiveInHierarchy());
     }
-    for (glm::vec2 window : {glm::vec2(1280, 720), glm::vec2(2560, 1440), glm::vec2(1920, 1080)}) {
+    // Desktop windows, a phone held sideways (19.5:9 and 2.16:1) and a 4:3 tablet.
+    for (glm::vec2 window : {glm::vec2(1280, 720), glm::vec2(2560, 1440), glm::vec2(1920, 1080),
+                             glm::vec2(844, 390), glm::vec2(2340, 1080), glm::vec2(1024, 768)}) {
       const float inset = overlay.GetTopInset(window);
       if (std::string(scene) == "MainMenu" || std::string(scene) == "LevelSelector") {
         EXPECT_GT(inset, 0) << scene << ": the top banner shows";
       }
       const SafeArea area = GetSafeArea(window, inset);
-      int checked = 0;
+      std::vector<std::pair<const GameObject*, UiRect>> placed;
       engine->GetActiveScene().ForEachObject([&](GameObject& o) {
         if (!o.IsActiveInHierarchy() || (!o.GetComponent<Text>() && !o.GetComponent<Button>()))
           return;
         const UiRect r = PlaceObject(o, area);
-        ++checked;
-        EXPECT_GE(r.min.y, inset - 0.5f) << scene << " " << o.GetPath() << " at " << window.x;
-        EXPECT_LE(r.max.y, window.y + 0.5f) << scene << " " << o.GetPath() << " at " << window.x;
+        placed.emplace_back(&o, r);
+        const std::string at = std::string(scene) + " " + o.GetPath() + " at " +
+                               std::to_string(int(window.x)) + "x" + std::to_string(int(window.y));
+        EXPECT_GE(r.min.y, inset - 0.5f) << at;
+        EXPECT_LE(r.max.y, window.y + 0.5f) << at;
+        EXPECT_GE(r.min.x, -0.5f) << at;
+        EXPECT_LE(r.max.x, window.x + 0.5f) << at;
       });
-      EXPECT_GT(checked, 0) << scene;
+      EXPECT_GT(placed.size(), 0u) << scene;
+      // No button lies over another button or a text outside it (a title, a
+      // caption): a tap meant for one never lands on the other.
+      auto within = [](const GameObject* inner, const GameObject* outer) {
+        for (const GameObject* o = inner; o; o = o->GetParent())
+          if (o == outer) return true;
+        return false;
+      };
+      for (const auto& [button, b] : placed) {
+        if (!button->GetComponent<Button>()) continue;
+        for (const auto& [other, r] : placed) {
+          if (other == button || within(other, button) || within(button, other)) continue;
+          if (other->GetComponent<Button>() && other < button) continue;  // each pair once
+          const bool apart = b.max.x <= r.min.x + 0.5f || r.max.x <= b.min.x + 0.5f ||
+                             b.max.y <= r.min.y + 0.5f || r.max.y <= b.min.y + 0.5f;
+          EXPECT_TRUE(apart) << scene << ": " << button->GetPath() << " overlaps "
+                             << other->GetPath() << " at " << window.x << "x" << window.y;
+        }
+      }
     }
   }
   AdvertisementManager::instance = nullptr;
