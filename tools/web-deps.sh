@@ -141,10 +141,10 @@ debian_mirror() {
 }
 
 fetch_pinned() {
-  local pkg="$1" spec version files f name sum url got dir
-  spec="${PINNED[$pkg]}"
-  version="${spec%% *}"
-  files="${spec#* }"
+  local pkg="$1" pinned version files f name sum url got dir
+  pinned="${PINNED[$pkg]}"
+  version="${pinned%% *}"
+  files="${pinned#* }"
   url="$(debian_mirror)/pool/main/${pkg:0:1}/$pkg"
   echo "web-deps: $pkg: no source from apt; fetching Debian's $version source from $url" >&2
   for f in $files; do
