@@ -5,8 +5,10 @@
 //   fresh data folder, Mesa's shader cache as a player's machine has it
 //   (after the first start). Goal: 0.4 s on the software renderer.
 // - BM_PeakMemoryInPlay: the program's peak resident memory over eleven
-//   seconds of the gameplay scene at level 3 (the instruction panel, OK, the
-//   full-screen ad, and walking in the house). Goal: 150 MB.
+//   seconds of the gameplay scene at level 3 in its window, as a player plays
+//   it (the instruction panel, OK, the full-screen ad, and play in the house).
+//   An input script plays it, so the full-screen ad closes itself after a
+//   second as the player would close it. Goal: 150 MB.
 // Needs a display: run it as
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/desktop_startup
 // Wall times on a busy machine include waiting for the processor: compare
@@ -107,11 +109,12 @@ void BM_PeakMemoryInPlay(benchmark::State& state) {
       (fs::path(HEARTH_SOURCE_DIR) / "docs" / "screenshots" / "gameplay-play.yaml").string();
   double peak = 0;
   for (auto _ : state) {
-    // As a screenshot run: steady frames, and the full-screen ad after the
-    // instruction's OK closes itself as a player would close it.
+    // A window run as a player plays it: frames at the machine's pace, no
+    // screenshot (whose read-back and smoothed edges play never has). The
+    // full-screen ad after the instruction's OK closes itself after a second,
+    // as a player would close it, since the input script plays the game.
     const Child c = Run({Program(), "--data-dir", data.string(), "--scene", "Gameplay", "--set",
-                         "Level=3", "--input", input, "--seconds", "11", "--screenshot",
-                         (data / "play.png").string()});
+                         "Level=3", "--input", input, "--seconds", "11"});
     if (c.status != 0) {
       state.SkipWithError("the program did not play to its end (is there a display?)");
       break;

@@ -73,6 +73,17 @@ bool AdOverlay::IsBlockingPlay() const {
   return source_ && source_->GetFullScreenAd().has_value();
 }
 
+bool AdOverlay::CountFrame() {
+  if (!IsBlockingPlay()) {
+    framesCovered_ = 0;
+    return false;
+  }
+  ++framesCovered_;
+  if (closesItselfAfter_ <= 0 || framesCovered_ < closesItselfAfter_) return false;
+  framesCovered_ = 0;
+  return BackPressed();
+}
+
 bool AdOverlay::PointerDown(glm::vec2 at, glm::vec2 screen) {
   if (!IsBlockingPlay()) return false;
   const float scale = GetCanvasScale(screen.x, screen.y);

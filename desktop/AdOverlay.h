@@ -89,6 +89,15 @@ class AdOverlay {
   std::optional<UiRect> GetCloseAdButton(glm::vec2 screen) const;
   // Escape (the back key) closes a full-screen ad as on a phone.
   bool BackPressed();
+  // With nobody at the keyboard (a screenshot run, a run an input script
+  // plays) a full-screen ad closes itself after it has covered this many
+  // frames, as a player would close it, and play goes on. 0 (the default):
+  // only the player closes it.
+  void SetClosesItselfAfter(int frames) { closesItselfAfter_ = frames; }
+  // Called once a frame: counts the frames a full-screen ad has covered and
+  // closes it when it closes itself; true when it did.
+  bool CountFrame();
+
   // How far down from the top of the window the banners shown at the top reach (0: none).
   float GetTopInset(glm::vec2 screen) const;
 
@@ -102,6 +111,8 @@ class AdOverlay {
 
  private:
   AdOverlaySource* source_;
+  int closesItselfAfter_ = 0;
+  int framesCovered_ = 0;
   std::deque<std::pair<std::string, double>> notices_;  // text, time shown
 };
 

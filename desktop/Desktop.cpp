@@ -43,9 +43,10 @@ constexpr float kMaxFrameSeconds = 1.0f / 3.0f;
 [[maybe_unused]] constexpr double kMinFrameSeconds = 1.0 / 144.0;
 // Screenshot runs step at a fixed rate, so the picture does not depend on the machine's speed.
 constexpr float kScreenshotFrameSeconds = 1.0f / 60.0f;
-// Nobody is there to close a full-screen ad in a screenshot run: it closes
-// after this many steady frames (a second), as a player would, and play goes on.
-constexpr int kScreenshotAdFrames = 60;
+// Nobody is there to close a full-screen ad in a screenshot run or a run an
+// input script plays: it closes after this many frames (a second of steady
+// frames), as a player would, and play goes on.
+constexpr int kUnattendedAdFrames = 60;
 
 class FrameRate {
  public:
@@ -149,7 +150,6 @@ class DesktopApp {
   bool pausedByAd_ = false;
   // The frame loop's own state, kept between frames.
   double played_ = 0.0;
-  int adFrames_ = 0;
   std::chrono::steady_clock::time_point last_;
   bool first_ = true;
   bool shown_ = false;  // the first frame has reached the screen
@@ -249,6 +249,7 @@ bool DesktopApp::Start() {
   };
   adSource_ = MakeAdOverlaySource(*engine_);
   ads_.SetSource(adSource_.get());
+  if (options_.screenshot || script_) ads_.SetClosesItselfAfter(kUnattendedAdFrames);
   return LoadFirstScene();
 }
 
@@ -452,11 +453,10 @@ bool DesktopApp::Frame() {
     engine_->GetInput().ReleaseAll();
   }
   pausedByAd_ = adShowing;
-  adFrames_ = adShowing ? adFrames_ + 1 : 0;
   if (adShowing) {
     // The game waits under the ad: no frame runs, the last picture stays.
     drawer_.DrawWorld(*engine_, pointers_);
-    if (screenshot && adFrames_ >= kScreenshotAdFrames) ads_.BackPressed();
+    ads_.CountFrame();
   } else {
     engine_->RunFrame(dt);
     played_ += dt;

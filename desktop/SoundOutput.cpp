@@ -63,6 +63,7 @@ SoundOutput::~SoundOutput() {
     if (silent_) Mix_FreeChunk(silent_);
     for (auto& [name, chunk] : chunks_)
       if (chunk) Mix_FreeChunk(chunk);
+    loopSounds_.clear();
     if (click_) Mix_FreeChunk(click_);
     Mix_CloseAudio();
   }
@@ -109,6 +110,12 @@ std::string SoundOutput::GetDriver() const {
   return driver ? driver : "";
 }
 
+void SoundOutput::ReportMissing(const std::string& name, const std::string& why) {
+  if (std::find(missing_.begin(), missing_.end(), name) != missing_.end()) return;
+  std::fprintf(stderr, "hearth: %s\n", why.c_str());
+  missing_.push_back(name);
+}
+
 Mix_Chunk* SoundOutput::Find(const std::string& name) {
   auto it = chunks_.find(name);
   if (it != chunks_.end()) return it->second ? it->second : click_;
@@ -122,15 +129,112 @@ Mix_Chunk* SoundOutput::Find(const std::string& name) {
       if (void* fitted = SDL_realloc(chunk->abuf, chunk->alen))
         chunk->abuf = static_cast<Uint8*>(fitted);
     if (!chunk)
-      std::fprintf(stderr, "hearth: sound %s cannot be read (%s); playing a click\n", file.c_str(),
-                   Mix_GetError());
+      ReportMissing(name, "sound " + file.string() + " cannot be read (" + Mix_GetError() +
+                              "); playing a click");
   } else {
-    std::fprintf(stderr, "hearth: sound '%s' not found in %s; playing a click\n", name.c_str(),
-                 folders_.Describe("sounds").c_str());
+    ReportMissing(name, "sound '" + name + "' not found in " + folders_.Describe("sounds") +
+                            "; playing a click");
   }
-  if (!chunk) missing_.push_back(name);
   chunks_.emplace(name, chunk);
   return chunk ? chunk : click_;
+}
+
+const LoopSound* SoundOutput::FindLoop(const std::string& name) {
+  auto it = loopSounds_.find(name);
+  if (it != loopSounds_.end()) return it->second.get();
+  std::unique_ptr<LoopSound> sound;
+  const std::filesystem::path file = folders_.Find("sounds", name, {".wav"});
+  if (!file.empty()) {
+    sound = std::make_unique<LoopSound>();
+    std::string error;
+    if (!LoadLoopSound(file, *sound, error)) {
+      sound.reset();
+      ReportMissing(name, "sound " + file.string() + " cannot be read (" + error +
+                              "); the loop is silent");
+    }
+  } else {
+    ReportMissing(name, "sound '" + name + "' not found in " + folders_.Describe("sounds") +
+                            "; the loop is silent");
+  }
+  return loopSounds_.emplace(name, std::move(sound)).first->second.get();
+}
+
+bool LoadLoopSound(const std::filesystem::path& file, LoopSound& sound, std::string& error) {
+  SDL_AudioSpec spec{};
+  Uint8* data = nullptr;
+  Uint32 length = 0;
+  if (!SDL_LoadWAV(file.c_str(), &spec, &data, &length)) {
+    error = SDL_GetError();
+    return false;
+  }
+  struct Free {
+    Uint8*& data;
+    ~Free() { SDL_FreeWAV(data); }
+  } freeData{data};
+  const int channels = std::min<int>(spec.channels, 2);
+  std::vector<Uint8> converted;
+  const Uint8* pcm = data;
+  size_t bytes = length;
+  if (spec.format != AUDIO_S16SYS || spec.channels != channels) {
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
+                          static_cast<Uint8>(channels), spec.freq) < 0) {
+      error = SDL_GetError();
+      return false;
+    }
+    converted.resize(static_cast<size_t>(length) * static_cast<size_t>(std::max(cvt.len_mult, 1)));
+    std::memcpy(converted.data(), data, length);
+    cvt.buf = converted.data();
+    cvt.len = static_cast<int>(length);
+    if (SDL_ConvertAudio(&cvt) != 0) {
+      error = SDL_GetError();
+      return false;
+    }
+    pcm = converted.data();
+    bytes = static_cast<size_t>(cvt.len_cvt);
+  }
+  const size_t frames = bytes / (2 * static_cast<size_t>(channels));
+  if (frames < 2 || spec.freq <= 0) {
+    error = "no sound in it";
+    return false;
+  }
+  sound.channels = channels;
+  sound.rate = spec.freq;
+  sound.samples.resize(frames * static_cast<size_t>(channels));
+  std::memcpy(sound.samples.data(), pcm, sound.samples.size() * sizeof(int16_t));
+  return true;
+}
+
+void MixLoopSound(const LoopSound& sound, LoopPlayhead& head, float target, float gainStep,
+                  float pitch, int deviceRate, int16_t* out, int frames) {
+  const size_t length = sound.GetFrames();
+  if (length == 0 || deviceRate <= 0) {
+    std::fill(out, out + static_cast<ptrdiff_t>(frames) * 2, int16_t{0});
+    return;
+  }
+  const double step = static_cast<double>(pitch) * sound.rate / deviceRate;
+  const double end = static_cast<double>(length);
+  const int16_t* s = sound.samples.data();
+  const size_t stride = static_cast<size_t>(sound.channels);
+  const size_t right = sound.channels > 1 ? 1 : 0;  // mono: the same sample on both sides
+  float gain = head.gain;
+  double position = head.position;
+  while (position >= end) position -= end;
+  for (int i = 0; i < frames; ++i) {
+    gain += std::clamp(target - gain, -gainStep, gainStep);
+    const size_t a = static_cast<size_t>(position);
+    const size_t b = a + 1 < length ? a + 1 : 0;
+    const float t = static_cast<float>(position - static_cast<double>(a));
+    const size_t channel[2] = {0, right};
+    for (int c = 0; c < 2; ++c) {
+      const float v = s[a * stride + channel[c]] * (1.0f - t) + s[b * stride + channel[c]] * t;
+      out[i * 2 + c] = static_cast<int16_t>(std::clamp(v * gain, -32768.0f, 32767.0f));
+    }
+    position += step;
+    while (position >= end) position -= end;
+  }
+  head.gain = gain;
+  head.position = position;
 }
 
 void SoundOutput::Play(const SoundClip& clip, float volume) {
@@ -157,37 +261,24 @@ struct SoundOutput::Loop {
   uint64_t id = 0;  // 0: fading out, nobody's any more
   std::string clip;
   int channel = -1;
-  const int16_t* pcm = nullptr;  // the clip in the device's format: 16-bit stereo frames
-  size_t frames = 0;
+  const LoopSound* sound = nullptr;
+  int deviceRate = 44100;
   std::atomic<float> target{0.0f};  // the volume the game asks for
   std::atomic<float> pitch{1.0f};
   std::atomic<float> gain{0.0f};  // the volume now, moving to `target` (audio thread)
-  double position = 0.0;          // in frames (audio thread)
+  double position = 0.0;          // in the sound's frames (audio thread)
   float step = 0.0f;              // gain change a frame
 };
 
-// The audio thread fills a loop's channel: the clip read at its pitch, the
+// The audio thread fills a loop's channel: the sound read at its pitch, the
 // volume gliding to where the game wants it.
 void SoundOutput::MixLoop(int, void* stream, int bytes, void* data) {
   Loop& loop = *static_cast<Loop*>(data);
-  auto* out = static_cast<int16_t*>(stream);
-  const int frames = bytes / 4;
-  const float target = loop.target.load(), pitch = loop.pitch.load();
-  float gain = loop.gain.load();
-  const double length = static_cast<double>(loop.frames);
-  for (int i = 0; i < frames; ++i) {
-    gain += std::clamp(target - gain, -loop.step, loop.step);
-    const size_t a = static_cast<size_t>(loop.position);
-    const size_t b = a + 1 < loop.frames ? a + 1 : 0;
-    const float t = static_cast<float>(loop.position - static_cast<double>(a));
-    for (int c = 0; c < 2; ++c) {
-      const float v = loop.pcm[a * 2 + c] * (1.0f - t) + loop.pcm[b * 2 + c] * t;
-      out[i * 2 + c] = static_cast<int16_t>(std::clamp(v * gain, -32768.0f, 32767.0f));
-    }
-    loop.position += pitch;
-    while (loop.position >= length) loop.position -= length;
-  }
-  loop.gain.store(gain);
+  LoopPlayhead head{loop.position, loop.gain.load()};
+  MixLoopSound(*loop.sound, head, loop.target.load(), loop.step, loop.pitch.load(),
+               loop.deviceRate, static_cast<int16_t*>(stream), bytes / 4);
+  loop.position = head.position;
+  loop.gain.store(head.gain);
 }
 
 void SoundOutput::Sweep() {
@@ -217,8 +308,8 @@ void SoundOutput::SetLoop(uint64_t id, const SoundClip& clip, float volume, floa
     (*mine)->pitch.store(p);
     return;
   }
-  Mix_Chunk* chunk = Find(clip.name);
-  if (!chunk || chunk == click_ || chunk->alen < 8) return;  // a missing loop stays silent
+  const LoopSound* sound = FindLoop(clip.name);
+  if (!sound) return;  // a missing loop stays silent
   int channel = -1;
   for (int c = 0; c < kLoops && channel < 0; ++c)
     if (std::none_of(loops_.begin(), loops_.end(), [&](auto& l) { return l->channel == c; }))
@@ -228,8 +319,8 @@ void SoundOutput::SetLoop(uint64_t id, const SoundClip& clip, float volume, floa
   loop->id = id;
   loop->clip = clip.name;
   loop->channel = channel;
-  loop->pcm = reinterpret_cast<const int16_t*>(chunk->abuf);
-  loop->frames = chunk->alen / 4;
+  loop->sound = sound;
+  loop->deviceRate = rate_;
   loop->target.store(v);
   loop->pitch.store(p);
   loop->step = 1.0f / (kFadeSeconds * static_cast<float>(rate_));

@@ -1,7 +1,8 @@
 // Sound through SDL2_mixer: clips (WAV) from the asset folders (content/sounds,
 // then build/assets/sounds) played once at a volume, and loops (music,
 // ambience, the car's engine) that repeat until stopped, each on a channel of
-// its own, with a volume and a pitch that change smoothly as the game sets
+// its own and kept as their file holds them (16-bit, mono where the file is
+// mono, at its own rate), converted to the device's format as they play, with a volume and a pitch that change smoothly as the game sets
 // them (the engine rises with speed). A loop that stops fades out over a
 // quarter second; one that starts again with the same clip before it is
 // silent (the next scene's music) carries on where it was instead of
@@ -26,6 +27,32 @@
 struct Mix_Chunk;
 
 namespace hearth::desktop {
+
+// A loop's sound as its file holds it: 16-bit samples, one or two channels
+// (interleaved), at the file's rate.
+struct LoopSound {
+  std::vector<int16_t> samples;
+  int channels = 1;
+  int rate = 44100;
+  size_t GetFrames() const { return channels > 0 ? samples.size() / channels : 0; }
+};
+
+// Reads a WAV file as a loop keeps it. 16-bit files stay as they are; other
+// sample formats become 16-bit and more than two channels become two, at the
+// file's rate. False (with the reason) when it cannot be read or is empty.
+bool LoadLoopSound(const std::filesystem::path& file, LoopSound& sound, std::string& error);
+
+// Where a playing loop is and how loud, kept between mixes.
+struct LoopPlayhead {
+  double position = 0.0;  // in the sound's frames
+  float gain = 0.0f;      // the volume now
+};
+
+// Writes `frames` 16-bit stereo frames at `deviceRate` of `sound` read at
+// `pitch` from the playhead on (going round at the loop's end), the volume
+// moving to `target` by at most `gainStep` a frame. Mono is heard on both sides.
+void MixLoopSound(const LoopSound& sound, LoopPlayhead& head, float target, float gainStep,
+                  float pitch, int deviceRate, int16_t* out, int frames);
 
 class SoundOutput : public AudioOutput {
  public:
@@ -54,6 +81,9 @@ class SoundOutput : public AudioOutput {
  private:
   struct Loop;
   Mix_Chunk* Find(const std::string& name);
+  const LoopSound* FindLoop(const std::string& name);
+  // A sound that cannot be had: said once on the terminal, listed in GetMissing.
+  void ReportMissing(const std::string& name, const std::string& why);
   // Frees the channels of loops that have faded out.
   void Sweep();
   static void MixLoop(int channel, void* stream, int bytes, void* loop);
@@ -64,6 +94,8 @@ class SoundOutput : public AudioOutput {
   int rate_ = 44100;
   bool loopsWork_ = false;  // the device takes 16-bit stereo
   std::unordered_map<std::string, Mix_Chunk*> chunks_;  // nullptr: plays the click
+  // Kept until the output closes (the audio thread reads them); nullptr: silent.
+  std::unordered_map<std::string, std::unique_ptr<LoopSound>> loopSounds_;
   Mix_Chunk* click_ = nullptr;
   std::vector<std::string> missing_;
   bool open_ = false;

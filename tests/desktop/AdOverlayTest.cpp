@@ -47,6 +47,37 @@ TEST(AdOverlay, AFullScreenAdPausesPlayUntilThePlayerClosesIt) {
   EXPECT_EQ(ads.closed, 2);
 }
 
+// With nobody at the keyboard the ad closes itself after the frames it was
+// given, counted afresh for each ad; with a player there it never does.
+TEST(AdOverlay, AnUnattendedRunClosesAFullScreenAdAfterItsFrames) {
+  FakeAds ads;
+  AdOverlay overlay(&ads);
+  overlay.SetClosesItselfAfter(60);
+  for (int frame = 0; frame < 10; ++frame) EXPECT_FALSE(overlay.CountFrame()) << "no ad shows";
+  ads.fullScreen = ShownFullScreenAd{"B", "Level Complete"};
+  for (int frame = 1; frame < 60; ++frame) ASSERT_FALSE(overlay.CountFrame()) << frame;
+  EXPECT_TRUE(overlay.IsBlockingPlay());
+  EXPECT_TRUE(overlay.CountFrame()) << "the 60th frame closes it";
+  EXPECT_EQ(ads.closed, 1);
+  EXPECT_FALSE(overlay.IsBlockingPlay());
+
+  // The next ad waits its own 60 frames, even when the last one was closed by the player.
+  ads.fullScreen = ShownFullScreenAd{"C", ""};
+  for (int frame = 1; frame <= 30; ++frame) overlay.CountFrame();
+  overlay.BackPressed();
+  overlay.CountFrame();
+  ads.fullScreen = ShownFullScreenAd{"A", ""};
+  for (int frame = 1; frame < 60; ++frame) ASSERT_FALSE(overlay.CountFrame()) << frame;
+  EXPECT_TRUE(overlay.CountFrame());
+  EXPECT_EQ(ads.closed, 3);
+
+  // A player's run: the ad waits for the player.
+  AdOverlay attended(&ads);
+  ads.fullScreen = ShownFullScreenAd{"B", ""};
+  for (int frame = 0; frame < 600; ++frame) ASSERT_FALSE(attended.CountFrame());
+  EXPECT_TRUE(attended.IsBlockingPlay());
+}
+
 TEST(AdOverlay, BannersSitInTheirPlacesAndScaleWithTheWindow) {
   struct Case {
     AdPlace place;

@@ -6,6 +6,7 @@
 
 #include "desktop/SoundOutput.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundSynth.h"
 #include "tests/desktop/DesktopTestSupport.h"
 #include "tests/support/TestEngine.h"
 
@@ -36,6 +37,118 @@ TEST(SoundOutput, TheGeneratedClickIsAShortMonoWavThatFadesOut) {
     peakEnd = std::max(peakEnd, std::abs(int{sample(i)}));
   EXPECT_GT(peakStart, 8000);          // audible
   EXPECT_LT(peakEnd, peakStart / 10);  // and gone by the end: no click at the cut
+}
+
+// A PCM WAV file of `channels` channels of `bits`-bit samples.
+void WriteWav(const std::filesystem::path& file, int channels, int bits, int rate,
+              const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> b;
+  auto put = [&](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+  const int block = channels * bits / 8;
+  tag("RIFF");
+  put(static_cast<uint32_t>(36 + data.size()), 4);
+  tag("WAVE");
+  tag("fmt ");
+  put(16, 4);
+  put(1, 2);
+  put(static_cast<uint32_t>(channels), 2);
+  put(static_cast<uint32_t>(rate), 4);
+  put(static_cast<uint32_t>(rate * block), 4);
+  put(static_cast<uint32_t>(block), 2);
+  put(static_cast<uint32_t>(bits), 2);
+  tag("data");
+  put(static_cast<uint32_t>(data.size()), 4);
+  b.insert(b.end(), data.begin(), data.end());
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+// A loop keeps its file's own form: a mono 16-bit file stays mono at its
+// rate, sample for sample; other forms become 16-bit with their channels.
+TEST(LoopSound, KeepsTheFilesOwnChannelsAndRateIn16Bits) {
+  test::TempDir dir;
+  const std::vector<float> tone = {0.0f, 0.5f, -0.5f, 0.25f, 1.0f, -1.0f};
+  const std::vector<uint8_t> mono = EncodeWav(tone, 22050);
+  std::ofstream(dir.Path() / "mono.wav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(mono.data()), static_cast<std::streamsize>(mono.size()));
+  LoopSound sound;
+  std::string error;
+  ASSERT_TRUE(LoadLoopSound(dir.Path() / "mono.wav", sound, error)) << error;
+  EXPECT_EQ(sound.channels, 1);
+  EXPECT_EQ(sound.rate, 22050);
+  ASSERT_EQ(sound.GetFrames(), tone.size());
+  for (size_t i = 0; i < tone.size(); ++i)
+    EXPECT_EQ(sound.samples[i], static_cast<int16_t>(ReadLe(mono, 44 + i * 2, 2))) << i;
+
+  // 8-bit stereo: 16-bit stereo, left and right kept apart.
+  WriteWav(dir.Path() / "stereo8.wav", 2, 8, 11025, {128, 255, 0, 128, 192, 64});
+  ASSERT_TRUE(LoadLoopSound(dir.Path() / "stereo8.wav", sound, error)) << error;
+  EXPECT_EQ(sound.channels, 2);
+  EXPECT_EQ(sound.rate, 11025);
+  ASSERT_EQ(sound.GetFrames(), 3u);
+  EXPECT_EQ(sound.samples[0], 0);
+  EXPECT_GT(sound.samples[1], 32000);
+  EXPECT_LT(sound.samples[2], -32000);
+  EXPECT_EQ(sound.samples[3], 0);
+  EXPECT_GT(sound.samples[4], 0);
+  EXPECT_LT(sound.samples[5], 0);
+
+  // Not a sound, or no sound in it: a reason, never a crash.
+  std::ofstream(dir.Path() / "text.wav") << "not a wave file";
+  EXPECT_FALSE(LoadLoopSound(dir.Path() / "text.wav", sound, error));
+  EXPECT_FALSE(error.empty());
+  WriteWav(dir.Path() / "empty.wav", 1, 16, 44100, {});
+  EXPECT_FALSE(LoadLoopSound(dir.Path() / "empty.wav", sound, error));
+}
+
+// As a loop plays, its sound becomes the device's 16-bit stereo at the
+// device's rate: mono on both sides, stereo kept, the file's rate and the
+// pitch both in the reading speed, round the loop's end with no gap, the
+// volume gliding to its target.
+TEST(LoopSound, IsConvertedToTheDevicesFormAsItPlays) {
+  const LoopSound mono{{0, 1000, 2000, 3000}, 1, 44100};
+  const LoopSound stereo{{100, -100, 200, -200, 300, -300, 400, -400}, 2, 44100};
+  const LoopSound half{{0, 1000, 2000, 3000}, 1, 22050};
+  struct Case {
+    const char* what;
+    const LoopSound* sound;
+    float pitch;
+    std::vector<int16_t> left, right;  // the first frames written
+  };
+  const Case cases[] = {
+      {"mono, same rate", &mono, 1.0f, {0, 1000, 2000, 3000, 0, 1000}, {0, 1000, 2000, 3000, 0, 1000}},
+      {"stereo", &stereo, 1.0f, {100, 200, 300, 400, 100}, {-100, -200, -300, -400, -100}},
+      {"pitch 2", &mono, 2.0f, {0, 2000, 0, 2000}, {0, 2000, 0, 2000}},
+      {"a file at half the device's rate", &half, 1.0f, {0, 500, 1000, 1500, 2000, 2500, 3000, 1500, 0},
+       {0, 500, 1000, 1500, 2000, 2500, 3000, 1500, 0}},
+      {"half rate at pitch 2", &half, 2.0f, {0, 1000, 2000, 3000, 0}, {0, 1000, 2000, 3000, 0}},
+  };
+  for (const Case& c : cases) {
+    LoopPlayhead head{0.0, 1.0f};
+    std::vector<int16_t> out(c.left.size() * 2, 77);
+    MixLoopSound(*c.sound, head, 1.0f, 0.01f, c.pitch, 44100,
+                 out.data(), static_cast<int>(c.left.size()));
+    for (size_t i = 0; i < c.left.size(); ++i) {
+      EXPECT_EQ(out[i * 2], c.left[i]) << c.what << ", frame " << i;
+      EXPECT_EQ(out[i * 2 + 1], c.right[i]) << c.what << ", frame " << i;
+    }
+  }
+
+  // Mixed in pieces (as the device asks for it), a loop goes on where the last piece stopped.
+  LoopPlayhead head{0.0, 0.0f};
+  std::vector<int16_t> out(2 * 3);
+  MixLoopSound(mono, head, 1.0f, 0.25f, 1.0f, 44100, out.data(), 3);
+  EXPECT_EQ(out[2], 500) << "the volume glides up from silence";
+  EXPECT_EQ(out[4], 1500);
+  MixLoopSound(mono, head, 1.0f, 0.25f, 1.0f, 44100, out.data(), 3);
+  EXPECT_EQ(out[0], 3000);
+  EXPECT_EQ(out[2], 0) << "round the loop's end";
+  EXPECT_EQ(out[4], 1000);
+  EXPECT_DOUBLE_EQ(head.position, 2.0);
+  EXPECT_FLOAT_EQ(head.gain, 1.0f);
 }
 
 class SoundOutputOnDummyDriver : public ::testing::Test {

@@ -397,8 +397,22 @@ struct Entry {
   bool IsDynamic() const { return Body() && !kinematic; }
 };
 
+// Bullet's collision configuration keeps pools of contact manifolds and pair
+// algorithms (4096 of each by default, 4.4 MB). This game's worlds have a
+// handful of moving bodies touching anything at once (two contact pairs at
+// most over all twenty levels, 17 in the busy physics benchmark): pools of
+// 128 hold that many times over, and beyond them Bullet takes each one from
+// the heap and frees it there (btCollisionDispatcher::getNewManifold and
+// allocateCollisionAlgorithm), so a busier world still works.
+btDefaultCollisionConstructionInfo GamePools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 128;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 128;
+  return info;
+}
+
 struct PhysicsWorld::Impl {
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{GamePools()};
   btCollisionDispatcher dispatcher{&config};
   // Spheres (balls) on boxes (floors, walls) by the closest point on the
   // rounded box, rather than Bullet's general convex search.

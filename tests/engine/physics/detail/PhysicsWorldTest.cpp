@@ -114,6 +114,29 @@ TEST_F(WorldFixture, BodyComesToRestOnTheFloor) {
   EXPECT_NEAR(world.GetVelocity(body).y, 0.0f, 0.05f);
 }
 
+// More bodies touching at once than the world keeps contacts ready for: the
+// ones past them are made as needed and every body still lands and rests.
+TEST_F(WorldFixture, ManyBodiesAtRestOnTheFloorAndOnEachOther) {
+  world.SetGravity({0, -10, 0});
+  AddFloor();
+  std::vector<WorldId> bottom, top;
+  for (int i = 0; i < 300; ++i) {
+    const glm::vec3 at{-30.0f + 2.0f * static_cast<float>(i % 30), 0.6f,
+                       -10.0f + 2.0f * static_cast<float>(i / 30)};
+    bottom.push_back(AddBody(at, {}));
+    top.push_back(AddBody(at + glm::vec3(0, 1.1f, 0), {}));
+  }
+  for (int i = 0; i < 150; ++i) world.Step(kDt);
+  for (size_t i = 0; i < bottom.size(); ++i) {
+    ASSERT_NEAR(world.GetPose(bottom[i]).position.y, 0.5f, 0.05f) << i;
+    ASSERT_NEAR(world.GetPose(top[i]).position.y, 1.5f, 0.05f) << i;
+  }
+  // Taken away again, their contacts go with them; the world goes on.
+  for (size_t i = 0; i < top.size(); i += 2) world.Remove(top[i]);
+  for (int i = 0; i < 50; ++i) world.Step(kDt);
+  EXPECT_NEAR(world.GetPose(top[1]).position.y, 1.5f, 0.05f);
+}
+
 TEST_F(WorldFixture, KinematicBodyIgnoresGravityAndForcesAndFallsOnceReleased) {
   WorldId body = AddBody({0, 5, 0}, {.kinematic = true});
   world.AddForce(body, {0, 1000, 0});
