@@ -18,7 +18,7 @@
 // shading), without waiting for the picture; ours_ms is our own code alone
 // (collect_ms, gathering and culling the renderers, plus ui_ms);
 // shadow_casters the surfaces drawn into the shadow map a frame, and
-// still_redrawn the frames that drew the still casters' map. The CPU
+// still_redrawn the frames that drew the still casters' map whole. The CPU
 // column adds waiting for the rasteriser (glFinish) and the swap; real time
 // is the whole frame.
 #include <SDL.h>
@@ -144,7 +144,7 @@ void MeasureFrames(benchmark::State& state, Window& window, FrameDrawer& drawer,
     cpu += drawer.GetTimings().cpuMs;
     collect += drawer.GetViewStats().collectMs;
     casters += drawer.GetViewStats().shadowCasters;
-    stillDrawn += drawer.GetViewStats().stillShadowsDrawn ? 1 : 0;
+    stillDrawn += drawer.GetViewStats().stillShadows == 2 ? 1 : 0;
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["world_ms"] = world / n;

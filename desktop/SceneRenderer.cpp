@@ -207,8 +207,8 @@ float GetBoundingRadius(const glm::mat4& model) {
                  glm::length(glm::vec3(model[2])));
 }
 
-bool SceneRenderer::TrackCaster(const CasterKey& key, const GpuMesh* mesh,
-                                const glm::mat4& model, bool casts) {
+SceneRenderer::Caster& SceneRenderer::TrackCaster(const CasterKey& key, const GpuMesh* mesh,
+                                                  const glm::mat4& model, bool casts) {
   Caster& c = casters_[key];
   if (c.mesh != mesh || c.model != model) {
     c.mesh = mesh;
@@ -219,34 +219,33 @@ bool SceneRenderer::TrackCaster(const CasterKey& key, const GpuMesh* mesh,
   }
   c.seen = frame_;
   c.casts = casts;
-  const bool still = c.stillFrames >= kStillFrames;
-  // The map shows it where it no longer is, or lacks it now that it is still.
-  if ((casts && still) != c.inStillMap) stillChanged_ = true;
-  return still;
+  const bool still = casts && c.stillFrames >= kStillFrames;
+  // The map shows it where it no longer is; or it can join the map as it is.
+  if (c.inStillMap && !still) stillMoved_ = true;
+  if (!c.inStillMap && still) stillJoined_ = true;
+  return c;
 }
 
-bool SceneRenderer::SweepCasters(bool lightMoved) {
-  bool redraw = lightMoved || !stillMapValid_ || stillChanged_;
+SceneRenderer::StillDraw SceneRenderer::SweepCasters(bool lightMoved) {
+  bool all = lightMoved || !stillMapValid_ || stillMoved_;
   for (auto it = casters_.begin(); it != casters_.end();) {
     if (it->second.seen == frame_) {
       ++it;
       continue;
     }
     // Gone (destroyed, switched off, or its object hidden): its shadow with it.
-    redraw = redraw || it->second.inStillMap;
+    all = all || it->second.inStillMap;
     it = casters_.erase(it);
   }
-  if (redraw)
-    for (auto& [key, c] : casters_) c.inStillMap = c.casts && c.stillFrames >= kStillFrames;
-  return redraw;
+  return all ? StillDraw::All : stillJoined_ ? StillDraw::Join : StillDraw::None;
 }
 
-bool SceneRenderer::CollectItems(Engine& engine, const glm::vec3& eye, const glm::mat4& viewProj,
+SceneRenderer::StillDraw SceneRenderer::CollectItems(Engine& engine, const glm::vec3& eye, const glm::mat4& viewProj,
                                  const glm::mat4& lightViewProj, bool shadows) {
   opaque_.clear();
   transparent_.clear();
   ++frame_;
-  stillChanged_ = false;
+  stillMoved_ = stillJoined_ = false;
   const bool keepStill = shadows && stillFbo_ != 0;
   const Frustum view(viewProj);
   const Frustum light(lightViewProj);
@@ -260,11 +259,12 @@ bool SceneRenderer::CollectItems(Engine& engine, const glm::vec3& eye, const glm
     const bool castsShadow =
         shadows && mayCast && !blended && light.IntersectsSphere(centre, radius);
     // Everything is followed, so a caster's stillness is known when the light's box reaches it.
-    const bool still = keepStill && TrackCaster(key, mesh, model, castsShadow);
+    Caster* caster = keepStill ? &TrackCaster(key, mesh, model, castsShadow) : nullptr;
+    const bool still = caster && caster->stillFrames >= kStillFrames;
     if (!inView && !castsShadow) return;
     const Texture* texture = &pictures_.GetForSurface(material.picture);
     Item item{mesh, model, material.color, texture, glm::length(centre - eye), inView,
-              castsShadow, still, rim};
+              castsShadow, still, caster, rim};
     (blended ? transparent_ : opaque_).push_back(item);
   };
   auto collect = [&](Scene& scene) {
@@ -314,8 +314,9 @@ bool SceneRenderer::CollectItems(Engine& engine, const glm::vec3& eye, const glm
   std::sort(transparent_.begin(), transparent_.end(),
             [](const Item& a, const Item& b) { return a.distance > b.distance; });
 
-  const bool drawStill = keepStill && SweepCasters(lightViewProj != stillLightViewProj_);
-  if (drawStill) stillLightViewProj_ = lightViewProj;
+  const StillDraw stillDraw =
+      keepStill ? SweepCasters(lightViewProj != stillLightViewProj_) : StillDraw::None;
+  if (stillDraw == StillDraw::All) stillLightViewProj_ = lightViewProj;
   instances_.clear();
   opaqueBatches_.clear();
   transparentBatches_.clear();
@@ -337,13 +338,24 @@ bool SceneRenderer::CollectItems(Engine& engine, const glm::vec3& eye, const glm
   batch(transparent_, inView, transparentBatches_);
   // Without a still map every caster is drawn each frame (still is never set then).
   batch(opaque_, [](const Item& i) { return i.castsShadow && !i.still; }, shadowBatches_);
-  if (drawStill)
-    batch(opaque_, [](const Item& i) { return i.castsShadow && i.still; }, stillBatches_);
+  // Drawn whole, or only those that came to stand still drawn over what it holds.
+  const bool whole = stillDraw == StillDraw::All;
+  if (stillDraw != StillDraw::None)
+    batch(opaque_,
+          [whole](const Item& i) {
+            return i.castsShadow && i.still && (whole || !i.caster->inStillMap);
+          },
+          stillBatches_);
+  if (whole)
+    for (auto& [key, c] : casters_) c.inStillMap = c.casts && c.stillFrames >= kStillFrames;
+  else if (stillDraw == StillDraw::Join)
+    for (const Item& i : opaque_)
+      if (i.castsShadow && i.still) i.caster->inStillMap = true;
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
                instances_.data(), GL_STREAM_DRAW);
-  if (drawStill) stillMapValid_ = true;
-  return drawStill;
+  if (whole) stillMapValid_ = true;
+  return stillDraw;
 }
 
 void SceneRenderer::DrawBatches(const std::vector<Batch>& batches, bool bindPictures) {
@@ -375,7 +387,7 @@ void SceneRenderer::DrawDepth(GLuint fbo, const std::vector<Batch>& batches, boo
   DrawBatches(batches, false);
 }
 
-GLuint SceneRenderer::DrawShadowPass(const glm::mat4& lightViewProj, bool drawStill) {
+GLuint SceneRenderer::DrawShadowPass(const glm::mat4& lightViewProj, StillDraw still) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.1f, 2.0f);
   depth_.Use();
@@ -384,7 +396,7 @@ GLuint SceneRenderer::DrawShadowPass(const glm::mat4& lightViewProj, bool drawSt
   if (!stillFbo_) {
     DrawDepth(shadowFbo_, shadowBatches_, true);
   } else {
-    if (drawStill) DrawDepth(stillFbo_, stillBatches_, true);
+    if (still != StillDraw::None) DrawDepth(stillFbo_, stillBatches_, still == StillDraw::All);
     if (shadowBatches_.empty()) {
       shown = stillTexture_;  // nothing moves in the light's box: the still map is the picture's
     } else {
@@ -500,7 +512,7 @@ ViewStats SceneRenderer::Draw(Engine& engine, int width, int height, GLuint targ
 
   const auto start = std::chrono::steady_clock::now();
   const glm::mat4 viewProj = projection * viewMatrix;
-  const bool drawStill = CollectItems(engine, eye, viewProj, lightViewProj, shadows);
+  const StillDraw still = CollectItems(engine, eye, viewProj, lightViewProj, shadows);
   stats.collectMs =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   int inView = 0;
@@ -516,8 +528,8 @@ ViewStats SceneRenderer::Draw(Engine& engine, int width, int height, GLuint targ
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
   glDisable(GL_BLEND);
-  const GLuint shadowMap = shadows ? DrawShadowPass(lightViewProj, drawStill) : 0;
-  stats.stillShadowsDrawn = drawStill;
+  const GLuint shadowMap = shadows ? DrawShadowPass(lightViewProj, still) : 0;
+  stats.stillShadows = static_cast<int>(still);
   for (const std::vector<Batch>* batches : {&shadowBatches_, &stillBatches_})
     for (const Batch& b : *batches) stats.shadowCasters += b.count;
   glBindFramebuffer(GL_FRAMEBUFFER, drawTo);

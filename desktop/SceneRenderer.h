@@ -62,7 +62,9 @@ struct ViewStats {
   int culled = 0;        // renderers outside the view (some may still cast shadows into it)
   int batches = 0;       // instanced draws they took
   int shadowCasters = 0;  // surfaces drawn into the shadow map this frame
-  bool stillShadowsDrawn = false;  // the map of still casters was drawn again this frame
+  // The still casters' map this frame: 0 kept as it was, 1 the casters that
+  // came to stand still drawn into it, 2 drawn again whole.
+  int stillShadows = 0;
   double collectMs = 0;  // gathering, sorting and uploading them (wall time)
   bool hasCamera = false;
 };
@@ -97,22 +99,13 @@ class SceneRenderer {
   ViewStats Draw(Engine& engine, int width, int height, GLuint target = 0);
 
  private:
+  // What of the still casters' map is drawn this frame (ViewStats::stillShadows).
+  enum class StillDraw { None, Join, All };
   struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
     glm::vec3 centre{0.0f};  // a sphere holding the mesh, in its own space
     float radius = 0.0f;
-  };
-  struct Item {
-    const GpuMesh* mesh;
-    glm::mat4 model;
-    glm::vec4 color;
-    const Texture* texture;
-    float distance;
-    bool inView;       // inside the camera's frustum
-    bool castsShadow;  // inside the light's box around the view
-    bool still;        // a caster that has stood still long enough for the still map
-    float rim;         // rim light strength
   };
   // What the still map knows of one caster: a primitive's renderer, or one
   // part of a model's renderer.
@@ -133,6 +126,18 @@ class SceneRenderer {
     int stillFrames = 0;       // frames since it last moved, up to kStillFrames
     bool casts = false;        // into the light's box, this frame
     bool inStillMap = false;   // drawn into the still map as it is now
+  };
+  struct Item {
+    const GpuMesh* mesh;
+    glm::mat4 model;
+    glm::vec4 color;
+    const Texture* texture;
+    float distance;
+    bool inView;       // inside the camera's frustum
+    bool castsShadow;  // inside the light's box around the view
+    bool still;        // a caster that has stood still long enough for the still map
+    Caster* caster;    // what the still map knows of it (null: no still map)
+    float rim;         // rim light strength
   };
   struct Instance {
     glm::mat4 model;
@@ -155,16 +160,16 @@ class SceneRenderer {
   // Gathers the frame's renderers into batches and uploads their instances:
   // those in the view frustum `viewProj` for the picture, those in the
   // light's box `lightViewProj` for the shadow map (none when `shadows` is
-  // off). True when the still map is to be drawn again this frame.
-  bool CollectItems(Engine& engine, const glm::vec3& eye, const glm::mat4& viewProj,
+  // off). Says what of the still map is drawn this frame.
+  StillDraw CollectItems(Engine& engine, const glm::vec3& eye, const glm::mat4& viewProj,
                     const glm::mat4& lightViewProj, bool shadows);
-  // Notes where a surface is this frame, and whether it casts into the light's
-  // box; true when it has stood still long enough for the still map.
-  bool TrackCaster(const CasterKey& key, const GpuMesh* mesh, const glm::mat4& model, bool casts);
-  // Forgets casters not collected this frame; true when the still map must be drawn again.
-  bool SweepCasters(bool lightMoved);
+  // Notes where a surface is this frame, and whether it casts into the light's box.
+  Caster& TrackCaster(const CasterKey& key, const GpuMesh* mesh, const glm::mat4& model,
+                      bool casts);
+  // What the still map needs this frame; forgets casters not collected this frame.
+  StillDraw SweepCasters(bool lightMoved);
   // Draws the frame's shadow map; returns the texture the picture reads it from.
-  GLuint DrawShadowPass(const glm::mat4& lightViewProj, bool drawStill);
+  GLuint DrawShadowPass(const glm::mat4& lightViewProj, StillDraw still);
   void DrawDepth(GLuint fbo, const std::vector<Batch>& batches, bool clear);
   void DrawBatches(const std::vector<Batch>& batches, bool bindPictures);
   // The offscreen view of `width` x `height` that the edge smoothing reads;
@@ -192,7 +197,8 @@ class SceneRenderer {
   std::unordered_map<CasterKey, Caster, CasterKeyHash> casters_;
   uint32_t frame_ = 0;
   bool stillMapValid_ = false;
-  bool stillChanged_ = false;  // a caster's stillness no longer matches the still map
+  bool stillMoved_ = false;   // a caster in the still map moved, or no longer casts
+  bool stillJoined_ = false;  // a caster came to stand still
   glm::mat4 stillLightViewProj_{0.0f};  // the light's box the still map was drawn in
   std::vector<Item> opaque_, transparent_;
   std::vector<Instance> instances_;

@@ -92,7 +92,7 @@ TEST(StillShadows, TheViewMatchesOneWithEveryCasterDrawnAfresh) {
   // Frame by frame: the ball rolls until frame 70; the door swings open at
   // 45; the table is taken away at 50; the camera walks 6 m (past a step of
   // the light's box) at 55.
-  std::vector<int> redrawn;
+  std::vector<int> redrawn, joined;
   int castersAtEnd = -1;
   for (int frame = 0; frame < 110; ++frame) {
     if (frame < 70) ball.GetTransform().SetPosition({-3 + frame * 0.08f, 1, -2});
@@ -102,14 +102,16 @@ TEST(StillShadows, TheViewMatchesOneWithEveryCasterDrawnAfresh) {
     const ViewStats stats = kept.Draw(e, kSize, kSize, keptView.GetFbo());
     fresh.Draw(e, kSize, kSize, freshView.GetFbo());
     ASSERT_TRUE(keptView.Read() == freshView.Read()) << "the views differ at frame " << frame;
-    if (stats.stillShadowsDrawn) redrawn.push_back(frame);
+    if (stats.stillShadows == 2) redrawn.push_back(frame);
+    if (stats.stillShadows == 1) joined.push_back(frame);
     castersAtEnd = stats.shadowCasters;
   }
-  // Drawn at the start; when the ground, door and table have stood still
-  // for 30 frames; when the door swings; when the table goes; when the
-  // camera walks; when the door has stood still again; and when the ball,
-  // last moved at 69, has too.
-  EXPECT_EQ(redrawn, (std::vector<int>{0, 30, 45, 50, 55, 75, 99}));
+  // Drawn whole at the start, when the door swings, when the table goes and
+  // when the camera walks; added to when the ground, door and table have
+  // stood still for 30 frames, when the door has stood still again, and when
+  // the ball, last moved at 69, has too.
+  EXPECT_EQ(redrawn, (std::vector<int>{0, 45, 50, 55}));
+  EXPECT_EQ(joined, (std::vector<int>{30, 75, 99}));
   EXPECT_EQ(castersAtEnd, 0) << "everything stands still: nothing is drawn into the map afresh";
   // (And there are shadows to compare: the view without them differs.)
   light.shadowMapSize = 0;
