@@ -495,12 +495,13 @@ ViewStats SceneRenderer::Draw(Engine& engine, int width, int height, GLuint targ
       glm::perspectiveLH_NO(glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)), aspect,
                             std::max(camera->nearPlane, 0.001f), farPlane);
 
-  // Shadows: an orthographic light view around the part of the world in front of the camera.
+  // Shadows: an orthographic light view around the camera (not the point it
+  // looks at, so turning the camera leaves the light's box where it is).
   glm::mat4 lightViewProj(1.0f);
   const bool shadows = shadowFbo_ != 0;
   if (shadows) {
     const float r = light_.shadowRange;
-    glm::vec3 focus = eye + forward * (r * 0.5f);
+    glm::vec3 focus = eye;
     // In steps: the shadows hold still while the view moves within one.
     if (light_.shadowStep > 0.0f) focus = glm::round(focus / light_.shadowStep) * light_.shadowStep;
     const glm::vec3 lightUp =

@@ -40,11 +40,11 @@ struct LightDef {
   glm::vec3 skyAmbient{0.50f, 0.55f, 0.62f};
   glm::vec3 groundAmbient{0.30f, 0.27f, 0.24f};
   int shadowMapSize = 2048;   // texels; 0 switches shadows off
-  float shadowRange = 30.0f;  // metres around the view that cast and take shadows
+  float shadowRange = 30.0f;  // metres around the camera that cast and take shadows
   // The shadows of what has stood still for a while are drawn once into a
   // map of their own and copied each frame under those of what moves; the
   // light's box moves in steps of shadowStep metres, so the map holds while
-  // the view moves within a step. Off: every caster is drawn every frame.
+  // the camera moves within a step. Off: every caster is drawn every frame.
   bool keepStillShadows = true;
   float shadowStep = 4.0f;
   float fogStart = 30.0f;     // metres from the eye where the haze begins
@@ -134,7 +134,7 @@ class SceneRenderer {
     const Texture* texture;
     float distance;
     bool inView;       // inside the camera's frustum
-    bool castsShadow;  // inside the light's box around the view
+    bool castsShadow;  // inside the light's box around the camera
     bool still;        // a caster that has stood still long enough for the still map
     Caster* caster;    // what the still map knows of it (null: no still map)
     float rim;         // rim light strength
