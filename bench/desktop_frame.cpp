@@ -4,7 +4,10 @@
 //   pictures, text);
 // - BM_GameplayFrame: the game's gameplay scene at level 3, as the level
 //   starts (the instruction panel typed out over the house) and in play
-//   after its OK (the play controls and the minimap).
+//   after its OK (the play controls and the minimap); and in play with every
+//   shadow drawn each frame (argument 2), as on a frame where the map of the
+//   still casters is drawn again (the light's box stepped after the view, or
+//   something that stood still moved).
 // Needs a display: run it as
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/desktop_frame
 // (Mesa's software renderer there). Counters: world_ms (3D: collecting,
@@ -13,7 +16,9 @@
 // time for drawing the frame (our renderer and UI, and the driver's work on
 // that thread: with Mesa's software renderer that includes its vertex
 // shading), without waiting for the picture; ours_ms is our own code alone
-// (collect_ms, gathering and culling the renderers, plus ui_ms). The CPU
+// (collect_ms, gathering and culling the renderers, plus ui_ms);
+// shadow_casters the surfaces drawn into the shadow map a frame, and
+// still_redrawn the frames that drew the still casters' map whole. The CPU
 // column adds waiting for the rasteriser (glFinish) and the swap; real time
 // is the whole frame.
 #include <SDL.h>
@@ -126,7 +131,7 @@ void BuildUi(Engine& e) {
 // Draws `engine` as it stands, once per iteration, and reports the counters.
 void MeasureFrames(benchmark::State& state, Window& window, FrameDrawer& drawer, Engine& engine) {
   UiPointers pointers;
-  double world = 0, ui = 0, submit = 0, cpu = 0, collect = 0;
+  double world = 0, ui = 0, submit = 0, cpu = 0, collect = 0, casters = 0, stillDrawn = 0;
   for (auto _ : state) {
     drawer.BeginFrame();
     drawer.DrawWorld(engine, pointers);
@@ -138,6 +143,8 @@ void MeasureFrames(benchmark::State& state, Window& window, FrameDrawer& drawer,
     submit += drawer.GetTimings().submitMs;
     cpu += drawer.GetTimings().cpuMs;
     collect += drawer.GetViewStats().collectMs;
+    casters += drawer.GetViewStats().shadowCasters;
+    stillDrawn += drawer.GetViewStats().stillShadows == 2 ? 1 : 0;
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["world_ms"] = world / n;
@@ -150,13 +157,16 @@ void MeasureFrames(benchmark::State& state, Window& window, FrameDrawer& drawer,
   state.counters["meshes"] = drawer.GetViewStats().drawn;
   state.counters["culled"] = drawer.GetViewStats().culled;
   state.counters["widgets"] = drawer.GetUiStats().widgets;
+  state.counters["shadow_casters"] = casters / n;
+  state.counters["still_redrawn"] = stillDrawn;
 }
 
-// The window and the drawer of one benchmark run; `shadowMapSize` 0: no shadows.
+// The window and the drawer of one benchmark run; `shadowMapSize` 0: no
+// shadows; `keepStill` false: every shadow drawn each frame.
 struct Screen {
   Window window;
   std::unique_ptr<FrameDrawer> drawer;
-  bool Open(benchmark::State& state, int shadowMapSize) {
+  bool Open(benchmark::State& state, int shadowMapSize, bool keepStill = true) {
     WindowDef def;
     def.vsync = false;
     std::string error;
@@ -168,6 +178,7 @@ struct Screen {
         {std::string(HEARTH_SOURCE_DIR) + "/content", std::string(HEARTH_BUILD_ASSETS)}));
     LightDef light;
     light.shadowMapSize = shadowMapSize;
+    light.keepStillShadows = keepStill;
     if (!drawer->Init(window, light, error)) {
       state.SkipWithError(error.c_str());
       return false;
@@ -195,7 +206,8 @@ void BM_DesktopFrame(benchmark::State& state) {
 }
 
 // The gameplay scene at level 3: argument 0 as the level starts, with the
-// instruction panel typed out; 1 in play, after its OK.
+// instruction panel typed out; 1 in play, after its OK; 2 in play, every
+// shadow drawn each frame.
 void BM_GameplayFrame(benchmark::State& state) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     state.SkipWithError("no display: run under xvfb-run");
@@ -218,7 +230,7 @@ void BM_GameplayFrame(benchmark::State& state) {
                         content.GetBuildList().FileOf("Gameplay") != nullptr;
     if (!listed) {
       state.SkipWithError("content/build.yaml has no Gameplay scene");
-    } else if (screen.Open(state, 1024)) {
+    } else if (screen.Open(state, 1024, state.range(0) != 2)) {
       engine.GetSettings().SetInt("Level", 3);
       if (!engine.LoadSceneNow("Gameplay")) {
         state.SkipWithError("the Gameplay scene did not start");
@@ -226,7 +238,7 @@ void BM_GameplayFrame(benchmark::State& state) {
         // Headless frames up to the typed-out panel (9 s), then OK and a second of play.
         constexpr float kFrame = 1.0f / 60.0f;
         for (int i = 0; i < 9 * 60; ++i) engine.RunFrame(kFrame);
-        if (state.range(0) == 1) {
+        if (state.range(0) >= 1) {
           engine.GetInput().QueueClick("/PopupCanvas/Instruction/OkButton");
           for (int i = 0; i < 60; ++i) engine.RunFrame(kFrame);
         }
@@ -237,7 +249,7 @@ void BM_GameplayFrame(benchmark::State& state) {
   std::filesystem::remove_all(std::filesystem::temp_directory_path() / "hearth-bench-gameplay");
   SDL_Quit();
 }
-BENCHMARK(BM_GameplayFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_GameplayFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // The argument is the shadow map's size in texels (0: no shadows); on Mesa's
 // software renderer the drawer caps it at 1024.

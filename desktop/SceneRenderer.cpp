@@ -34,6 +34,41 @@ bool BuildProgram(GlProgram& program, const char* vertex, const char* fragment,
                        error);
 }
 
+// Frames a caster must stand still before its shadow joins the still map.
+constexpr int kStillFrames = 30;
+// Things lower than this (floors, tiles, roads and their kerbs, a pitch's
+// lines) cast no shadow: nothing stands under them to take it, and what they
+// throw beside them is under one texel of the map.
+constexpr float kGroundCoverMetres = 0.1f;
+
+// A depth texture of `size` texels square that shadows are drawn into and
+// read from, with its framebuffer; false (nothing made) when the driver
+// cannot draw into one.
+bool MakeDepthMap(int size, GLuint& fbo, GLuint& texture) {
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  // 16 bits hold the light's box (four times the shadow range deep) to a few millimetres.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  SetSmoothClamped();
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &texture);
+    fbo = texture = 0;
+  }
+  return complete;
+}
+
 // The ratio key of a capsule mesh: height over width in steps of 0.1.
 int CapsuleKey(float ratio) {
   return static_cast<int>(std::lround(std::max(1.0f, ratio) * 10));
@@ -52,8 +87,10 @@ SceneRenderer::~SceneRenderer() {
   if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
   if (screenVao_) glDeleteVertexArrays(1, &screenVao_);
   ReleaseView();
-  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
-  if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+  for (GLuint fbo : {shadowFbo_, stillFbo_})
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+  for (GLuint texture : {shadowTexture_, stillTexture_})
+    if (texture) glDeleteTextures(1, &texture);
 }
 
 bool SceneRenderer::Init(const LightDef& light, std::string& error) {
@@ -66,29 +103,11 @@ bool SceneRenderer::Init(const LightDef& light, std::string& error) {
     return false;
   glGenBuffers(1, &instanceVbo_);
   glGenVertexArrays(1, &screenVao_);
-  if (light_.shadowMapSize > 0) {
-    glGenTextures(1, &shadowTexture_);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    // (OpenGL ES takes a 24-bit depth texture only as unsigned integers.)
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, light_.shadowMapSize, light_.shadowMapSize,
-                 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    SetSmoothClamped();
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      // Play goes on without shadows rather than without a picture.
-      glDeleteFramebuffers(1, &shadowFbo_);
-      glDeleteTextures(1, &shadowTexture_);
-      shadowFbo_ = shadowTexture_ = 0;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  }
+  // Play goes on without shadows rather than without a picture, and
+  // without the still map rather than without shadows.
+  if (light_.shadowMapSize > 0 && MakeDepthMap(light_.shadowMapSize, shadowFbo_, shadowTexture_) &&
+      light_.keepStillShadows)
+    MakeDepthMap(light_.shadowMapSize, stillFbo_, stillTexture_);
   return true;
 }
 
@@ -99,6 +118,19 @@ const SceneRenderer::GpuMesh& SceneRenderer::GetMesh(MeshShape shape, float heig
   if (it != meshes_.end()) return it->second;
 
   return meshes_.emplace(key, Upload(BuildPrimitive(shape, ratioKey / 10.0f))).first->second;
+}
+
+float SceneRenderer::GetModelTop(const Model& model) {
+  auto it = modelTops_.find(&model);
+  if (it != modelTops_.end()) return it->second;
+  float top = 0.0f;
+  for (const ModelPart& part : model.parts) {
+    const float joint = part.joint >= 0 && static_cast<size_t>(part.joint) < model.joints.size()
+                            ? model.joints[static_cast<size_t>(part.joint)].rest.y
+                            : 0.0f;
+    for (const MeshVertex& v : part.mesh.vertices) top = std::max(top, joint + v.position.y);
+  }
+  return modelTops_.emplace(&model, top).first->second;
 }
 
 const SceneRenderer::GpuMesh& SceneRenderer::GetPartMesh(const ModelPart& part) {
@@ -175,23 +207,64 @@ float GetBoundingRadius(const glm::mat4& model) {
                  glm::length(glm::vec3(model[2])));
 }
 
-void SceneRenderer::CollectItems(Engine& engine, const glm::vec3& eye, const glm::mat4& viewProj,
+SceneRenderer::Caster& SceneRenderer::TrackCaster(const CasterKey& key, const GpuMesh* mesh,
+                                                  const glm::mat4& model, bool casts) {
+  Caster& c = casters_[key];
+  if (c.mesh != mesh || c.model != model) {
+    c.mesh = mesh;
+    c.model = model;
+    c.stillFrames = 0;
+  } else if (c.stillFrames < kStillFrames) {
+    ++c.stillFrames;
+  }
+  c.seen = frame_;
+  c.casts = casts;
+  const bool still = casts && c.stillFrames >= kStillFrames;
+  // The map shows it where it no longer is; or it can join the map as it is.
+  if (c.inStillMap && !still) stillMoved_ = true;
+  if (!c.inStillMap && still) stillJoined_ = true;
+  return c;
+}
+
+SceneRenderer::StillDraw SceneRenderer::SweepCasters(bool lightMoved) {
+  bool all = lightMoved || !stillMapValid_ || stillMoved_;
+  for (auto it = casters_.begin(); it != casters_.end();) {
+    if (it->second.seen == frame_) {
+      ++it;
+      continue;
+    }
+    // Gone (destroyed, switched off, or its object hidden): its shadow with it.
+    all = all || it->second.inStillMap;
+    it = casters_.erase(it);
+  }
+  return all ? StillDraw::All : stillJoined_ ? StillDraw::Join : StillDraw::None;
+}
+
+SceneRenderer::StillDraw SceneRenderer::CollectItems(Engine& engine, const glm::vec3& eye, const glm::mat4& viewProj,
                                  const glm::mat4& lightViewProj, bool shadows) {
   opaque_.clear();
   transparent_.clear();
+  ++frame_;
+  stillMoved_ = stillJoined_ = false;
+  const bool keepStill = shadows && stillFbo_ != 0;
   const Frustum view(viewProj);
   const Frustum light(lightViewProj);
   // One mesh at `model` wearing `material`, when the view or the shadow map sees it.
-  auto add = [&](const GpuMesh* mesh, const glm::mat4& model, const Material& material,
-                 const glm::vec3& centre, float radius, float rim) {
+  auto add = [&](const CasterKey& key, const GpuMesh* mesh, const glm::mat4& model,
+                 const Material& material, const glm::vec3& centre, float radius, float rim,
+                 bool mayCast) {
     const bool blended = material.color.a < 0.999f;
     const bool inView = view.IntersectsSphere(centre, radius);
     // Blended surfaces cast no shadow.
-    const bool castsShadow = shadows && !blended && light.IntersectsSphere(centre, radius);
+    const bool castsShadow =
+        shadows && mayCast && !blended && light.IntersectsSphere(centre, radius);
+    // Everything is followed, so a caster's stillness is known when the light's box reaches it.
+    Caster* caster = keepStill ? &TrackCaster(key, mesh, model, castsShadow) : nullptr;
+    const bool still = caster && caster->stillFrames >= kStillFrames;
     if (!inView && !castsShadow) return;
     const Texture* texture = &pictures_.GetForSurface(material.picture);
     Item item{mesh, model, material.color, texture, glm::length(centre - eye), inView,
-              castsShadow, rim};
+              castsShadow, still, caster, rim};
     (blended ? transparent_ : opaque_).push_back(item);
   };
   auto collect = [&](Scene& scene) {
@@ -208,11 +281,16 @@ void SceneRenderer::CollectItems(Engine& engine, const glm::vec3& eye, const glm
         const float scale = std::max({glm::length(glm::vec3(placed[0])),
                                       glm::length(glm::vec3(placed[1])),
                                       glm::length(glm::vec3(placed[2]))});
-        for (const ModelPart& part : m.parts) {
+        const bool groundCover = m.rig == ModelRig::Rig_Static &&
+                                 GetModelTop(m) * glm::length(glm::vec3(placed[1])) <
+                                     kGroundCoverMetres;
+        for (size_t p = 0; p < m.parts.size(); ++p) {
+          const ModelPart& part = m.parts[p];
           const GpuMesh& mesh = GetPartMesh(part);
           const glm::mat4 model = placed * pose_.joints[static_cast<size_t>(part.joint)];
-          add(&mesh, model, r->GetPartMaterial(part.material),
-              glm::vec3(model * glm::vec4(mesh.centre, 1.0f)), mesh.radius * scale, rim);
+          add({r, static_cast<int>(p)}, &mesh, model, r->GetPartMaterial(part.material),
+              glm::vec3(model * glm::vec4(mesh.centre, 1.0f)), mesh.radius * scale, rim,
+              !groundCover);
         }
         continue;
       }
@@ -222,8 +300,8 @@ void SceneRenderer::CollectItems(Engine& engine, const glm::vec3& eye, const glm
       const glm::vec3 size = r->size;
       const float width = std::max({std::abs(size.x), std::abs(size.z), 1e-4f});
       const GpuMesh& mesh = GetMesh(r->GetShape(), std::abs(size.y) / width);
-      add(&mesh, placed, shown ? *shown : kWhite, glm::vec3(placed[3]),
-          GetBoundingRadius(placed), 0.0f);
+      add({r, -1}, &mesh, placed, shown ? *shown : kWhite, glm::vec3(placed[3]),
+          GetBoundingRadius(placed), 0.0f, true);
     }
   };
   collect(engine.GetActiveScene());
@@ -236,13 +314,17 @@ void SceneRenderer::CollectItems(Engine& engine, const glm::vec3& eye, const glm
   std::sort(transparent_.begin(), transparent_.end(),
             [](const Item& a, const Item& b) { return a.distance > b.distance; });
 
+  const StillDraw stillDraw =
+      keepStill ? SweepCasters(lightViewProj != stillLightViewProj_) : StillDraw::None;
+  if (stillDraw == StillDraw::All) stillLightViewProj_ = lightViewProj;
   instances_.clear();
   opaqueBatches_.clear();
   transparentBatches_.clear();
   shadowBatches_.clear();
-  auto batch = [this](const std::vector<Item>& items, bool Item::*wanted, std::vector<Batch>& out) {
+  stillBatches_.clear();
+  auto batch = [this](const std::vector<Item>& items, auto wanted, std::vector<Batch>& out) {
     for (const Item& item : items) {
-      if (!(item.*wanted)) continue;
+      if (!wanted(item)) continue;
       const auto first = static_cast<GLsizei>(instances_.size());
       instances_.push_back({item.model, item.color, glm::vec4(item.rim, 0, 0, 0)});
       if (!out.empty() && out.back().mesh == item.mesh && out.back().texture == item.texture)
@@ -251,12 +333,29 @@ void SceneRenderer::CollectItems(Engine& engine, const glm::vec3& eye, const glm
         out.push_back({item.mesh, item.texture, first, 1});
     }
   };
-  batch(opaque_, &Item::inView, opaqueBatches_);
-  batch(transparent_, &Item::inView, transparentBatches_);
-  batch(opaque_, &Item::castsShadow, shadowBatches_);
+  auto inView = [](const Item& i) { return i.inView; };
+  batch(opaque_, inView, opaqueBatches_);
+  batch(transparent_, inView, transparentBatches_);
+  // Without a still map every caster is drawn each frame (still is never set then).
+  batch(opaque_, [](const Item& i) { return i.castsShadow && !i.still; }, shadowBatches_);
+  // Drawn whole, or only those that came to stand still drawn over what it holds.
+  const bool whole = stillDraw == StillDraw::All;
+  if (stillDraw != StillDraw::None)
+    batch(opaque_,
+          [whole](const Item& i) {
+            return i.castsShadow && i.still && (whole || !i.caster->inStillMap);
+          },
+          stillBatches_);
+  if (whole)
+    for (auto& [key, c] : casters_) c.inStillMap = c.casts && c.stillFrames >= kStillFrames;
+  else if (stillDraw == StillDraw::Join)
+    for (const Item& i : opaque_)
+      if (i.castsShadow && i.still) i.caster->inStillMap = true;
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
                instances_.data(), GL_STREAM_DRAW);
+  if (whole) stillMapValid_ = true;
+  return stillDraw;
 }
 
 void SceneRenderer::DrawBatches(const std::vector<Batch>& batches, bool bindPictures) {
@@ -281,17 +380,37 @@ void SceneRenderer::DrawBatches(const std::vector<Batch>& batches, bool bindPict
   }
 }
 
-void SceneRenderer::DrawShadowPass(const glm::mat4& lightViewProj) {
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+void SceneRenderer::DrawDepth(GLuint fbo, const std::vector<Batch>& batches, bool clear) {
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glViewport(0, 0, light_.shadowMapSize, light_.shadowMapSize);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  if (clear) glClear(GL_DEPTH_BUFFER_BIT);
+  DrawBatches(batches, false);
+}
+
+GLuint SceneRenderer::DrawShadowPass(const glm::mat4& lightViewProj, StillDraw still) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.1f, 2.0f);
   depth_.Use();
   depth_.Set("uLightViewProj", lightViewProj);
-  DrawBatches(shadowBatches_, false);
+  GLuint shown = shadowTexture_;
+  if (!stillFbo_) {
+    DrawDepth(shadowFbo_, shadowBatches_, true);
+  } else {
+    if (still != StillDraw::None) DrawDepth(stillFbo_, stillBatches_, still == StillDraw::All);
+    if (shadowBatches_.empty()) {
+      shown = stillTexture_;  // nothing moves in the light's box: the still map is the picture's
+    } else {
+      // The still shadows, then what moves drawn over them.
+      const GLint size = light_.shadowMapSize;
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+      glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+      DrawDepth(shadowFbo_, shadowBatches_, false);
+    }
+  }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return shown;
 }
 
 bool SceneRenderer::PrepareView(int width, int height) {
@@ -376,12 +495,15 @@ ViewStats SceneRenderer::Draw(Engine& engine, int width, int height, GLuint targ
       glm::perspectiveLH_NO(glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)), aspect,
                             std::max(camera->nearPlane, 0.001f), farPlane);
 
-  // Shadows: an orthographic light view around the part of the world in front of the camera.
+  // Shadows: an orthographic light view around the camera (not the point it
+  // looks at, so turning the camera leaves the light's box where it is).
   glm::mat4 lightViewProj(1.0f);
   const bool shadows = shadowFbo_ != 0;
   if (shadows) {
     const float r = light_.shadowRange;
-    const glm::vec3 focus = eye + forward * (r * 0.5f);
+    glm::vec3 focus = eye;
+    // In steps: the shadows hold still while the view moves within one.
+    if (light_.shadowStep > 0.0f) focus = glm::round(focus / light_.shadowStep) * light_.shadowStep;
     const glm::vec3 lightUp =
         std::abs(light_.direction.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     const glm::mat4 lightView =
@@ -391,7 +513,7 @@ ViewStats SceneRenderer::Draw(Engine& engine, int width, int height, GLuint targ
 
   const auto start = std::chrono::steady_clock::now();
   const glm::mat4 viewProj = projection * viewMatrix;
-  CollectItems(engine, eye, viewProj, lightViewProj, shadows);
+  const StillDraw still = CollectItems(engine, eye, viewProj, lightViewProj, shadows);
   stats.collectMs =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   int inView = 0;
@@ -407,7 +529,10 @@ ViewStats SceneRenderer::Draw(Engine& engine, int width, int height, GLuint targ
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
   glDisable(GL_BLEND);
-  if (shadows) DrawShadowPass(lightViewProj);
+  const GLuint shadowMap = shadows ? DrawShadowPass(lightViewProj, still) : 0;
+  stats.stillShadows = static_cast<int>(still);
+  for (const std::vector<Batch>* batches : {&shadowBatches_, &stillBatches_})
+    for (const Batch& b : *batches) stats.shadowCasters += b.count;
   glBindFramebuffer(GL_FRAMEBUFFER, drawTo);
   glViewport(0, 0, width, height);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -433,7 +558,7 @@ ViewStats SceneRenderer::Draw(Engine& engine, int width, int height, GLuint targ
   lit_.Set("uShadowMap", 1);
   lit_.Set("uShadows", shadows ? 1 : 0);
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  glBindTexture(GL_TEXTURE_2D, shadowMap);
 
   DrawBatches(opaqueBatches_, true);
   DrawSky(viewProj, eye, glm::vec3(background));

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "desktop/GlProgram.h"
@@ -39,7 +40,13 @@ struct LightDef {
   glm::vec3 skyAmbient{0.50f, 0.55f, 0.62f};
   glm::vec3 groundAmbient{0.30f, 0.27f, 0.24f};
   int shadowMapSize = 2048;   // texels; 0 switches shadows off
-  float shadowRange = 30.0f;  // metres around the view that cast and take shadows
+  float shadowRange = 30.0f;  // metres around the camera that cast and take shadows
+  // The shadows of what has stood still for a while are drawn once into a
+  // map of their own and copied each frame under those of what moves; the
+  // light's box moves in steps of shadowStep metres, so the map holds while
+  // the camera moves within a step. Off: every caster is drawn every frame.
+  bool keepStillShadows = true;
+  float shadowStep = 4.0f;
   float fogStart = 30.0f;     // metres from the eye where the haze begins
   float fogEnd = 180.0f;      // where it is thickest (the camera's far plane when nearer)
   float fogMost = 0.75f;      // how much of the horizon's colour covers what lies there
@@ -54,6 +61,10 @@ struct ViewStats {
   int drawn = 0;         // mesh renderers drawn this frame
   int culled = 0;        // renderers outside the view (some may still cast shadows into it)
   int batches = 0;       // instanced draws they took
+  int shadowCasters = 0;  // surfaces drawn into the shadow map this frame
+  // The still casters' map this frame: 0 kept as it was, 1 the casters that
+  // came to stand still drawn into it, 2 drawn again whole.
+  int stillShadows = 0;
   double collectMs = 0;  // gathering, sorting and uploading them (wall time)
   bool hasCamera = false;
 };
@@ -88,11 +99,33 @@ class SceneRenderer {
   ViewStats Draw(Engine& engine, int width, int height, GLuint target = 0);
 
  private:
+  // What of the still casters' map is drawn this frame (ViewStats::stillShadows).
+  enum class StillDraw { None, Join, All };
   struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
     glm::vec3 centre{0.0f};  // a sphere holding the mesh, in its own space
     float radius = 0.0f;
+  };
+  // What the still map knows of one caster: a primitive's renderer, or one
+  // part of a model's renderer.
+  struct CasterKey {
+    const void* renderer;
+    int part;  // -1: the renderer's primitive
+    bool operator==(const CasterKey& o) const { return renderer == o.renderer && part == o.part; }
+  };
+  struct CasterKeyHash {
+    size_t operator()(const CasterKey& k) const {
+      return std::hash<const void*>()(k.renderer) * 31u + static_cast<size_t>(k.part + 1);
+    }
+  };
+  struct Caster {
+    glm::mat4 model{0.0f};
+    const GpuMesh* mesh = nullptr;
+    uint32_t seen = 0;         // the frame it was last collected in
+    int stillFrames = 0;       // frames since it last moved, up to kStillFrames
+    bool casts = false;        // into the light's box, this frame
+    bool inStillMap = false;   // drawn into the still map as it is now
   };
   struct Item {
     const GpuMesh* mesh;
@@ -101,7 +134,9 @@ class SceneRenderer {
     const Texture* texture;
     float distance;
     bool inView;       // inside the camera's frustum
-    bool castsShadow;  // inside the light's box around the view
+    bool castsShadow;  // inside the light's box around the camera
+    bool still;        // a caster that has stood still long enough for the still map
+    Caster* caster;    // what the still map knows of it (null: no still map)
     float rim;         // rim light strength
   };
   struct Instance {
@@ -117,15 +152,25 @@ class SceneRenderer {
     GLsizei count;
   };
   const GpuMesh& GetMesh(MeshShape shape, float heightRatio);
+  // The height of a model's highest point over its origin (on the ground), in its own units.
+  float GetModelTop(const Model& model);
   // A model part's mesh, uploaded the first time it is drawn.
   const GpuMesh& GetPartMesh(const ModelPart& part);
   static GpuMesh Upload(const MeshData& data);
   // Gathers the frame's renderers into batches and uploads their instances:
   // those in the view frustum `viewProj` for the picture, those in the
-  // light's box `lightViewProj` for the shadow map (none when `shadows` is off).
-  void CollectItems(Engine& engine, const glm::vec3& eye, const glm::mat4& viewProj,
+  // light's box `lightViewProj` for the shadow map (none when `shadows` is
+  // off). Says what of the still map is drawn this frame.
+  StillDraw CollectItems(Engine& engine, const glm::vec3& eye, const glm::mat4& viewProj,
                     const glm::mat4& lightViewProj, bool shadows);
-  void DrawShadowPass(const glm::mat4& lightViewProj);
+  // Notes where a surface is this frame, and whether it casts into the light's box.
+  Caster& TrackCaster(const CasterKey& key, const GpuMesh* mesh, const glm::mat4& model,
+                      bool casts);
+  // What the still map needs this frame; forgets casters not collected this frame.
+  StillDraw SweepCasters(bool lightMoved);
+  // Draws the frame's shadow map; returns the texture the picture reads it from.
+  GLuint DrawShadowPass(const glm::mat4& lightViewProj, StillDraw still);
+  void DrawDepth(GLuint fbo, const std::vector<Batch>& batches, bool clear);
   void DrawBatches(const std::vector<Batch>& batches, bool bindPictures);
   // The offscreen view of `width` x `height` that the edge smoothing reads;
   // false (drawing straight to the target) when the driver cannot make one.
@@ -145,11 +190,21 @@ class SceneRenderer {
   bool viewFailed_ = false;
   std::map<std::pair<int, int>, GpuMesh> meshes_;
   std::map<const ModelPart*, GpuMesh> partMeshes_;  // the model library lives as long as the program
+  std::unordered_map<const Model*, float> modelTops_;
   ModelPose pose_;
   GLuint shadowFbo_ = 0, shadowTexture_ = 0;
+  GLuint stillFbo_ = 0, stillTexture_ = 0;  // the still casters' map (0: not kept)
+  std::unordered_map<CasterKey, Caster, CasterKeyHash> casters_;
+  uint32_t frame_ = 0;
+  bool stillMapValid_ = false;
+  bool stillMoved_ = false;   // a caster in the still map moved, or no longer casts
+  bool stillJoined_ = false;  // a caster came to stand still
+  glm::mat4 stillLightViewProj_{0.0f};  // the light's box the still map was drawn in
   std::vector<Item> opaque_, transparent_;
   std::vector<Instance> instances_;
-  std::vector<Batch> opaqueBatches_, transparentBatches_, shadowBatches_;
+  // shadowBatches_: what moves (or everything, when no still map is kept);
+  // stillBatches_: the still casters, gathered on frames that draw their map.
+  std::vector<Batch> opaqueBatches_, transparentBatches_, shadowBatches_, stillBatches_;
   GLuint instanceVbo_ = 0;
 };
 
