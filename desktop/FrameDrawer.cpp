@@ -107,6 +107,9 @@ void FrameDrawer::Prepare(const std::unordered_set<std::string>* pictures) {
   unsigned char* pixels = nullptr;
   int w = 0, h = 0;
   io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
+  // The font files (several times one file, merged into each size) are
+  // needed only to build it.
+  io.Fonts->ClearInputData();
   pictures_.DecodeAhead(pictures);
 }
 
