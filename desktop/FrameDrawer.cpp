@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "desktop/Gl.h"
 #include "desktop/Window.h"
 #include "engine/core/Engine.h"
 
@@ -36,12 +37,56 @@ bool IsSoftwareRenderer() {
   return renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
 }
 
+#if !defined(__EMSCRIPTEN__)
+// The UI's font atlas as a one-byte texture read as white with the letters'
+// coverage as alpha (a quarter of the RGBA copy the back end makes, in our
+// memory and in the driver's). ImGui's back end makes its own RGBA texture
+// when it sets up: it does that on a tiny atlas, which is then dropped, so
+// the full atlas is never widened to RGBA. (WebGL has no swizzles: the page
+// keeps the back end's texture.)
+unsigned UploadFontAtlasAsAlpha() {
+  ImGuiIO& io = ImGui::GetIO();
+  ImFontAtlas* fonts = io.Fonts;
+  ImFontAtlas tiny;
+  io.Fonts = &tiny;
+  ImGui_ImplOpenGL3_CreateDeviceObjects();
+  ImGui_ImplOpenGL3_DestroyFontsTexture();
+  io.Fonts = fonts;
+  unsigned char* pixels = nullptr;
+  int w = 0, h = 0;
+  fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+  fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)));
+  fonts->ClearTexData();  // the texture holds it now
+  return texture;
+}
+#endif
+
 }  // namespace
 
 FrameDrawer::FrameDrawer(const AssetFolders& folders)
     : folders_(folders), pictures_(folders), scene_(pictures_), ui_renderer_(pictures_, fonts_) {}
 
 FrameDrawer::~FrameDrawer() {
+  if (fontTexture_) {
+    glDeleteTextures(1, &fontTexture_);
+    ImGui::GetIO().Fonts->SetTexID(nullptr);
+  }
   if (backendsUp_) {
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
@@ -61,7 +106,7 @@ void FrameDrawer::Prepare(const std::unordered_set<std::string>* pictures) {
   // The atlas is built now rather than at the first frame's font upload.
   unsigned char* pixels = nullptr;
   int w = 0, h = 0;
-  io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+  io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
   pictures_.DecodeAhead(pictures);
 }
 
@@ -74,6 +119,9 @@ bool FrameDrawer::Init(Window& window, const LightDef& light, std::string& error
     return false;
   }
   backendsUp_ = true;
+#if !defined(__EMSCRIPTEN__)
+  fontTexture_ = UploadFontAtlasAsAlpha();
+#endif
   LightDef def = light;
   if (IsSoftwareRenderer()) {
     def.shadowMapSize = std::min(def.shadowMapSize, 1024);

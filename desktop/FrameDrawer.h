@@ -74,6 +74,7 @@ class FrameDrawer {
   UiRenderer ui_renderer_;
   ImGuiContext* imgui_ = nullptr;
   bool backendsUp_ = false;
+  unsigned fontTexture_ = 0;  // the UI's letters, one byte a pixel (0: the back end's own)
   bool prepared_ = false;
   DrawTimings timings_;
   double frameCpuStart_ = 0;

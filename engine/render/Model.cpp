@@ -116,9 +116,13 @@ ModelBuilder& ModelBuilder::States(std::vector<std::string> states) {
 
 Model ModelBuilder::Build(const std::vector<int>& flatMaterials) {
   if (model_.joints.empty()) model_.joints.push_back({"root", -1, glm::vec3(0.0f)});
-  for (ModelPart& p : model_.parts)
+  for (ModelPart& p : model_.parts) {
     if (std::find(flatMaterials.begin(), flatMaterials.end(), p.material) != flatMaterials.end())
       MakeFlat(p.mesh);
+    // Kept for the game's whole run: without the room the parts grew into.
+    p.mesh.vertices.shrink_to_fit();
+    p.mesh.indices.shrink_to_fit();
+  }
   return std::move(model_);
 }
 
