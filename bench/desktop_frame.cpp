@@ -4,10 +4,12 @@
 //   pictures, text);
 // - BM_GameplayFrame: the game's gameplay scene at level 3, as the level
 //   starts (the instruction panel typed out over the house) and in play
-//   after its OK (the play controls and the minimap); and in play with every
+//   after its OK (the play controls and the minimap); in play with every
 //   shadow drawn each frame (argument 2), as on a frame where the map of the
-//   still casters is drawn again (the light's box stepped after the view, or
-//   something that stood still moved).
+//   still casters is drawn again whole (the light's box stepped after the
+//   camera, or something that stood still moved); and in play with the
+//   member walking and the camera turning, a game frame run before each
+//   drawn one (argument 3; the game frame is not in the counters).
 // Needs a display: run it as
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/desktop_frame
 // (Mesa's software renderer there). Counters: world_ms (3D: collecting,
@@ -26,6 +28,7 @@
 #include <epoxy/gl.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -128,11 +131,14 @@ void BuildUi(Engine& e) {
       "school and be back before the shop closes.");
 }
 
-// Draws `engine` as it stands, once per iteration, and reports the counters.
-void MeasureFrames(benchmark::State& state, Window& window, FrameDrawer& drawer, Engine& engine) {
+// Draws `engine` once per iteration (after `step`, when given, moves it on
+// a frame), and reports the counters.
+void MeasureFrames(benchmark::State& state, Window& window, FrameDrawer& drawer, Engine& engine,
+                   const std::function<void()>& step = {}) {
   UiPointers pointers;
   double world = 0, ui = 0, submit = 0, cpu = 0, collect = 0, casters = 0, stillDrawn = 0;
   for (auto _ : state) {
+    if (step) step();
     drawer.BeginFrame();
     drawer.DrawWorld(engine, pointers);
     drawer.EndFrame();
@@ -207,7 +213,7 @@ void BM_DesktopFrame(benchmark::State& state) {
 
 // The gameplay scene at level 3: argument 0 as the level starts, with the
 // instruction panel typed out; 1 in play, after its OK; 2 in play, every
-// shadow drawn each frame.
+// shadow drawn each frame; 3 in play, walking and turning.
 void BM_GameplayFrame(benchmark::State& state) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     state.SkipWithError("no display: run under xvfb-run");
@@ -242,14 +248,21 @@ void BM_GameplayFrame(benchmark::State& state) {
           engine.GetInput().QueueClick("/PopupCanvas/Instruction/OkButton");
           for (int i = 0; i < 60; ++i) engine.RunFrame(kFrame);
         }
-        MeasureFrames(state, screen.window, *screen.drawer, engine);
+        std::function<void()> walk;
+        if (state.range(0) == 3)
+          walk = [&engine] {
+            engine.GetInput().SetAxis("Vertical", 1.0f);
+            engine.GetInput().SetAxis("Mouse X", 0.5f);
+            engine.RunFrame(kFrame);
+          };
+        MeasureFrames(state, screen.window, *screen.drawer, engine, walk);
       }
     }
   }
   std::filesystem::remove_all(std::filesystem::temp_directory_path() / "hearth-bench-gameplay");
   SDL_Quit();
 }
-BENCHMARK(BM_GameplayFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_GameplayFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // The argument is the shadow map's size in texels (0: no shadows); on Mesa's
 // software renderer the drawer caps it at 1024.

@@ -36,6 +36,9 @@ bool BuildProgram(GlProgram& program, const char* vertex, const char* fragment,
 
 // Frames a caster must stand still before its shadow joins the still map.
 constexpr int kStillFrames = 30;
+// Metres ahead of the camera the light's box is centred on: the distance a
+// following camera keeps from its member.
+constexpr float kLightLead = 4.0f;
 // Things lower than this (floors, tiles, roads and their kerbs, a pitch's
 // lines) cast no shadow: nothing stands under them to take it, and what they
 // throw beside them is under one texel of the map.
@@ -501,9 +504,17 @@ ViewStats SceneRenderer::Draw(Engine& engine, int width, int height, GLuint targ
   const bool shadows = shadowFbo_ != 0;
   if (shadows) {
     const float r = light_.shadowRange;
-    glm::vec3 focus = eye;
-    // In steps: the shadows hold still while the view moves within one.
-    if (light_.shadowStep > 0.0f) focus = glm::round(focus / light_.shadowStep) * light_.shadowStep;
+    // The box is centred a little ahead of the camera, about where the
+    // member it follows stands, so a camera circling them keeps the same
+    // box; and it stays put until that point is a step away from its
+    // centre, so shadows do not crawl as the camera moves.
+    const glm::vec3 ahead = eye + forward * kLightLead;
+    const glm::vec3 off = glm::abs(ahead - lightCentre_);
+    if (!lightCentred_ || std::max({off.x, off.y, off.z}) > light_.shadowStep) {
+      lightCentre_ = ahead;
+      lightCentred_ = true;
+    }
+    const glm::vec3 focus = lightCentre_;
     const glm::vec3 lightUp =
         std::abs(light_.direction.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     const glm::mat4 lightView =

@@ -43,8 +43,9 @@ struct LightDef {
   float shadowRange = 30.0f;  // metres around the camera that cast and take shadows
   // The shadows of what has stood still for a while are drawn once into a
   // map of their own and copied each frame under those of what moves; the
-  // light's box moves in steps of shadowStep metres, so the map holds while
-  // the camera moves within a step. Off: every caster is drawn every frame.
+  // light's box comes to the camera only when it is shadowStep metres away
+  // from the box's centre, so the map holds while the camera moves within
+  // that. Off: every caster is drawn every frame.
   bool keepStillShadows = true;
   float shadowStep = 4.0f;
   float fogStart = 30.0f;     // metres from the eye where the haze begins
@@ -200,6 +201,8 @@ class SceneRenderer {
   bool stillMoved_ = false;   // a caster in the still map moved, or no longer casts
   bool stillJoined_ = false;  // a caster came to stand still
   glm::mat4 stillLightViewProj_{0.0f};  // the light's box the still map was drawn in
+  glm::vec3 lightCentre_{0.0f};  // where the light's box is centred now
+  bool lightCentred_ = false;
   std::vector<Item> opaque_, transparent_;
   std::vector<Instance> instances_;
   // shadowBatches_: what moves (or everything, when no still map is kept);
