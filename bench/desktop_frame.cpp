@@ -7,9 +7,11 @@
 //   after its OK (the play controls and the minimap); in play with every
 //   shadow drawn each frame (argument 2), as on a frame where the map of the
 //   still casters is drawn again whole (the light's box stepped after the
-//   camera, or something that stood still moved); and in play with the
-//   member walking and the camera turning, a game frame run before each
-//   drawn one (argument 3; the game frame is not in the counters).
+//   camera, or something that stood still moved); in play with the member
+//   walking and the camera turning (argument 3); and in play standing, the
+//   idle family moving as the game runs (argument 4). Arguments 3 and 4 run
+//   a game frame before each drawn one (not in the counters); 0 to 2 draw
+//   the scene as it stands, so what moves in play stands still there.
 // Needs a display: run it as
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/desktop_frame
 // (Mesa's software renderer there). Counters: world_ms (3D: collecting,
@@ -213,7 +215,8 @@ void BM_DesktopFrame(benchmark::State& state) {
 
 // The gameplay scene at level 3: argument 0 as the level starts, with the
 // instruction panel typed out; 1 in play, after its OK; 2 in play, every
-// shadow drawn each frame; 3 in play, walking and turning.
+// shadow drawn each frame; 3 in play, walking and turning; 4 in play,
+// standing, the game running.
 void BM_GameplayFrame(benchmark::State& state) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     state.SkipWithError("no display: run under xvfb-run");
@@ -248,13 +251,14 @@ void BM_GameplayFrame(benchmark::State& state) {
           engine.GetInput().QueueClick("/PopupCanvas/Instruction/OkButton");
           for (int i = 0; i < 60; ++i) engine.RunFrame(kFrame);
         }
-        std::function<void()> walk;
+        std::function<void()> walk;  // a game frame before each drawn one
         if (state.range(0) == 3)
           walk = [&engine] {
             engine.GetInput().SetAxis("Vertical", 1.0f);
             engine.GetInput().SetAxis("Mouse X", 0.5f);
             engine.RunFrame(kFrame);
           };
+        if (state.range(0) == 4) walk = [&engine] { engine.RunFrame(kFrame); };
         MeasureFrames(state, screen.window, *screen.drawer, engine, walk);
       }
     }
@@ -262,7 +266,7 @@ void BM_GameplayFrame(benchmark::State& state) {
   std::filesystem::remove_all(std::filesystem::temp_directory_path() / "hearth-bench-gameplay");
   SDL_Quit();
 }
-BENCHMARK(BM_GameplayFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_GameplayFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // The argument is the shadow map's size in texels (0: no shadows); on Mesa's
 // software renderer the drawer caps it at 1024.
