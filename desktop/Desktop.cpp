@@ -116,9 +116,7 @@ class DesktopApp {
 #if defined(__EMSCRIPTEN__)
   RunningGame View() const;
 #endif
-  int GetExitCode() const {
-    return exitCode_;
-  }
+  int GetExitCode() const { return exitCode_; }
 
  private:
   bool LoadFirstScene();

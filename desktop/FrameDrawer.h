@@ -47,9 +47,8 @@ class FrameDrawer {
   FrameDrawer(const FrameDrawer&) = delete;
   FrameDrawer& operator=(const FrameDrawer&) = delete;
 
-  // Builds the UI font atlas and decodes every picture file, without GL.
-  // Init does what is left of it.
-  // `pictures`: the names of the pictures to decode ahead (null: all).
+  // Builds the UI font atlas and decodes the pictures `pictures` names (null:
+  // every picture file) ahead, without GL. Init does what is left of it.
   void Prepare(const std::unordered_set<std::string>* pictures = nullptr);
   bool Init(Window& window, const LightDef& light, std::string& error);
   void BeginFrame();

@@ -230,7 +230,8 @@ SceneRenderer::Caster& SceneRenderer::TrackCaster(const CasterKey& key, const Gp
 }
 
 SceneRenderer::StillDraw SceneRenderer::SweepCasters(bool lightMoved) {
-  bool all = lightMoved || !stillMapValid_ || stillMoved_;
+  // (The first frame's light moved too: from no box at all.)
+  bool all = lightMoved || stillMoved_;
   for (auto it = casters_.begin(); it != casters_.end();) {
     if (it->second.seen == frame_) {
       ++it;
@@ -243,8 +244,10 @@ SceneRenderer::StillDraw SceneRenderer::SweepCasters(bool lightMoved) {
   return all ? StillDraw::All : stillJoined_ ? StillDraw::Join : StillDraw::None;
 }
 
-SceneRenderer::StillDraw SceneRenderer::CollectItems(Engine& engine, const glm::vec3& eye, const glm::mat4& viewProj,
-                                 const glm::mat4& lightViewProj, bool shadows) {
+SceneRenderer::StillDraw SceneRenderer::CollectItems(Engine& engine, const glm::vec3& eye,
+                                                     const glm::mat4& viewProj,
+                                                     const glm::mat4& lightViewProj,
+                                                     bool shadows) {
   opaque_.clear();
   transparent_.clear();
   ++frame_;
@@ -357,7 +360,6 @@ SceneRenderer::StillDraw SceneRenderer::CollectItems(Engine& engine, const glm::
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
                instances_.data(), GL_STREAM_DRAW);
-  if (whole) stillMapValid_ = true;
   return stillDraw;
 }
 

@@ -197,10 +197,9 @@ class SceneRenderer {
   GLuint stillFbo_ = 0, stillTexture_ = 0;  // the still casters' map (0: not kept)
   std::unordered_map<CasterKey, Caster, CasterKeyHash> casters_;
   uint32_t frame_ = 0;
-  bool stillMapValid_ = false;
   bool stillMoved_ = false;   // a caster in the still map moved, or no longer casts
   bool stillJoined_ = false;  // a caster came to stand still
-  glm::mat4 stillLightViewProj_{0.0f};  // the light's box the still map was drawn in
+  glm::mat4 stillLightViewProj_{0.0f};  // the light's box the still map was drawn in (0: none yet)
   glm::vec3 lightCentre_{0.0f};  // where the light's box is centred now
   bool lightCentred_ = false;
   std::vector<Item> opaque_, transparent_;

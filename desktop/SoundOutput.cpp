@@ -160,10 +160,10 @@ const LoopSound* SoundOutput::FindLoop(const std::string& name) {
 }
 
 bool LoadLoopSound(const std::filesystem::path& file, LoopSound& sound, std::string& error) {
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav{};
   Uint8* data = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(file.c_str(), &spec, &data, &length)) {
+  if (!SDL_LoadWAV(file.c_str(), &wav, &data, &length)) {
     error = SDL_GetError();
     return false;
   }
@@ -171,14 +171,14 @@ bool LoadLoopSound(const std::filesystem::path& file, LoopSound& sound, std::str
     Uint8*& data;
     ~Free() { SDL_FreeWAV(data); }
   } freeData{data};
-  const int channels = std::min<int>(spec.channels, 2);
+  const int channels = std::min<int>(wav.channels, 2);
   std::vector<Uint8> converted;
   const Uint8* pcm = data;
   size_t bytes = length;
-  if (spec.format != AUDIO_S16SYS || spec.channels != channels) {
+  if (wav.format != AUDIO_S16SYS || wav.channels != channels) {
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
-                          static_cast<Uint8>(channels), spec.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS,
+                          static_cast<Uint8>(channels), wav.freq) < 0) {
       error = SDL_GetError();
       return false;
     }
@@ -194,12 +194,12 @@ bool LoadLoopSound(const std::filesystem::path& file, LoopSound& sound, std::str
     bytes = static_cast<size_t>(cvt.len_cvt);
   }
   const size_t frames = bytes / (2 * static_cast<size_t>(channels));
-  if (frames < 2 || spec.freq <= 0) {
+  if (frames < 2 || wav.freq <= 0) {
     error = "no sound in it";
     return false;
   }
   sound.channels = channels;
-  sound.rate = spec.freq;
+  sound.rate = wav.freq;
   sound.samples.resize(frames * static_cast<size_t>(channels));
   std::memcpy(sound.samples.data(), pcm, sound.samples.size() * sizeof(int16_t));
   return true;

@@ -2,8 +2,9 @@
 // then build/assets/sounds) played once at a volume, and loops (music,
 // ambience, the car's engine) that repeat until stopped, each on a channel of
 // its own and kept as their file holds them (16-bit, mono where the file is
-// mono, at its own rate), converted to the device's format as they play, with a volume and a pitch that change smoothly as the game sets
-// them (the engine rises with speed). A loop that stops fades out over a
+// mono, at its own rate), converted to the device's format as they play,
+// with a volume and a pitch that change smoothly as the game sets them (the
+// engine rises with speed). A loop that stops fades out over a
 // quarter second; one that starts again with the same clip before it is
 // silent (the next scene's music) carries on where it was instead of
 // starting over. A clip whose file is missing plays a generated click
