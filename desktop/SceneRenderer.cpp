@@ -87,6 +87,7 @@ SceneRenderer::~SceneRenderer() {
   };
   for (auto& [key, m] : meshes_) release(m);
   for (auto& [key, m] : partMeshes_) release(m);
+  for (GpuMesh& m : weldedMeshes_) release(m);
   if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
   if (screenVao_) glDeleteVertexArrays(1, &screenVao_);
   ReleaseView();
@@ -120,7 +121,10 @@ const SceneRenderer::GpuMesh& SceneRenderer::GetMesh(MeshShape shape, float heig
   auto it = meshes_.find(key);
   if (it != meshes_.end()) return it->second;
 
-  return meshes_.emplace(key, Upload(BuildPrimitive(shape, ratioKey / 10.0f))).first->second;
+  const MeshData data = BuildPrimitive(shape, ratioKey / 10.0f);
+  GpuMesh& mesh = meshes_.emplace(key, Upload(data)).first->second;
+  AttachWelded(mesh, data);
+  return mesh;
 }
 
 float SceneRenderer::GetModelTop(const Model& model) {
@@ -139,7 +143,20 @@ float SceneRenderer::GetModelTop(const Model& model) {
 const SceneRenderer::GpuMesh& SceneRenderer::GetPartMesh(const ModelPart& part) {
   auto it = partMeshes_.find(&part);
   if (it != partMeshes_.end()) return it->second;
-  return partMeshes_.emplace(&part, Upload(part.mesh)).first->second;
+  GpuMesh& mesh = partMeshes_.emplace(&part, Upload(part.mesh)).first->second;
+  AttachWelded(mesh, part.mesh);
+  return mesh;
+}
+
+void SceneRenderer::AttachWelded(GpuMesh& mesh, const MeshData& data) {
+  mesh.welded = &mesh;
+  const MeshData welded = WeldPositions(data);
+  // A faceted part gives each face its own corners: a third or less of them remain.
+  if (welded.vertices.size() * 4 > data.vertices.size() * 3) return;
+  GpuMesh& shared = weldedMeshes_.emplace_back(Upload(welded));
+  shared.welded = &shared;
+  mesh.welded = &shared;
+  mesh.faceted = IsFaceted(data);
 }
 
 SceneRenderer::GpuMesh SceneRenderer::Upload(const MeshData& data) {
@@ -328,22 +345,28 @@ SceneRenderer::StillDraw SceneRenderer::CollectItems(Engine& engine, const glm::
   transparentBatches_.clear();
   shadowBatches_.clear();
   stillBatches_.clear();
-  auto batch = [this](const std::vector<Item>& items, auto wanted, std::vector<Batch>& out) {
+  // `depth`: batches for the shadow maps, which need no normals nor pictures.
+  const Texture* white = &pictures_.GetWhite();
+  auto batch = [this, white](const std::vector<Item>& items, auto wanted, std::vector<Batch>& out,
+                             bool depth = false) {
     for (const Item& item : items) {
       if (!wanted(item)) continue;
+      const bool welded = depth || (item.mesh->faceted && item.texture == white);
+      const GpuMesh* mesh = welded ? item.mesh->welded : item.mesh;
+      const Texture* texture = depth ? white : item.texture;
       const auto first = static_cast<GLsizei>(instances_.size());
       instances_.push_back({item.model, item.color, glm::vec4(item.rim, 0, 0, 0)});
-      if (!out.empty() && out.back().mesh == item.mesh && out.back().texture == item.texture)
+      if (!out.empty() && out.back().mesh == mesh && out.back().texture == texture)
         ++out.back().count;
       else
-        out.push_back({item.mesh, item.texture, first, 1});
+        out.push_back({mesh, texture, first, 1});
     }
   };
   auto inView = [](const Item& i) { return i.inView; };
   batch(opaque_, inView, opaqueBatches_);
   batch(transparent_, inView, transparentBatches_);
   // Without a still map every caster is drawn each frame (still is never set then).
-  batch(opaque_, [](const Item& i) { return i.castsShadow && !i.still; }, shadowBatches_);
+  batch(opaque_, [](const Item& i) { return i.castsShadow && !i.still; }, shadowBatches_, true);
   // Drawn whole, or only those that came to stand still drawn over what it holds.
   const bool whole = stillDraw == StillDraw::All;
   if (stillDraw != StillDraw::None)
@@ -351,7 +374,7 @@ SceneRenderer::StillDraw SceneRenderer::CollectItems(Engine& engine, const glm::
           [whole](const Item& i) {
             return i.castsShadow && i.still && (whole || !i.caster->inStillMap);
           },
-          stillBatches_);
+          stillBatches_, true);
   if (whole)
     for (auto& [key, c] : casters_) c.inStillMap = c.casts && c.stillFrames >= kStillFrames;
   else if (stillDraw == StillDraw::Join)

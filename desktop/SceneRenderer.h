@@ -15,6 +15,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -107,6 +108,12 @@ class SceneRenderer {
     GLsizei count = 0;
     glm::vec3 centre{0.0f};  // a sphere holding the mesh, in its own space
     float radius = 0.0f;
+    // The mesh's positions alone, shared between the faces that meet there
+    // (itself when that saves little): what the shadow maps draw of it, and
+    // what the view draws of a faceted mesh without a picture, the faces'
+    // normals taken from their slopes on the screen.
+    const GpuMesh* welded = nullptr;
+    bool faceted = false;
   };
   // What the still map knows of one caster: a primitive's renderer, or one
   // part of a model's renderer.
@@ -158,6 +165,8 @@ class SceneRenderer {
   // A model part's mesh, uploaded the first time it is drawn.
   const GpuMesh& GetPartMesh(const ModelPart& part);
   static GpuMesh Upload(const MeshData& data);
+  // Gives `mesh`, uploaded from `data`, its welded mesh.
+  void AttachWelded(GpuMesh& mesh, const MeshData& data);
   // Gathers the frame's renderers into batches and uploads their instances:
   // those in the view frustum `viewProj` for the picture, those in the
   // light's box `lightViewProj` for the shadow map (none when `shadows` is
@@ -191,6 +200,7 @@ class SceneRenderer {
   bool viewFailed_ = false;
   std::map<std::pair<int, int>, GpuMesh> meshes_;
   std::map<const ModelPart*, GpuMesh> partMeshes_;  // the model library lives as long as the program
+  std::deque<GpuMesh> weldedMeshes_;
   std::unordered_map<const Model*, float> modelTops_;
   ModelPose pose_;
   GLuint shadowFbo_ = 0, shadowTexture_ = 0;

@@ -22,19 +22,18 @@ namespace shaders {
 
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
+layout(location = 1) in vec3 aNormal;  // none: a faceted surface (each face shaded by its slope)
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 aModel;  // per instance, locations 3 to 6
 layout(location = 7) in vec4 aColor;  // per instance
 layout(location = 8) in vec4 aLook;   // per instance: x the rim light's strength
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-uniform vec3 uLightDir;
-uniform float uNormalOffset;  // metres the shadow look-up moves out along the normal
+uniform vec3 uEye;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vLightSpace;
-out vec3 vWorld;
+out vec3 vFromEye;  // from the eye to the point: small where the screen's pixels are
 out vec4 vColor;
 flat out float vRim;
 void main() {
@@ -44,17 +43,13 @@ void main() {
   mat3 m = mat3(aModel);
   mat3 cofactors = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
   float handed = dot(m[0], cofactors[0]) < 0.0 ? -1.0 : 1.0;
-  vec3 n = normalize(cofactors * aNormal) * handed;
-  vNormal = n;
-  vWorld = world.xyz;
+  vec3 n = cofactors * aNormal;
+  vNormal = dot(n, n) > 0.0 ? normalize(n) * handed : vec3(0.0);
+  vFromEye = world.xyz - uEye;
   vColor = aColor;
   vRim = aLook.x;
   vUv = vec2(aUv.x, 1.0 - aUv.y);  // picture rows are stored top first
-  // Looking the shadow up a little off the surface, more where the light
-  // grazes it, keeps a surface from shadowing itself without lifting the
-  // shadow off its caster's feet.
-  float grazing = 1.0 - abs(dot(n, uLightDir));
-  vLightSpace = uLightViewProj * vec4(world.xyz + n * (uNormalOffset * (0.25 + grazing)), 1.0);
+  vLightSpace = uLightViewProj * world;
   gl_Position = uViewProj * world;
 }
 )";
@@ -63,12 +58,14 @@ const char* const kLitFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vLightSpace;
-in vec3 vWorld;
+in vec3 vFromEye;
 in vec4 vColor;
 flat in float vRim;
 uniform sampler2D uPicture;
 uniform sampler2DShadow uShadowMap;
 uniform int uShadows;
+uniform mat4 uLightViewProj;  // orthographic: w stays 1
+uniform float uNormalOffset;  // metres the shadow look-up moves out along the normal
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uSky;
@@ -83,9 +80,14 @@ out vec4 fragColor;
 // it, each blending four texels, so shadow edges fade over a few texels
 // instead of stepping; the shadow fades out towards the edge of the shadow
 // map rather than ending in a line.
-float Lit() {
+float Lit(vec3 n) {
   if (uShadows == 0) return 1.0;
-  vec3 p = vLightSpace.xyz / vLightSpace.w * 0.5 + 0.5;
+  // Looking the shadow up a little off the surface, more where the light
+  // grazes it, keeps a surface from shadowing itself without lifting the
+  // shadow off its caster's feet.
+  float grazing = 1.0 - abs(dot(n, uLightDir));
+  vec3 off = mat3(uLightViewProj) * (n * (uNormalOffset * (0.25 + grazing)));
+  vec3 p = (vLightSpace.xyz + off) * 0.5 + 0.5;
   vec2 edge = min(p.xy, 1.0 - p.xy);
   float inside = clamp(min(edge.x, edge.y) * 16.0, 0.0, 1.0);
   if (inside <= 0.0 || p.z >= 1.0) return 1.0;
@@ -99,13 +101,23 @@ float Lit() {
 }
 
 void main() {
-  vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+  vec3 toEye = -vFromEye;
+  // A faceted surface's face, from how the point moves across the screen,
+  // turned to the eye (the back faces are not drawn).
+  vec3 face = cross(dFdx(vFromEye), dFdy(vFromEye));
+  vec3 n;
+  if (dot(vNormal, vNormal) > 0.0) {
+    n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+  } else {
+    float size = length(face);
+    n = size > 0.0 ? face / size : vec3(0.0, 1.0, 0.0);
+    if (dot(n, toEye) < 0.0) n = -n;
+  }
   vec4 base = vColor * texture(uPicture, vUv);
   float diffuse = max(dot(n, -uLightDir), 0.0);
   vec3 ambient = mix(uGround, uSky, 0.5 + 0.5 * n.y);
-  vec3 sun = diffuse > 0.0 ? uLightColor * (diffuse * Lit()) : vec3(0.0);
+  vec3 sun = diffuse > 0.0 ? uLightColor * (diffuse * Lit(n)) : vec3(0.0);
   vec3 colour = base.rgb * (ambient + sun);
-  vec3 toEye = uEye - vWorld;
   float distance = length(toEye);
   // A rim of light round people's outlines sets them off from what is behind.
   if (vRim > 0.0) {

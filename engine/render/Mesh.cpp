@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 #include <glm/geometric.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
@@ -184,6 +186,66 @@ void MakeFlat(MeshData& mesh) {
     flat.indices.insert(flat.indices.end(), {base, base + 1, base + 2});
   }
   mesh = std::move(flat);
+}
+
+bool IsFaceted(const MeshData& mesh) {
+  for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    const MeshVertex* corner[3];
+    for (int k = 0; k < 3; ++k) {
+      const uint32_t v = mesh.indices[i + static_cast<size_t>(k)];
+      if (v >= mesh.vertices.size()) return false;
+      corner[k] = &mesh.vertices[v];
+    }
+    const glm::vec3 n = glm::cross(corner[1]->position - corner[0]->position,
+                                   corner[2]->position - corner[0]->position);
+    const float length = glm::length(n);
+    if (length < 1e-9f) continue;  // a sliver at a pole shows nothing
+    for (const MeshVertex* c : corner)
+      if (std::abs(glm::dot(n / length, c->normal)) < 0.999f) return false;
+  }
+  return !mesh.indices.empty();
+}
+
+MeshData WeldPositions(const MeshData& mesh) {
+  struct Key {
+    uint32_t x, y, z;
+    bool operator==(const Key& o) const { return x == o.x && y == o.y && z == o.z; }
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      return (static_cast<size_t>(k.x) * 73856093u) ^ (static_cast<size_t>(k.y) * 19349663u) ^
+             (static_cast<size_t>(k.z) * 83492791u);
+    }
+  };
+  auto bits = [](float f) {
+    if (f == 0.0f) f = 0.0f;  // -0 and 0 are one place
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+  };
+  MeshData welded;
+  std::unordered_map<Key, uint32_t, KeyHash> index;
+  std::vector<uint32_t> remap(mesh.vertices.size());
+  for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+    const glm::vec3 p = mesh.vertices[i].position;
+    const auto [it, added] = index.try_emplace(Key{bits(p.x), bits(p.y), bits(p.z)},
+                                               static_cast<uint32_t>(welded.vertices.size()));
+    if (added) welded.vertices.push_back({p, glm::vec3(0.0f), glm::vec2(0.0f)});
+    remap[i] = it->second;
+  }
+  welded.indices.reserve(mesh.indices.size());
+  for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    uint32_t t[3];
+    bool valid = true;
+    for (int k = 0; k < 3; ++k) {
+      const uint32_t v = mesh.indices[i + static_cast<size_t>(k)];
+      valid = valid && v < remap.size();
+      t[k] = valid ? remap[v] : 0;
+    }
+    if (!valid || t[0] == t[1] || t[1] == t[2] || t[0] == t[2]) continue;
+    welded.indices.insert(welded.indices.end(), {t[0], t[1], t[2]});
+  }
+  return welded;
 }
 
 }  // namespace hearth

@@ -45,4 +45,15 @@ void AppendMesh(MeshData& into, const MeshData& part, const glm::mat4& placement
 // faceted low-poly look. Picture coordinates are kept.
 void MakeFlat(MeshData& mesh);
 
+// Whether every face's corners carry the face's own normal (the faceted
+// look, or a box's sides): such a mesh can be drawn from its welded
+// positions, shading each face by its slope on the screen.
+bool IsFaceted(const MeshData& mesh);
+
+// The same surface with the vertices that share a position made one (normals
+// and picture coordinates zero), and the triangles that collapse to a line
+// left out: what a depth-only pass such as a shadow map needs, with far
+// fewer vertices to transform when the mesh is faceted.
+MeshData WeldPositions(const MeshData& mesh);
+
 }  // namespace hearth

@@ -84,5 +84,49 @@ TEST(Primitives, CapsuleEndsStayRoundForItsHeight) {
   }
 }
 
+TEST(Welding, FacetedMeshesShareTheirCornersAndKeepEveryFace) {
+  // The box's faces and a faceted sphere can be drawn from shared corners;
+  // a smooth sphere and a cylinder's round side cannot.
+  MeshData faceted = BuildPrimitive(MeshShape::MeshShape_Sphere, 1, 8, 6);
+  const MeshData smooth = faceted;
+  MakeFlat(faceted);
+  struct Case {
+    const char* name;
+    MeshData mesh;
+    bool faceted;
+    size_t corners;  // what welding leaves (0: not checked)
+  };
+  // Faceting gives each face its own corners; welding takes them back to the sphere's.
+  const size_t sphereCorners = WeldPositions(smooth).vertices.size();
+  ASSERT_LT(sphereCorners * 3, faceted.vertices.size());
+  const Case cases[] = {
+      {"box", BuildPrimitive(MeshShape::MeshShape_Box), true, 8},
+      {"faceted sphere", faceted, true, sphereCorners},
+      {"smooth sphere", smooth, false, 0},
+      {"cylinder", BuildPrimitive(MeshShape::MeshShape_Cylinder, 1, 8), false, 0},
+      {"nothing", MeshData{}, false, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsFaceted(c.mesh), c.faceted) << c.name;
+    const MeshData welded = WeldPositions(c.mesh);
+    if (c.corners) EXPECT_EQ(welded.vertices.size(), c.corners) << c.name;
+    // Every face that has an area is still there, on the same corners.
+    size_t faces = 0;
+    for (size_t i = 0; i < c.mesh.indices.size(); i += 3) {
+      const glm::vec3 a = c.mesh.vertices[c.mesh.indices[i]].position;
+      const glm::vec3 b = c.mesh.vertices[c.mesh.indices[i + 1]].position;
+      const glm::vec3 d = c.mesh.vertices[c.mesh.indices[i + 2]].position;
+      if (a != b && b != d && a != d) ++faces;
+    }
+    ASSERT_EQ(welded.indices.size(), faces * 3) << c.name;
+    for (uint32_t index : welded.indices) ASSERT_LT(index, welded.vertices.size()) << c.name;
+  }
+  // A corner index out of range is no face of a welded mesh, and no faceted one.
+  MeshData broken = BuildPrimitive(MeshShape::MeshShape_Box);
+  broken.indices[0] = 999;
+  EXPECT_FALSE(IsFaceted(broken));
+  EXPECT_EQ(WeldPositions(broken).indices.size(), broken.indices.size() - 3);
+}
+
 }  // namespace
 }  // namespace hearth
