@@ -286,8 +286,8 @@ SceneRenderer::StillDraw SceneRenderer::CollectItems(Engine& engine, const glm::
     const bool still = caster && caster->stillFrames >= kStillFrames;
     if (!inView && !castsShadow) return;
     const Texture* texture = &pictures_.GetForSurface(material.picture);
-    Item item{mesh, model, material.color, texture, glm::length(centre - eye), inView,
-              castsShadow, still, caster, rim};
+    Item item{mesh,   model,  material.color,         texture, centre, radius,
+              glm::length(centre - eye), inView, castsShadow, still, caster, rim};
     (blended ? transparent_ : opaque_).push_back(item);
   };
   auto collect = [&](Scene& scene) {
@@ -380,10 +380,47 @@ SceneRenderer::StillDraw SceneRenderer::CollectItems(Engine& engine, const glm::
   else if (stillDraw == StillDraw::Join)
     for (const Item& i : opaque_)
       if (i.castsShadow && i.still) i.caster->inStillMap = true;
+  if (keepStill) GatherMovingTexels(lightViewProj);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
                instances_.data(), GL_STREAM_DRAW);
   return stillDraw;
+}
+
+void SceneRenderer::GatherMovingTexels(const glm::mat4& lightViewProj) {
+  movingTexels_.clear();
+  const float size = static_cast<float>(light_.shadowMapSize);
+  // The light's view is orthographic: a metre is as many texels anywhere in it.
+  const float perMetre =
+      0.5f * size *
+      std::max(glm::length(glm::vec3(lightViewProj[0][0], lightViewProj[1][0], lightViewProj[2][0])),
+               glm::length(glm::vec3(lightViewProj[0][1], lightViewProj[1][1], lightViewProj[2][1])));
+  const int limit = light_.shadowMapSize;
+  for (const Item& item : opaque_) {
+    if (!item.castsShadow || item.still) continue;
+    const glm::vec4 clip = lightViewProj * glm::vec4(item.centre, 1.0f);
+    const glm::vec2 at = (glm::vec2(clip) * 0.5f + 0.5f) * size;
+    // A texel of margin round the sphere's outline for the rasteriser's rounding.
+    const float reach = item.radius * perMetre + 2.0f;
+    TexelRect r{std::clamp(static_cast<int>(std::floor(at.x - reach)), 0, limit),
+                std::clamp(static_cast<int>(std::floor(at.y - reach)), 0, limit),
+                std::clamp(static_cast<int>(std::ceil(at.x + reach)), 0, limit),
+                std::clamp(static_cast<int>(std::ceil(at.y + reach)), 0, limit)};
+    if (r.x0 >= r.x1 || r.y0 >= r.y1) continue;
+    // One rectangle for what lies together (a figure's parts).
+    for (size_t i = 0; i < movingTexels_.size();) {
+      const TexelRect& o = movingTexels_[i];
+      if (o.x0 <= r.x1 && r.x0 <= o.x1 && o.y0 <= r.y1 && r.y0 <= o.y1) {
+        r = {std::min(r.x0, o.x0), std::min(r.y0, o.y0), std::max(r.x1, o.x1),
+             std::max(r.y1, o.y1)};
+        movingTexels_.erase(movingTexels_.begin() + static_cast<std::ptrdiff_t>(i));
+        i = 0;  // the larger one may now meet one it passed
+      } else {
+        ++i;
+      }
+    }
+    movingTexels_.push_back(r);
+  }
 }
 
 void SceneRenderer::DrawBatches(const std::vector<Batch>& batches, bool bindPictures) {
@@ -424,15 +461,28 @@ GLuint SceneRenderer::DrawShadowPass(const glm::mat4& lightViewProj, StillDraw s
   if (!stillFbo_) {
     DrawDepth(shadowFbo_, shadowBatches_, true);
   } else {
-    if (still != StillDraw::None) DrawDepth(stillFbo_, stillBatches_, still == StillDraw::All);
+    if (still != StillDraw::None) {
+      DrawDepth(stillFbo_, stillBatches_, still == StillDraw::All);
+      shadowHoldsStill_ = false;  // the still map is new
+    }
     if (shadowBatches_.empty()) {
       shown = stillTexture_;  // nothing moves in the light's box: the still map is the picture's
     } else {
-      // The still shadows, then what moves drawn over them.
+      // The still shadows, then what moves drawn over them. Where the map
+      // already holds them, only what moving casters covered last time is
+      // copied back: a figure's few thousand texels, not the whole map.
       const GLint size = light_.shadowMapSize;
       glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
-      glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+      if (!shadowHoldsStill_) {
+        glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        shadowHoldsStill_ = true;
+      } else {
+        for (const TexelRect& r : coveredTexels_)
+          glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_DEPTH_BUFFER_BIT,
+                            GL_NEAREST);
+      }
+      coveredTexels_ = movingTexels_;
       DrawDepth(shadowFbo_, shadowBatches_, false);
     }
   }

@@ -140,6 +140,8 @@ class SceneRenderer {
     glm::mat4 model;
     glm::vec4 color;
     const Texture* texture;
+    glm::vec3 centre;  // a sphere holding it, in the world
+    float radius;
     float distance;
     bool inView;       // inside the camera's frustum
     bool castsShadow;  // inside the light's box around the camera
@@ -178,6 +180,9 @@ class SceneRenderer {
                       bool casts);
   // What the still map needs this frame; forgets casters not collected this frame.
   StillDraw SweepCasters(bool lightMoved);
+  // The texels of the shadow map that what moves this frame may cover, in a
+  // few rectangles.
+  void GatherMovingTexels(const glm::mat4& lightViewProj);
   // Draws the frame's shadow map; returns the texture the picture reads it from.
   GLuint DrawShadowPass(const glm::mat4& lightViewProj, StillDraw still);
   void DrawDepth(GLuint fbo, const std::vector<Batch>& batches, bool clear);
@@ -210,6 +215,15 @@ class SceneRenderer {
   bool stillMoved_ = false;   // a caster in the still map moved, or no longer casts
   bool stillJoined_ = false;  // a caster came to stand still
   glm::mat4 stillLightViewProj_{0.0f};  // the light's box the still map was drawn in (0: none yet)
+  // Texel rectangles (x0, y0, x1, y1; end exclusive) of the shadow map: where
+  // what moves is drawn this frame, and where it was drawn over the still
+  // shadows last time (copied back from the still map before this frame's
+  // are drawn; the rest of the map holds the still map as it is).
+  struct TexelRect {
+    int x0, y0, x1, y1;
+  };
+  std::vector<TexelRect> movingTexels_, coveredTexels_;
+  bool shadowHoldsStill_ = false;  // the shadow map holds the still map, but in coveredTexels_
   glm::vec3 lightCentre_{0.0f};  // where the light's box is centred now
   bool lightCentred_ = false;
   std::vector<Item> opaque_, transparent_;

@@ -77,6 +77,7 @@ TEST(StillShadows, TheViewMatchesOneWithEveryCasterDrawnAfresh) {
   MeshRenderer& door = Shape(e, "Door", "box", {-2, 1, 0}, {1, 2, 0.2f});
   MeshRenderer& table = Shape(e, "Table", "box", {2, 0.5f, 1}, {1.5f, 1, 1});
   MeshRenderer& ball = Shape(e, "Ball", "sphere", {0, 1, -2}, {0.6f, 0.6f, 0.6f});
+  MeshRenderer& hopper = Shape(e, "Hopper", "box", {0, 0.5f, 2}, {0.5f, 0.5f, 0.5f});
 
   Pictures pictures{AssetFolders()};
   LightDef light;
@@ -89,13 +90,15 @@ TEST(StillShadows, TheViewMatchesOneWithEveryCasterDrawnAfresh) {
   ViewTarget keptView, freshView;
   ASSERT_TRUE(keptView.IsComplete() && freshView.IsComplete());
 
-  // Frame by frame: the ball rolls until frame 70; the door swings open at
-  // 45; the table is taken away at 50; the camera walks 6 m (past a step of
-  // the light's box) at 55.
+  // Frame by frame: the ball rolls until frame 70, and a box hops from side
+  // to side meanwhile (where it was must be cleared of its shadow); the door
+  // swings open at 45; the table is taken away at 50; the camera walks 6 m
+  // (past a step of the light's box) at 55.
   std::vector<int> redrawn, joined;
   int castersAtEnd = -1;
   for (int frame = 0; frame < 110; ++frame) {
     if (frame < 70) ball.GetTransform().SetPosition({-3 + frame * 0.08f, 1, -2});
+    if (frame < 70) hopper.GetTransform().SetPosition({frame % 3 * 2.5f - 2.5f, 0.5f, 2});
     if (frame == 45) door.GetTransform().SetEulerAngles({0, 80, 0});
     if (frame == 50) table.GetGameObject().SetActive(false);
     if (frame == 55) camera.GetTransform().SetPosition({6, 6, -10});
@@ -109,7 +112,7 @@ TEST(StillShadows, TheViewMatchesOneWithEveryCasterDrawnAfresh) {
   // Drawn whole at the start, when the door swings, when the table goes and
   // when the camera walks; added to when the ground, door and table have
   // stood still for 30 frames, when the door has stood still again, and when
-  // the ball, last moved at 69, has too.
+  // the ball and the box, last moved at 69, have too.
   EXPECT_EQ(redrawn, (std::vector<int>{0, 45, 50, 55}));
   EXPECT_EQ(joined, (std::vector<int>{30, 75, 99}));
   EXPECT_EQ(castersAtEnd, 0) << "everything stands still: nothing is drawn into the map afresh";
