@@ -21,8 +21,9 @@
 // that thread: with Mesa's software renderer that includes its vertex
 // shading), without waiting for the picture; ours_ms is our own code alone
 // (collect_ms, gathering and culling the renderers, plus ui_ms);
-// shadow_casters the surfaces drawn into the shadow map a frame, and
-// still_redrawn the frames that drew the still casters' map whole. The CPU
+// shadow_casters the surfaces drawn into the shadow map a frame;
+// still_redrawn the frames that drew the still casters' map whole;
+// map_plans the frames that drew the minimap's floor plan afresh. The CPU
 // column adds waiting for the rasteriser (glFinish) and the swap; real time
 // is the whole frame.
 #include <SDL.h>
@@ -138,7 +139,8 @@ void BuildUi(Engine& e) {
 void MeasureFrames(benchmark::State& state, Window& window, FrameDrawer& drawer, Engine& engine,
                    const std::function<void()>& step = {}) {
   UiPointers pointers;
-  double world = 0, ui = 0, submit = 0, cpu = 0, collect = 0, casters = 0, stillDrawn = 0;
+  double world = 0, ui = 0, submit = 0, cpu = 0, collect = 0, casters = 0, stillDrawn = 0,
+         mapPlans = 0;
   for (auto _ : state) {
     if (step) step();
     drawer.BeginFrame();
@@ -153,6 +155,7 @@ void MeasureFrames(benchmark::State& state, Window& window, FrameDrawer& drawer,
     collect += drawer.GetViewStats().collectMs;
     casters += drawer.GetViewStats().shadowCasters;
     stillDrawn += drawer.GetViewStats().stillShadows == 2 ? 1 : 0;
+    mapPlans += drawer.GetUiStats().mapPlansDrawn;
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["world_ms"] = world / n;
@@ -165,6 +168,7 @@ void MeasureFrames(benchmark::State& state, Window& window, FrameDrawer& drawer,
   state.counters["meshes"] = drawer.GetViewStats().drawn;
   state.counters["culled"] = drawer.GetViewStats().culled;
   state.counters["widgets"] = drawer.GetUiStats().widgets;
+  state.counters["map_plans"] = mapPlans;
   state.counters["shadow_casters"] = casters / n;
   state.counters["still_redrawn"] = stillDrawn;
 }

@@ -1,9 +1,11 @@
 #include "desktop/MinimapView.h"
 
 #include <imgui.h>
+#include <imgui_impl_opengl3.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <vector>
@@ -47,6 +49,41 @@ struct Plan {
   std::vector<ImVec2> points;  // window pixels of the outlines
 };
 
+// Where the plan's world points land: a square `reach` metres from `centre`
+// to its edges, `right` and `up` the world's directions of its x and y (a
+// metre each), drawn into `rect`; ceilings from kHeadroom over `feet`.
+struct PlanFrame {
+  glm::vec3 centre{0.0f};
+  glm::vec3 right{1, 0, 0}, up{0, 0, 1};
+  float reach = 1.0f;
+  UiRect rect;
+  float feet = 0.0f;
+  const GameObject* target = nullptr;  // not on its own plan
+
+  // -1..1 from the centre to the edges, y up.
+  glm::vec2 ToMap(const glm::vec3& world) const {
+    const glm::vec3 offset = world - centre;
+    return glm::vec2(glm::dot(offset, right), glm::dot(offset, up)) / reach;
+  }
+};
+
+// The frame the map shows now, turned with its target when it turns.
+PlanFrame LiveFrame(const Minimap& map, const UiRect& rect) {
+  PlanFrame f;
+  f.target = map.GetTarget();
+  f.centre = f.target ? f.target->GetTransform().GetPosition() : glm::vec3(0.0f);
+  f.feet = f.centre.y;
+  f.reach = std::max(map.range, 0.01f);
+  f.rect = rect;
+  // The map's axes, read back from where it puts a metre east and north.
+  const glm::vec2 at = map.ToMap(f.centre);
+  const glm::vec2 east = (map.ToMap(f.centre + glm::vec3(1, 0, 0)) - at) * f.reach;
+  const glm::vec2 north = (map.ToMap(f.centre + glm::vec3(0, 0, 1)) - at) * f.reach;
+  f.right = {east.x, 0.0f, north.x};
+  f.up = {east.y, 0.0f, north.y};
+  return f;
+}
+
 // A little darker than lit, so the markers and the arrow stand out.
 unsigned int PlanColor(const glm::vec4& color, float alpha) {
   return PackColor(glm::vec4(glm::vec3(color) * 0.8f + 0.05f, 1.0f), alpha);
@@ -66,7 +103,8 @@ void Bounds(const glm::vec2* points, size_t count, glm::vec2& low, glm::vec2& hi
 // each shape left out whose bottom is above `ceiling`, or that is smaller
 // than a pixel each way.
 void CollectModel(const MeshRenderer& r, const Model& m, const glm::mat4& placed,
-                  const Minimap& map, const UiRect& rect, float ceiling, float alpha, Plan& out) {
+                  const PlanFrame& map, float ceiling, float alpha, Plan& out) {
+  const UiRect& rect = map.rect;
   if (m.plan.empty()) return;
   // Balls are too small to plan around.
   const glm::vec2 extent = m.planMax - m.planMin;
@@ -130,57 +168,127 @@ void CollectModel(const MeshRenderer& r, const Model& m, const glm::mat4& placed
   }
 }
 
-// The view's floor plan: what lies within the map's reach and below the headroom.
-void CollectFootprints(Engine& engine, const Minimap& map, const UiRect& rect, float alpha,
-                       Plan& plan) {
-  std::vector<Footprint>& out = plan.footprints;
-  const GameObject* target = map.GetTarget();
-  const float feet = target ? target->GetTransform().GetPosition().y : 0.0f;
-  const float range = std::max(map.range, 0.01f);
+// Calls `each` with every renderer the plan may show, and its placement
+// (its transform scaled by its size): enabled, not the map's target, and
+// neither a ball nor a person.
+template <typename Each>
+void ForEachPlanned(Engine& engine, const GameObject* target, Each each) {
   for (Scene* scene : {&engine.GetActiveScene(), &engine.GetPersistentScene()}) {
     for (MeshRenderer* r : scene->FindComponents<MeshRenderer>()) {
       if (!r->IsEnabled()) continue;
       if (target && &r->GetGameObject() == target) continue;
-      if (const Model* m = r->GetModel()) {
-        CollectModel(*r, *m, glm::scale(r->GetTransform().GetLocalToWorld(), r->size), map, rect,
-                     feet + kHeadroom, alpha, plan);
+      const Model* m = r->GetModel();
+      if (m ? m->plan.empty()
+            : r->GetShape() == MeshShape::MeshShape_Sphere ||
+                  r->GetShape() == MeshShape::MeshShape_Capsule)
         continue;
-      }
-      const MeshShape shape = r->GetShape();
-      // Balls and people are too small to plan around.
-      if (shape == MeshShape::MeshShape_Sphere || shape == MeshShape::MeshShape_Capsule) continue;
-      const glm::mat4 model = glm::scale(r->GetTransform().GetLocalToWorld(), r->size);
-      const glm::vec3 centre(model[3]);
-      const glm::vec3 across(model[0]), up(model[1]), along(model[2]);
-      // Half the shape's height; a plane is flat whatever its size.
-      const float upward = shape == MeshShape::MeshShape_Plane ? 0.0f : std::abs(up.y);
-      const float height = (upward + std::abs(across.y) + std::abs(along.y)) * 0.5f;
-      if (centre.y - height > feet + kHeadroom) continue;
-      const glm::vec2 middle = map.ToMap(centre);
-      const float reach = 0.5f * (glm::length(glm::vec2(across.x, across.z)) +
-                                  glm::length(glm::vec2(along.x, along.z)));
-      if (std::max(std::abs(middle.x), std::abs(middle.y)) - reach / range > 1.0f) continue;
-      const Material* material = r->GetShownMaterial();
-      const glm::vec4 color = material ? material->color : glm::vec4(1.0f);
-      if (color.a < 0.3f) continue;  // glass hides nothing on a plan
-      Footprint f;
-      f.top = centre.y + height;
-      const bool round = shape == MeshShape::MeshShape_Cylinder;
-      f.shape = round ? FootprintShape::Round : FootprintShape::Quad;
-      const glm::vec3 a = across * 0.5f, b = along * 0.5f;
-      const glm::vec3 points[4] = {centre - a - b, centre + a - b, centre + a + b, centre - a + b};
-      for (int i = 0; i < 4; ++i) f.corners[i] = MapToRect(rect, map.ToMap(points[i]));
-      if (round) {
-        f.corners[0] = MapToRect(rect, middle);
-        f.corners[1] = MapToRect(rect, map.ToMap(centre + a));
-      }
-      f.color = PlanColor(color, alpha);
-      out.push_back(f);
+      each(*r, m, glm::scale(r->GetTransform().GetLocalToWorld(), r->size));
     }
   }
+}
+
+// The view's floor plan: what lies within the map's reach and below the headroom.
+void CollectFootprints(Engine& engine, const PlanFrame& map, float alpha, Plan& plan) {
+  std::vector<Footprint>& out = plan.footprints;
+  const UiRect& rect = map.rect;
+  const float feet = map.feet;
+  const float range = map.reach;
+  ForEachPlanned(engine, map.target, [&](MeshRenderer& r, const Model* m, const glm::mat4& model) {
+    if (m) {
+      CollectModel(r, *m, model, map, feet + kHeadroom, alpha, plan);
+      return;
+    }
+    const MeshShape shape = r.GetShape();
+    const glm::vec3 centre(model[3]);
+    const glm::vec3 across(model[0]), up(model[1]), along(model[2]);
+    // Half the shape's height; a plane is flat whatever its size.
+    const float upward = shape == MeshShape::MeshShape_Plane ? 0.0f : std::abs(up.y);
+    const float height = (upward + std::abs(across.y) + std::abs(along.y)) * 0.5f;
+    if (centre.y - height > feet + kHeadroom) return;
+    const glm::vec2 middle = map.ToMap(centre);
+    const float reach = 0.5f * (glm::length(glm::vec2(across.x, across.z)) +
+                                glm::length(glm::vec2(along.x, along.z)));
+    if (std::max(std::abs(middle.x), std::abs(middle.y)) - reach / range > 1.0f) return;
+    const Material* material = r.GetShownMaterial();
+    const glm::vec4 color = material ? material->color : glm::vec4(1.0f);
+    if (color.a < 0.3f) return;  // glass hides nothing on a plan
+    Footprint f;
+    f.top = centre.y + height;
+    const bool round = shape == MeshShape::MeshShape_Cylinder;
+    f.shape = round ? FootprintShape::Round : FootprintShape::Quad;
+    const glm::vec3 a = across * 0.5f, b = along * 0.5f;
+    const glm::vec3 points[4] = {centre - a - b, centre + a - b, centre + a + b, centre - a + b};
+    for (int i = 0; i < 4; ++i) f.corners[i] = MapToRect(rect, map.ToMap(points[i]));
+    if (round) {
+      f.corners[0] = MapToRect(rect, middle);
+      f.corners[1] = MapToRect(rect, map.ToMap(centre + a));
+    }
+    f.color = PlanColor(color, alpha);
+    out.push_back(f);
+  });
   std::stable_sort(out.begin(), out.end(),
                    [](const Footprint& x, const Footprint& y) { return x.top < y.top; });
 }
+
+void DrawFootprints(ImDrawList* list, const Plan& plan) {
+  const ImDrawListFlags flags = list->Flags;
+  for (const Footprint& f : plan.footprints) {
+    switch (f.shape) {
+      case FootprintShape::Round:
+        list->AddCircleFilled(V(f.corners[0]), glm::length(f.corners[1] - f.corners[0]), f.color,
+                              20);
+        break;
+      case FootprintShape::Quad:
+        list->AddQuadFilled(V(f.corners[0]), V(f.corners[1]), V(f.corners[2]), V(f.corners[3]),
+                            f.color);
+        break;
+      case FootprintShape::Outline:
+        if (f.smooth)
+          list->Flags |= ImDrawListFlags_AntiAliasedFill;
+        else
+          list->Flags &= ~ImDrawListFlags_AntiAliasedFill;
+        list->AddConvexPolyFilled(&plan.points[f.first], static_cast<int>(f.count), f.color);
+        list->Flags = flags;
+        break;
+    }
+  }
+}
+
+// Folds `size` bytes at `data` into `hash` (FNV-1a).
+void Mix(size_t& hash, const void* data, size_t size) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211u;
+}
+
+// What the plan shows, in one number: each planned renderer, where it is and
+// what it wears.
+size_t PlanSignature(Engine& engine, const GameObject* target) {
+  size_t hash = 14695981039346656037u;
+  ForEachPlanned(engine, target, [&hash](MeshRenderer& r, const Model* m, const glm::mat4& placed) {
+    const void* who[2] = {&r, m};
+    Mix(hash, who, sizeof who);
+    Mix(hash, &placed, sizeof placed);
+    if (m) {
+      for (const Material& material : r.materials) Mix(hash, &material.color, sizeof(glm::vec4));
+    } else {
+      const Material* shown = r.GetShownMaterial();
+      const glm::vec4 color = shown ? shown->color : glm::vec4(1.0f);
+      const MeshShape shape = r.GetShape();
+      Mix(hash, &color, sizeof color);
+      Mix(hash, &shape, sizeof shape);
+    }
+  });
+  return hash;
+}
+
+// Draws the picture's squares with their colours already weighed by their
+// cover, as the plan's picture holds them.
+void BlendPremultiplied(const ImDrawList*, const ImDrawCmd*) {
+  glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+// The largest plan picture drawn; a map that would need more draws its plan each frame.
+constexpr int kLargestPlan = 2048;
 
 void DrawArrow(ImDrawList* list, glm::vec2 centre, glm::vec2 dir, float size, float alpha) {
   const glm::vec2 side{-dir.y, dir.x};
@@ -214,8 +322,119 @@ glm::vec2 MapToRect(const UiRect& rect, glm::vec2 map) {
   return rect.Centre() + glm::vec2(map.x, -map.y) * (rect.Size() * 0.5f);
 }
 
+MinimapPlanCache::~MinimapPlanCache() {
+  if (fbo_) glDeleteFramebuffers(1, &fbo_);
+  if (texture_) glDeleteTextures(1, &texture_);
+}
+
+bool MinimapPlanCache::Prepare(int size) {
+  if (texture_ && size == size_) return true;
+  if (!texture_) {
+    glGenTextures(1, &texture_);
+    glGenFramebuffers(1, &fbo_);
+  }
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  GLint framebuffer = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+  size_ = size;
+  return complete;
+}
+
+bool MinimapPlanCache::DrawPlan(ImDrawList* list, Engine& engine, const Minimap& map,
+                                const UiRect& rect, float alpha) {
+  if (failed_) return false;
+  const PlanFrame live = LiveFrame(map, rect);
+  const float side = rect.Size().x;
+  // How far from the target the map's corners reach: its diagonal when it turns.
+  const float seen = live.reach * (live.target && map.rotateWithTarget ? 1.415f : 1.0f);
+  const size_t signature = PlanSignature(engine, live.target);
+  const glm::vec3 here = live.centre;
+  const bool fits =
+      valid_ && side == side_ && std::abs(live.feet - feet_) < 0.05f && signature == signature_ &&
+      std::max(std::abs(here.x - centre_.x), std::abs(here.z - centre_.z)) + seen <= reach_;
+  if (!fits) {
+    // A quarter of the map's range to spare all round before it is drawn
+    // again; a texel to a pixel of the map, an even number of them, so a
+    // map that does not turn shows the picture's pixels as they are.
+    const float perMetre = side / (2.0f * live.reach);
+    const int size = 2 * static_cast<int>(std::ceil((seen + 0.25f * live.reach) * perMetre));
+    if (size < 2 || size > kLargestPlan) return false;
+    const float reach = static_cast<float>(size) * 0.5f / perMetre;
+    if (!Prepare(size)) {
+      failed_ = true;
+      return false;
+    }
+    centre_ = here;
+    reach_ = reach;
+    feet_ = live.feet;
+    side_ = side;
+    signature_ = signature;
+    valid_ = true;
+    ++redraws_;
+    // North up, in the picture's own pixels.
+    PlanFrame frame;
+    frame.centre = centre_;
+    frame.reach = reach_;
+    frame.rect = {glm::vec2(0.0f), glm::vec2(static_cast<float>(size))};
+    frame.feet = feet_;
+    frame.target = live.target;
+    Plan plan;
+    CollectFootprints(engine, frame, 1.0f, plan);
+    ImDrawList drawn(ImGui::GetDrawListSharedData());
+    drawn._ResetForNewFrame();
+    drawn.Flags = list->Flags;
+    drawn.PushClipRect(V(frame.rect.min), V(frame.rect.max));
+    drawn.PushTextureID(ImGui::GetIO().Fonts->TexID);
+    DrawFootprints(&drawn, plan);
+    ImDrawList* lists[] = {&drawn};
+    ImDrawData data;
+    data.Valid = true;
+    data.CmdLists = lists;
+    data.CmdListsCount = 1;
+    data.TotalVtxCount = drawn.VtxBuffer.Size;
+    data.TotalIdxCount = drawn.IdxBuffer.Size;
+    data.DisplayPos = ImVec2(0, 0);
+    data.DisplaySize = V(frame.rect.max);
+    data.FramebufferScale = ImVec2(1, 1);
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, size, size);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(&data);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+  }
+  // The picture's corners where the map shows them now. Its top row (the
+  // north edge) is the texture's last.
+  const glm::vec3 corners[4] = {
+      centre_ + glm::vec3(-reach_, 0, reach_), centre_ + glm::vec3(reach_, 0, reach_),
+      centre_ + glm::vec3(reach_, 0, -reach_), centre_ + glm::vec3(-reach_, 0, -reach_)};
+  ImVec2 at[4];
+  for (int i = 0; i < 4; ++i) at[i] = V(MapToRect(rect, live.ToMap(corners[i])));
+  const auto id = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture_));
+  list->AddCallback(BlendPremultiplied, nullptr);
+  list->AddImageQuad(id, at[0], at[1], at[2], at[3], ImVec2(0, 1), ImVec2(1, 1), ImVec2(1, 0),
+                     ImVec2(0, 0), PackColor(glm::vec4(alpha), 1.0f));
+  list->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+  return true;
+}
+
 void DrawMinimap(ImDrawList* list, const UiFonts& fonts, Pictures& pictures, Engine& engine,
-                 const Minimap& map, const UiRect& area, float scale, float alpha) {
+                 const Minimap& map, const UiRect& area, float scale, float alpha,
+                 MinimapPlanCache* cache) {
   // The map is square: the largest square in the middle of its area.
   const float side = std::min(area.Size().x, area.Size().y);
   if (alpha <= 0.01f || side < 1.0f) return;
@@ -226,28 +445,10 @@ void DrawMinimap(ImDrawList* list, const UiFonts& fonts, Pictures& pictures, Eng
   list->AddRectFilled(V(rect.min), V(rect.max), PackColor({0.17f, 0.21f, 0.19f, 0.92f}, alpha),
                       round);
   list->PushClipRect(V(rect.min), V(rect.max), true);
-  Plan plan;
-  CollectFootprints(engine, map, rect, alpha, plan);
-  const ImDrawListFlags flags = list->Flags;
-  for (const Footprint& f : plan.footprints) {
-    switch (f.shape) {
-      case FootprintShape::Round:
-        list->AddCircleFilled(V(f.corners[0]), glm::length(f.corners[1] - f.corners[0]), f.color,
-                              20);
-        break;
-      case FootprintShape::Quad:
-        list->AddQuadFilled(V(f.corners[0]), V(f.corners[1]), V(f.corners[2]), V(f.corners[3]),
-                            f.color);
-        break;
-      case FootprintShape::Outline:
-        if (f.smooth)
-          list->Flags |= ImDrawListFlags_AntiAliasedFill;
-        else
-          list->Flags &= ~ImDrawListFlags_AntiAliasedFill;
-        list->AddConvexPolyFilled(&plan.points[f.first], static_cast<int>(f.count), f.color);
-        list->Flags = flags;
-        break;
-    }
+  if (!cache || !cache->DrawPlan(list, engine, map, rect, alpha)) {
+    Plan plan;
+    CollectFootprints(engine, LiveFrame(map, rect), alpha, plan);
+    DrawFootprints(list, plan);
   }
   list->PopClipRect();
 

@@ -16,7 +16,9 @@
 #pragma once
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
+#include "desktop/Gl.h"
 #include "desktop/UiLayout.h"
 
 struct ImDrawList;
@@ -47,8 +49,47 @@ glm::vec2 PinToEdge(glm::vec2 map, float edge, bool& pinned);
 // Window pixels of a map point in `rect` (y down).
 glm::vec2 MapToRect(const UiRect& rect, glm::vec2 map);
 
-// Draws `map` of `engine`'s scenes into `rect`, faded by `alpha` (a canvas group's).
+// The map's floor plan drawn once into a picture, north up and wider than
+// the map, and drawn from that picture, turned and moved with the tracked
+// object, while nothing on the plan changes: thousands of outline triangles
+// a frame become one square. It is drawn again when the tracked object nears
+// the picture's edge or climbs or drops, when the map's size changes, and
+// when anything on the plan moves, changes colour, comes or goes.
+class MinimapPlanCache {
+ public:
+  MinimapPlanCache() = default;
+  ~MinimapPlanCache();
+  MinimapPlanCache(const MinimapPlanCache&) = delete;
+  MinimapPlanCache& operator=(const MinimapPlanCache&) = delete;
+
+  // Draws the plan of `map` into `rect` of `list` (clipped to it), faded by
+  // `alpha`; false when it cannot (the driver draws into no picture, or the
+  // map is too large for one): the plan is then the caller's to draw.
+  bool DrawPlan(ImDrawList* list, Engine& engine, const Minimap& map, const UiRect& rect,
+                float alpha);
+  // Times the plan's picture was drawn.
+  int GetRedrawCount() const { return redraws_; }
+
+ private:
+  // The picture and its framebuffer at `size` pixels square.
+  bool Prepare(int size);
+
+  GLuint fbo_ = 0, texture_ = 0;
+  int size_ = 0;         // the picture's side in pixels
+  bool failed_ = false;  // the driver cannot draw into a picture: the plan is drawn each frame
+  bool valid_ = false;
+  glm::vec3 centre_{0.0f};  // the world point at the picture's middle
+  float reach_ = 0.0f;      // metres from the middle to the picture's edges
+  float feet_ = 0.0f;       // the height the ceilings were cut at
+  float side_ = 0.0f;       // the map's side in window pixels it was drawn for
+  size_t signature_ = 0;    // of what the plan showed
+  int redraws_ = 0;
+};
+
+// Draws `map` of `engine`'s scenes into `rect`, faded by `alpha` (a canvas
+// group's); the floor plan from `cache` when given.
 void DrawMinimap(ImDrawList* list, const UiFonts& fonts, Pictures& pictures, Engine& engine,
-                 const Minimap& map, const UiRect& rect, float scale, float alpha);
+                 const Minimap& map, const UiRect& rect, float scale, float alpha,
+                 MinimapPlanCache* cache = nullptr);
 
 }  // namespace hearth::desktop

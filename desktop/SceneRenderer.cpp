@@ -286,8 +286,9 @@ SceneRenderer::StillDraw SceneRenderer::CollectItems(Engine& engine, const glm::
     const bool still = caster && caster->stillFrames >= kStillFrames;
     if (!inView && !castsShadow) return;
     const Texture* texture = &pictures_.GetForSurface(material.picture);
-    Item item{mesh,   model,  material.color,         texture, centre, radius,
-              glm::length(centre - eye), inView, castsShadow, still, caster, rim};
+    Item item{
+        mesh,   model,       material.color, texture, centre, radius, glm::length(centre - eye),
+        inView, castsShadow, still,          caster,  rim};
     (blended ? transparent_ : opaque_).push_back(item);
   };
   auto collect = [&](Scene& scene) {
@@ -366,15 +367,14 @@ SceneRenderer::StillDraw SceneRenderer::CollectItems(Engine& engine, const glm::
   batch(opaque_, inView, opaqueBatches_);
   batch(transparent_, inView, transparentBatches_);
   // Without a still map every caster is drawn each frame (still is never set then).
-  batch(opaque_, [](const Item& i) { return i.castsShadow && !i.still; }, shadowBatches_, true);
+  auto moving = [](const Item& i) { return i.castsShadow && !i.still; };
+  batch(opaque_, moving, shadowBatches_, true);
   // Drawn whole, or only those that came to stand still drawn over what it holds.
   const bool whole = stillDraw == StillDraw::All;
-  if (stillDraw != StillDraw::None)
-    batch(opaque_,
-          [whole](const Item& i) {
-            return i.castsShadow && i.still && (whole || !i.caster->inStillMap);
-          },
-          stillBatches_, true);
+  auto drawnStill = [whole](const Item& i) {
+    return i.castsShadow && i.still && (whole || !i.caster->inStillMap);
+  };
+  if (stillDraw != StillDraw::None) batch(opaque_, drawnStill, stillBatches_, true);
   if (whole)
     for (auto& [key, c] : casters_) c.inStillMap = c.casts && c.stillFrames >= kStillFrames;
   else if (stillDraw == StillDraw::Join)
@@ -393,8 +393,9 @@ void SceneRenderer::GatherMovingTexels(const glm::mat4& lightViewProj) {
   // The light's view is orthographic: a metre is as many texels anywhere in it.
   const float perMetre =
       0.5f * size *
-      std::max(glm::length(glm::vec3(lightViewProj[0][0], lightViewProj[1][0], lightViewProj[2][0])),
-               glm::length(glm::vec3(lightViewProj[0][1], lightViewProj[1][1], lightViewProj[2][1])));
+      std::max(
+          glm::length(glm::vec3(lightViewProj[0][0], lightViewProj[1][0], lightViewProj[2][0])),
+          glm::length(glm::vec3(lightViewProj[0][1], lightViewProj[1][1], lightViewProj[2][1])));
   const int limit = light_.shadowMapSize;
   for (const Item& item : opaque_) {
     if (!item.castsShadow || item.still) continue;

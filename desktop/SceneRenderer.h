@@ -12,10 +12,10 @@
 
 #include "desktop/Gl.h"
 
+#include <deque>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>

@@ -350,7 +350,8 @@ void UiRenderer::DrawObject(Walk& walk, GameObject& object, const UiRect& parent
     ++walk.stats.widgets;
   }
   if (const Minimap* map = object.GetComponent<Minimap>(); map && map->IsEnabled())
-    DrawMinimap(walk.list, fonts_, pictures_, *walk.engine, *map, rect, walk.scale, context.alpha);
+    DrawMinimap(walk.list, fonts_, pictures_, *walk.engine, *map, rect, walk.scale, context.alpha,
+                &minimap_);
   // Copy: the list is the object's own and drawing changes nothing, but keep
   // the walk safe if a child is destroyed by a callback in the same frame.
   for (GameObject* child : std::vector<GameObject*>(object.GetChildren()))
@@ -400,6 +401,7 @@ UiStats UiRenderer::Draw(Engine& engine, ImDrawList* list, float width, float he
   const SafeArea area = GetSafeArea({width, height}, topInset_);
   Walk walk{list, area.scale, &pointers, {}, {}, {}, &engine, width * height};
   const UiRect screen = area.rect;
+  const int mapPlans = minimap_.GetRedrawCount();
 
   struct Root {
     GameObject* object;
@@ -433,7 +435,7 @@ UiStats UiRenderer::Draw(Engine& engine, ImDrawList* list, float width, float he
     });
     if (free == maps.end()) continue;
     DrawMinimap(list, fonts_, pictures_, engine, **free,
-                PlaceMinimap({width, height}, walk.scale, topInset_), walk.scale, 1.0f);
+                PlaceMinimap({width, height}, walk.scale, topInset_), walk.scale, 1.0f, &minimap_);
     break;
   }
 
@@ -444,6 +446,7 @@ UiStats UiRenderer::Draw(Engine& engine, ImDrawList* list, float width, float he
     ++walk.stats.canvases;
   }
   pointers.SetHits(std::move(walk.hits));
+  walk.stats.mapPlansDrawn = minimap_.GetRedrawCount() - mapPlans;
   return walk.stats;
 }
 

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/MinimapView.h"
 #include "desktop/Pictures.h"
 #include "desktop/UiLayout.h"
 #include "desktop/UiPointers.h"
@@ -71,6 +72,7 @@ unsigned int PackColor(const glm::vec4& color, float alpha = 1.0f);
 struct UiStats {
   int canvases = 0;
   int widgets = 0;
+  int mapPlansDrawn = 0;  // the minimap's plan drawn afresh this frame (0: the kept picture shown)
 };
 
 class UiRenderer {
@@ -119,6 +121,7 @@ class UiRenderer {
   Pictures& pictures_;
   const UiFonts& fonts_;
   float topInset_ = 0.0f;
+  MinimapPlanCache minimap_;  // the game shows one map at a time
 };
 
 // The handle's rectangle of a scrollbar in `rect`.

@@ -351,12 +351,14 @@ TEST_F(UiDrawing, TheMinimapShowsTheFloorPlanAndTheActiveMarkersAroundItsTarget)
   marker("Kitchen", {0, 0, 5}, {1, 0, 1, 1}, true);    // ahead: (1155, 72)
   marker("Garden", {5, 0, 0}, {0, 1, 1, 1}, false);    // to the right, switched off
   marker("School", {0, 0, -100}, {1, 1, 0, 1}, true);  // far behind: pinned to the bottom edge
-  auto box = [&](const char* name, glm::vec3 at, glm::vec4 color) {
+  auto box = [&](const char* name, glm::vec3 at, glm::vec4 color) -> GameObject& {
     MeshRenderer* r = place(name, at).AddComponent<MeshRenderer>();
     r->size = {4, 1, 4};
     r->materials.push_back(Material{"", color, {}});
+    return r->GetGameObject();
   };
-  box("Table", {-5, 0.5f, 0}, {0.9f, 0.1f, 0.1f, 1});  // on the floor, left: (1102, 125)
+  GameObject& tableBox =
+      box("Table", {-5, 0.5f, 0}, {0.9f, 0.1f, 0.1f, 1});  // on the floor, left: (1102, 125)
   box("Ceiling", {5, 4, 0}, {0.1f, 0.1f, 0.9f, 1});    // above the headroom, right
   // Models at their shape, not their object's square: a wall 8 m long behind
   // the player, (1113..1197, 177), dressed green; a person ahead on the right
@@ -410,6 +412,33 @@ TEST_F(UiDrawing, TheMinimapShowsTheFloorPlanAndTheActiveMarkersAroundItsTarget)
     for (int x = 1145; x < 1166; ++x) white += at(x, y) == glm::ivec3(255, 255, 255) ? 1 : 0;
   EXPECT_GT(white, 40) << "the player's arrow at the centre";
   EXPECT_EQ(pointers_.HitTest({1155, 125}), nullptr) << "the map takes no pointers";
+
+  // The plan is drawn once and kept while nothing on it changes; it follows
+  // what moves, and the player walking on.
+  auto frame = [&] {
+    drawer_->BeginFrame();
+    drawer_->DrawWorld(*engine_, pointers_);
+    drawer_->EndFrame();
+    return drawer_->GetUiStats().mapPlansDrawn;
+  };
+  auto red = [&](int x, int y) {
+    const std::vector<uint8_t> shown = window_.ReadPixels(w, h);
+    const uint8_t* p = &shown[(static_cast<size_t>(y) * w + x) * 4];
+    return p[0] > 150 && p[1] < 60;
+  };
+  EXPECT_EQ(frame(), 0) << "nothing changed: the kept plan";
+  tableBox.GetTransform().SetPosition({-5, 0.5f, 5});  // ahead on the left: (1102, 72)
+  EXPECT_EQ(frame(), 1);
+  EXPECT_TRUE(red(1102, 72) && !red(1102, 125)) << "the table where it was moved to";
+  player.GetTransform().SetPosition({0, 0, 1});  // a metre on: the table 10 pixels lower
+  EXPECT_EQ(frame(), 0) << "a step within the kept picture";
+  EXPECT_TRUE(red(1102, 96) && !red(1102, 56)) << "the plan moves with the player";
+  player.GetTransform().SetPosition({0, 0, 20});  // far on: the table off the map
+  EXPECT_EQ(frame(), 1);
+  EXPECT_FALSE(red(1102, 72) || red(1102, 230)) << "drawn again where the player went";
+  player.GetTransform().SetPosition({0, 0, 0});
+  tableBox.GetTransform().SetPosition({-5, 0.5f, 0});
+  frame();
 
   // On a UI object it is drawn in its rectangle, with its canvas: here the
   // middle of the window (the corner stays clear).
