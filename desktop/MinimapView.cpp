@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <vector>
@@ -281,8 +280,8 @@ size_t PlanSignature(Engine& engine, const GameObject* target) {
   return hash;
 }
 
-// Draws the picture's squares with their colours already weighed by their
-// cover, as the plan's picture holds them.
+// The blending for the plan's picture, whose colours are already multiplied
+// by their cover (drawn over a clear picture, that is what blending leaves).
 void BlendPremultiplied(const ImDrawList*, const ImDrawCmd*) {
   glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }

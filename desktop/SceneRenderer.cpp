@@ -151,7 +151,8 @@ const SceneRenderer::GpuMesh& SceneRenderer::GetPartMesh(const ModelPart& part) 
 void SceneRenderer::AttachWelded(GpuMesh& mesh, const MeshData& data) {
   mesh.welded = &mesh;
   const MeshData welded = WeldPositions(data);
-  // A faceted part gives each face its own corners: a third or less of them remain.
+  // A mesh of its own only where welding leaves three quarters of the
+  // corners or fewer (of a faceted part's, a third or less remain).
   if (welded.vertices.size() * 4 > data.vertices.size() * 3) return;
   GpuMesh& shared = weldedMeshes_.emplace_back(Upload(welded));
   shared.welded = &shared;
@@ -401,7 +402,7 @@ void SceneRenderer::GatherMovingTexels(const glm::mat4& lightViewProj) {
     if (!item.castsShadow || item.still) continue;
     const glm::vec4 clip = lightViewProj * glm::vec4(item.centre, 1.0f);
     const glm::vec2 at = (glm::vec2(clip) * 0.5f + 0.5f) * size;
-    // A texel of margin round the sphere's outline for the rasteriser's rounding.
+    // Two texels of margin round the sphere's outline for the rasteriser's rounding.
     const float reach = item.radius * perMetre + 2.0f;
     TexelRect r{std::clamp(static_cast<int>(std::floor(at.x - reach)), 0, limit),
                 std::clamp(static_cast<int>(std::floor(at.y - reach)), 0, limit),

@@ -33,7 +33,7 @@ uniform vec3 uEye;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vLightSpace;
-out vec3 vFromEye;  // from the eye to the point: small where the screen's pixels are
+out vec3 vFromEye;  // the point from the eye: small numbers close by, where faces are read from it
 out vec4 vColor;
 flat out float vRim;
 void main() {
@@ -103,7 +103,8 @@ float Lit(vec3 n) {
 void main() {
   vec3 toEye = -vFromEye;
   // A faceted surface's face, from how the point moves across the screen,
-  // turned to the eye (the back faces are not drawn).
+  // turned to the eye (the back faces are not drawn); taken at every pixel,
+  // as the slopes need the neighbouring pixels to run the same code.
   vec3 face = cross(dFdx(vFromEye), dFdy(vFromEye));
   vec3 n;
   if (dot(vNormal, vNormal) > 0.0) {
