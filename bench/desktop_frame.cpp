@@ -11,7 +11,8 @@
 //   walking and the camera turning (argument 3); and in play standing, the
 //   idle family moving as the game runs (argument 4). Arguments 3 and 4 run
 //   a game frame before each drawn one (not in the counters); 0 to 2 draw
-//   the scene as it stands, so what moves in play stands still there.
+//   the scene as it stands, so what moves in play stands still there;
+// - BM_DrivingFrame: level 13's school run, the car driven by the autoplay.
 // Needs a display: run it as
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/desktop_frame
 // (Mesa's software renderer there). Counters: world_ms (3D: collecting,
@@ -36,12 +37,14 @@
 #include <string>
 
 #include "app/HeadlessRunner.h"
+#include "app/autoplay/AutoPlayer.h"
 #include "desktop/FrameDrawer.h"
 #include "desktop/Window.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Render.h"
 #include "engine/scenes/Content.h"
+#include "engine/services/Vehicle.h"
 #include "engine/ui/Widgets.h"
 
 namespace hearth::desktop {
@@ -271,6 +274,57 @@ void BM_GameplayFrame(benchmark::State& state) {
   SDL_Quit();
 }
 BENCHMARK(BM_GameplayFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// Level 13's school run as the autoplay drives it: the game played headless
+// from the main menu until the car is on its way at 5 m/s or more, then each
+// drawn frame after a game frame of the drive (the light's box and the
+// minimap's plan following the car).
+void BM_DrivingFrame(benchmark::State& state) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    state.SkipWithError("no display: run under xvfb-run");
+    return;
+  }
+  RegisterAllTypes();
+  {
+    Screen screen;
+    const auto data = std::filesystem::temp_directory_path() / "hearth-bench-driving";
+    std::filesystem::remove_all(data);
+    EngineConfig config;
+    config.contentRoot = std::string(HEARTH_SOURCE_DIR) + "/content";
+    config.dataDir = data;
+    config.logToStderr = false;
+    Engine engine(config);
+    InstallEngineSystems(engine);
+    ContentLibrary& content = engine.GetContent();
+    ContentReport report;
+    constexpr int kLevel = 13;
+    engine.GetSettings().SetInt("SavedLevel", kLevel);
+    if (!(content.HasBuildList() || content.LoadBuildList(report)) ||
+        !engine.LoadSceneNow(content.GetBuildList().first)) {
+      state.SkipWithError("the game's first scene did not start");
+    } else if (screen.Open(state, 1024)) {
+      autoplay::AutoPlayer player(engine, {});
+      engine.GetHooks().fillInput = [&player](InputState& input) { player.Think(input); };
+      player.StartLevel(kLevel);
+      auto driving = [&engine] {
+        for (VehicleController* car :
+             engine.GetActiveScene().FindComponents<VehicleController>())
+          if (car->IsEnabled() && car->GetSpeed() >= 5.0f) return true;
+        return false;
+      };
+      constexpr float kFrame = 1.0f / 60.0f;
+      for (int i = 0; i < 180 * 60 && !driving() && !player.IsDone(); ++i) engine.RunFrame(kFrame);
+      if (!driving())
+        state.SkipWithError("the autoplay did not get the car going");
+      else
+        MeasureFrames(state, screen.window, *screen.drawer, engine,
+                      [&engine] { engine.RunFrame(kFrame); });
+    }
+  }
+  std::filesystem::remove_all(std::filesystem::temp_directory_path() / "hearth-bench-driving");
+  SDL_Quit();
+}
+BENCHMARK(BM_DrivingFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // The argument is the shadow map's size in texels (0: no shadows); on Mesa's
 // software renderer the drawer caps it at 1024.

@@ -167,15 +167,23 @@ void CollectModel(const MeshRenderer& r, const Model& m, const glm::mat4& placed
   }
 }
 
+// Whether `object` is `target` or goes with it (a child: the car's body, a
+// tray carried).
+bool GoesWith(const GameObject* object, const GameObject* target) {
+  for (; object; object = object->GetParent())
+    if (object == target) return true;
+  return false;
+}
+
 // Calls `each` with every renderer the plan may show, and its placement
-// (its transform scaled by its size): enabled, not the map's target, and
-// neither a ball nor a person.
+// (its transform scaled by its size): enabled, neither the map's target
+// (the arrow shows it) nor what goes with it, and neither a ball nor a person.
 template <typename Each>
 void ForEachPlanned(Engine& engine, const GameObject* target, Each each) {
   for (Scene* scene : {&engine.GetActiveScene(), &engine.GetPersistentScene()}) {
     for (MeshRenderer* r : scene->FindComponents<MeshRenderer>()) {
       if (!r->IsEnabled()) continue;
-      if (target && &r->GetGameObject() == target) continue;
+      if (target && GoesWith(&r->GetGameObject(), target)) continue;
       const Model* m = r->GetModel();
       if (m ? m->plan.empty()
             : r->GetShape() == MeshShape::MeshShape_Sphere ||

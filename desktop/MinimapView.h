@@ -4,9 +4,10 @@
 // cover it. It shows
 // - the floor plan: the footprints of the boxes, planes and cylinders within
 //   reach, and the upward faces of the models (walls, windows, buildings, the
-//   street and its markings, furniture; not people, the dog or a ball), in
-//   their colours, lowest first (ceilings and roofs above the tracked object
-//   are left out, so a room shows from inside);
+//   street and its markings, furniture; not people, the dog or a ball, nor
+//   the tracked object and its children), in their colours, lowest first
+//   (ceilings and roofs above the tracked object are left out, so a room
+//   shows from inside);
 // - the tracked object at the centre as an arrow along its heading (up when
 //   the map turns with it, and then a "N" on the rim towards +z);
 // - the markers whose active flag is on, as their icon or a dot of their

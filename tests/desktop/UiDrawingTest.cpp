@@ -372,6 +372,13 @@ TEST_F(UiDrawing, TheMinimapShowsTheFloorPlanAndTheActiveMarkersAroundItsTarget)
   model("Wall", {0, 0, -5}, "house/wall", {8, 3, 0.4f})
       ->materials.push_back(Material{"", {0.1f, 0.9f, 0.1f, 1}, {}});
   model("Father", {5, 0, 5}, "family/father", {1, 1, 1});
+  // What the player carries goes with the arrow, not on the plan: a tray
+  // 3 m ahead would be at (1155, 94).
+  GameObject& tray = engine_->CreateObject("Tray", &player);
+  tray.GetTransform().SetLocalPosition({0, 1, 3});
+  MeshRenderer* trayShape = tray.AddComponent<MeshRenderer>();
+  trayShape->size = {2, 0.1f, 2};
+  trayShape->materials.push_back(Material{"", {0.9f, 0.1f, 0.1f, 1}, {}});
   // The street at its own size (200 m along x), its road dressed yellow,
   // its centre line 12 m behind: its north lane at (.., 220).
   model("Street", {0, 0, -12}, "town/street", {1, 1, 1})
@@ -407,6 +414,7 @@ TEST_F(UiDrawing, TheMinimapShowsTheFloorPlanAndTheActiveMarkersAroundItsTarget)
   const glm::ivec3 plain = at(1207, 80), person = at(1207, 72);
   EXPECT_LT(std::abs(person.r - plain.r) + std::abs(person.g - plain.g), 20)
       << "people are not planned around";
+  EXPECT_FALSE(at(1155, 94).r > 150 && at(1155, 94).g < 60) << "nor what the player carries";
   int white = 0;
   for (int y = 110; y < 135; ++y)
     for (int x = 1145; x < 1166; ++x) white += at(x, y) == glm::ivec3(255, 255, 255) ? 1 : 0;
