@@ -202,13 +202,53 @@ struct Screen {
   }
 };
 
-void BM_DesktopFrame(benchmark::State& state) {
+// Runs `body` with the video system up and the engine's types registered;
+// without a display the benchmark is skipped.
+template <typename Body>
+void OnDisplay(benchmark::State& state, Body body) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     state.SkipWithError("no display: run under xvfb-run");
     return;
   }
   RegisterAllTypes();
-  {
+  body();
+  SDL_Quit();
+}
+
+// The game over the content folder with its build list, keeping its data in
+// a new folder `name` under the temporary one, removed again after the engine.
+class Game {
+ public:
+  explicit Game(const char* name)
+      : folder_{std::filesystem::temp_directory_path() / name}, engine_(Config(folder_.path)) {
+    InstallEngineSystems(engine_);
+    ContentLibrary& content = engine_.GetContent();
+    ContentReport report;
+    listed_ = content.HasBuildList() || content.LoadBuildList(report);
+  }
+  Engine& Get() { return engine_; }
+  bool HasBuildList() const { return listed_; }
+
+ private:
+  struct Folder {
+    std::filesystem::path path;
+    ~Folder() { std::filesystem::remove_all(path); }
+  };
+  static EngineConfig Config(const std::filesystem::path& data) {
+    std::filesystem::remove_all(data);
+    EngineConfig config;
+    config.contentRoot = std::string(HEARTH_SOURCE_DIR) + "/content";
+    config.dataDir = data;
+    config.logToStderr = false;
+    return config;
+  }
+  Folder folder_;
+  Engine engine_;
+  bool listed_ = false;
+};
+
+void BM_DesktopFrame(benchmark::State& state) {
+  OnDisplay(state, [&state] {
     Screen screen;
     if (screen.Open(state, static_cast<int>(state.range(0)))) {
       Engine engine;
@@ -216,8 +256,7 @@ void BM_DesktopFrame(benchmark::State& state) {
       BuildUi(engine);
       MeasureFrames(state, screen.window, *screen.drawer, engine);
     }
-  }
-  SDL_Quit();
+  });
 }
 
 // The gameplay scene at level 3: argument 0 as the level starts, with the
@@ -225,53 +264,37 @@ void BM_DesktopFrame(benchmark::State& state) {
 // shadow drawn each frame; 3 in play, walking and turning; 4 in play,
 // standing, the game running.
 void BM_GameplayFrame(benchmark::State& state) {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    state.SkipWithError("no display: run under xvfb-run");
-    return;
-  }
-  RegisterAllTypes();
-  {
+  OnDisplay(state, [&state] {
     Screen screen;
-    const auto data = std::filesystem::temp_directory_path() / "hearth-bench-gameplay";
-    std::filesystem::remove_all(data);
-    EngineConfig config;
-    config.contentRoot = std::string(HEARTH_SOURCE_DIR) + "/content";
-    config.dataDir = data;
-    config.logToStderr = false;
-    Engine engine(config);
-    InstallEngineSystems(engine);
-    ContentLibrary& content = engine.GetContent();
-    ContentReport report;
-    const bool listed = (content.HasBuildList() || content.LoadBuildList(report)) &&
-                        content.GetBuildList().FileOf("Gameplay") != nullptr;
-    if (!listed) {
+    Game game("hearth-bench-gameplay");
+    Engine& engine = game.Get();
+    if (!game.HasBuildList() || !engine.GetContent().GetBuildList().FileOf("Gameplay")) {
       state.SkipWithError("content/build.yaml has no Gameplay scene");
-    } else if (screen.Open(state, 1024, state.range(0) != 2)) {
-      engine.GetSettings().SetInt("Level", 3);
-      if (!engine.LoadSceneNow("Gameplay")) {
-        state.SkipWithError("the Gameplay scene did not start");
-      } else {
-        // Headless frames up to the typed-out panel (9 s), then OK and a second of play.
-        constexpr float kFrame = 1.0f / 60.0f;
-        for (int i = 0; i < 9 * 60; ++i) engine.RunFrame(kFrame);
-        if (state.range(0) >= 1) {
-          engine.GetInput().QueueClick("/PopupCanvas/Instruction/OkButton");
-          for (int i = 0; i < 60; ++i) engine.RunFrame(kFrame);
-        }
-        std::function<void()> walk;  // a game frame before each drawn one
-        if (state.range(0) == 3)
-          walk = [&engine] {
-            engine.GetInput().SetAxis("Vertical", 1.0f);
-            engine.GetInput().SetAxis("Mouse X", 0.5f);
-            engine.RunFrame(kFrame);
-          };
-        if (state.range(0) == 4) walk = [&engine] { engine.RunFrame(kFrame); };
-        MeasureFrames(state, screen.window, *screen.drawer, engine, walk);
-      }
+      return;
     }
-  }
-  std::filesystem::remove_all(std::filesystem::temp_directory_path() / "hearth-bench-gameplay");
-  SDL_Quit();
+    if (!screen.Open(state, 1024, state.range(0) != 2)) return;
+    engine.GetSettings().SetInt("Level", 3);
+    if (!engine.LoadSceneNow("Gameplay")) {
+      state.SkipWithError("the Gameplay scene did not start");
+      return;
+    }
+    // Headless frames up to the typed-out panel (9 s), then OK and a second of play.
+    constexpr float kFrame = 1.0f / 60.0f;
+    for (int i = 0; i < 9 * 60; ++i) engine.RunFrame(kFrame);
+    if (state.range(0) >= 1) {
+      engine.GetInput().QueueClick("/PopupCanvas/Instruction/OkButton");
+      for (int i = 0; i < 60; ++i) engine.RunFrame(kFrame);
+    }
+    std::function<void()> walk;  // a game frame before each drawn one
+    if (state.range(0) == 3)
+      walk = [&engine] {
+        engine.GetInput().SetAxis("Vertical", 1.0f);
+        engine.GetInput().SetAxis("Mouse X", 0.5f);
+        engine.RunFrame(kFrame);
+      };
+    if (state.range(0) == 4) walk = [&engine] { engine.RunFrame(kFrame); };
+    MeasureFrames(state, screen.window, *screen.drawer, engine, walk);
+  });
 }
 BENCHMARK(BM_GameplayFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
@@ -280,49 +303,34 @@ BENCHMARK(BM_GameplayFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchm
 // drawn frame after a game frame of the drive (the light's box and the
 // minimap's plan following the car).
 void BM_DrivingFrame(benchmark::State& state) {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    state.SkipWithError("no display: run under xvfb-run");
-    return;
-  }
-  RegisterAllTypes();
-  {
+  OnDisplay(state, [&state] {
     Screen screen;
-    const auto data = std::filesystem::temp_directory_path() / "hearth-bench-driving";
-    std::filesystem::remove_all(data);
-    EngineConfig config;
-    config.contentRoot = std::string(HEARTH_SOURCE_DIR) + "/content";
-    config.dataDir = data;
-    config.logToStderr = false;
-    Engine engine(config);
-    InstallEngineSystems(engine);
-    ContentLibrary& content = engine.GetContent();
-    ContentReport report;
+    Game game("hearth-bench-driving");
+    Engine& engine = game.Get();
     constexpr int kLevel = 13;
     engine.GetSettings().SetInt("SavedLevel", kLevel);
-    if (!(content.HasBuildList() || content.LoadBuildList(report)) ||
-        !engine.LoadSceneNow(content.GetBuildList().first)) {
+    if (!game.HasBuildList() || !engine.LoadSceneNow(engine.GetContent().GetBuildList().first)) {
       state.SkipWithError("the game's first scene did not start");
-    } else if (screen.Open(state, 1024)) {
-      autoplay::AutoPlayer player(engine, {});
-      engine.GetHooks().fillInput = [&player](InputState& input) { player.Think(input); };
-      player.StartLevel(kLevel);
-      auto driving = [&engine] {
-        for (VehicleController* car :
-             engine.GetActiveScene().FindComponents<VehicleController>())
-          if (car->IsEnabled() && car->GetSpeed() >= 5.0f) return true;
-        return false;
-      };
-      constexpr float kFrame = 1.0f / 60.0f;
-      for (int i = 0; i < 180 * 60 && !driving() && !player.IsDone(); ++i) engine.RunFrame(kFrame);
-      if (!driving())
-        state.SkipWithError("the autoplay did not get the car going");
-      else
-        MeasureFrames(state, screen.window, *screen.drawer, engine,
-                      [&engine] { engine.RunFrame(kFrame); });
+      return;
     }
-  }
-  std::filesystem::remove_all(std::filesystem::temp_directory_path() / "hearth-bench-driving");
-  SDL_Quit();
+    if (!screen.Open(state, 1024)) return;
+    autoplay::AutoPlayer player(engine, {});
+    engine.GetHooks().fillInput = [&player](InputState& input) { player.Think(input); };
+    player.StartLevel(kLevel);
+    auto driving = [&engine] {
+      for (VehicleController* car : engine.GetActiveScene().FindComponents<VehicleController>())
+        if (car->IsEnabled() && car->GetSpeed() >= 5.0f) return true;
+      return false;
+    };
+    constexpr float kFrame = 1.0f / 60.0f;
+    for (int i = 0; i < 180 * 60 && !driving() && !player.IsDone(); ++i) engine.RunFrame(kFrame);
+    if (!driving()) {
+      state.SkipWithError("the autoplay did not get the car going");
+      return;
+    }
+    MeasureFrames(state, screen.window, *screen.drawer, engine,
+                  [&engine] { engine.RunFrame(kFrame); });
+  });
 }
 BENCHMARK(BM_DrivingFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
