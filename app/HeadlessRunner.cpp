@@ -198,6 +198,51 @@ int CheckLevelTexts(const ContentLibrary& library, std::ostream& out) {
   return differ;
 }
 
+// The text of a trace line's "message" (JSON string escapes undone).
+std::string TraceMessage(const std::string& line) {
+  const std::string key = "\"message\":\"";
+  size_t i = line.find(key);
+  if (i == std::string::npos) return line;
+  std::string out;
+  for (i += key.size(); i < line.size() && line[i] != '"'; ++i) {
+    if (line[i] != '\\' || i + 1 >= line.size()) {
+      out += line[i];
+      continue;
+    }
+    const char e = line[++i];
+    if (e == 'n') out += '\n';
+    else if (e == 't') out += '\t';
+    else if (e == 'u' && i + 4 < line.size()) {
+      const unsigned code = static_cast<unsigned>(std::stoul(line.substr(i + 1, 4), nullptr, 16));
+      out += code < 0x80 ? static_cast<char>(code) : '?';
+      i += 4;
+    } else out += e;
+  }
+  return out;
+}
+
+// What loading the scene reported as content errors (a model, a material,
+// an animator's states), each at the object it names where the scene
+// writes it: play meets the same at its first load.
+void ReportLoadErrors(Engine& engine, const SceneDocument& document, ContentReport& report) {
+  ContentLocator where(document);
+  for (const std::string& line : engine.GetTrace().LinesOfType("content_error")) {
+    const std::string message = TraceMessage(line);
+    std::string object;
+    for (size_t at = message.find(" on /"); at != std::string::npos && object.empty();
+         at = message.find(" on /", at + 1)) {
+      const size_t from = at + 4;
+      size_t to = message.find_first_of(" :)", from);
+      object = message.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    }
+    if (object.empty())
+      if (size_t from = message.find('/'); from == 0)
+        object = message.substr(0, message.find_first_of(" :)"));
+    const ContentLocator::Place at = where.Find(object);
+    report.Error(at.file, at.line, at.column, "loading the scene: " + message);
+  }
+}
+
 }  // namespace
 
 int CheckContent(const fs::path& content, std::ostream& out) {
@@ -223,9 +268,13 @@ int CheckContent(const fs::path& content, std::ostream& out) {
         EngineConfig config;
         config.contentRoot = library.GetRoot();
         config.logToStderr = false;
+        config.keepTrace = true;
         Engine engine(config);
         InstallEngineSystems(engine);
-        if (engine.LoadSceneNow(name)) CheckLevelChains(engine, *document, report, carObjectives);
+        if (engine.LoadSceneNow(name)) {
+          ReportLoadErrors(engine, *document, report);
+          CheckLevelChains(engine, *document, report, carObjectives);
+        }
       }
   if (carObjectives > 0)
     report.notes.push_back(std::to_string(carObjectives) +

@@ -16,6 +16,7 @@ void DropSchool::Register(TypeBuilder<DropSchool>& t) {
       .Field("nextParticle", &DropSchool::nextParticle)
       .Link()
       .Field("Destination", &DropSchool::Destination)
+      .Needed()
       .Field("GM", &DropSchool::GM)
       .Field("FatherPositionOut", &DropSchool::FatherPositionOut)
       .Field("SonPositionOut", &DropSchool::SonPositionOut)
@@ -25,7 +26,7 @@ void DropSchool::Register(TypeBuilder<DropSchool>& t) {
       .Field("DaughterOut", &DropSchool::DaughterOut)
       .Field("FatherOut", &DropSchool::FatherOut)
       .Field("MotherOut", &DropSchool::MotherOut)
-      .Objective()
+      .Objective("drive")
       .OnReached([](DropSchool&, LevelChain& chain) { chain.Drives(); });
 }
 

@@ -31,7 +31,9 @@ void PerformTask::Register(TypeBuilder<PerformTask>& t) {
       .Field("TaskAnim", &PerformTask::TaskAnim)
       .Field("OnCar", &PerformTask::OnCar)
       .Field("waitTime", &PerformTask::waitTime)
+      .Wait()
       .Field("LateWaitTime", &PerformTask::LateWaitTime)
+      .Wait()
       .Field("WalkAfterTalk", &PerformTask::WalkAfterTalk)
       .Field("TempPlayer", &PerformTask::TempPlayer)
       .Field("WalkModels", &PerformTask::WalkModels)
@@ -40,7 +42,7 @@ void PerformTask::Register(TypeBuilder<PerformTask>& t) {
       .Op("LateEnables", &PerformTask::LateEnables)
       .Op("LateDisables", &PerformTask::LateDisables)
       .Op("RideAgain", &PerformTask::RideAgain)
-      .Objective()
+      .Objective("task")
       .OnReached([](PerformTask& c, LevelChain& chain) {
         if (c.OnCar) chain.Drives();
         if (c.Dialogue) chain.StartsTalk("ChatBox");

@@ -10,6 +10,7 @@ namespace hearth {
 void PickTray::Register(TypeBuilder<PickTray>& t) {
   t.Field("Next", &PickTray::Next)
       .Link()
+      .Needed()
       .Field("EnableObjects", &PickTray::EnableObjects)
       .Link()
       .Field("DisableObjects", &PickTray::DisableObjects)
@@ -19,7 +20,7 @@ void PickTray::Register(TypeBuilder<PickTray>& t) {
       .Op("Enables", &PickTray::Enables)
       .Op("Disables", &PickTray::Disables)
       .Op("EnableDisables", &PickTray::EnableDisables)
-      .Objective();
+      .Objective("task");
 }
 
 void PickTray::OnTriggerEnter(GameObject& other) {

@@ -12,6 +12,7 @@ void SafaiProgram::Register(TypeBuilder<SafaiProgram>& t) {
   t.Field("Clean", &SafaiProgram::Clean)
       .Field("NextDestination", &SafaiProgram::NextDestination)
       .Field("Player", &SafaiProgram::Player)
+      .Needed()
       .Field("Done", &SafaiProgram::Done)
       .Field("Pick", &SafaiProgram::Pick)
       .Field("Drop", &SafaiProgram::Drop)
