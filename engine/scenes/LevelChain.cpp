@@ -113,7 +113,18 @@ class Follower final : public LevelChain {
 
   // What every component on an object that is on at load needs, and each
   // type's own checks; the per-level lists of the scene.
+  // A scene's per-level lists are as long as the longest of them (at most
+  // the root's level count): a test scene may hold fewer levels than the game.
   void CheckScene(int levels) {
+    size_t longest = 0;
+    engine_.GetActiveScene().ForEachObject([&](GameObject& o) {
+      for (const auto& c : o.GetComponentList())
+        if (const TypeInfo* type = c->GetType())
+          for (const FieldInfo& f : type->fields)
+            if (f.perLevel && f.type->kind == FieldKind::FieldKind_Array)
+              longest = std::max(longest, f.type->arraySize(type->FieldAddress(*c, f)));
+    });
+    levels = std::min(levels, static_cast<int>(longest));
     engine_.GetActiveScene().ForEachObject([&](GameObject& o) {
       for (const auto& c : o.GetComponentList()) {
         const TypeInfo* type = c->GetType();
@@ -409,19 +420,9 @@ class Follower final : public LevelChain {
     }
     return false;
   }
-  // `target` is an objective the level's start switches on (no step before it).
+  // `target` is an objective of the level that comes on with its zone.
   bool IsOnFromStart(const GameObject& target) const {
-    if (!ObjectiveType(target) || !s_.visited.count(&target) || !IsUnder(&target, s_.zone))
-      return false;
-    auto it = s_.nodeOf.find(&target);
-    if (it == s_.nodeOf.end()) return false;
-    // Its first step is its own: the one before it is the start's.
-    for (const GameObject* o = s_.parentOf.count(&target) ? s_.parentOf.at(&target) : nullptr; o;) {
-      if (ObjectiveType(*o)) return false;
-      auto p = s_.parentOf.find(o);
-      o = p == s_.parentOf.end() ? nullptr : p->second;
-    }
-    return true;
+    return ObjectiveType(target) && IsUnder(&target, s_.zone) && IsOnWith(target, *s_.zone);
   }
 
   // References from a level's objects to a level's zone (or what holds the
@@ -570,14 +571,17 @@ class Follower final : public LevelChain {
             if (n >= 0) graph_->nodes[static_cast<size_t>(n)].wins = true;
       }
     CheckTalks();
-    if (s_.wins.empty()) ReportNoFinish();
-    CheckUnreached();
+    const std::string unreached = Unreached();
+    if (s_.wins.empty())
+      ReportNoFinish(unreached);
+    else if (!unreached.empty())
+      Error(where_.Find(unreachedFirst_), LevelName() + ": " + unreached);
     CheckAfterFinish();
     CheckWalks();
     CheckDrives();
   }
 
-  void ReportNoFinish() {
+  void ReportNoFinish(const std::string& unreached) {
     std::vector<std::string> names;
     for (const Objective& o : s_.objectives) names.push_back(o.object->GetPath());
     std::string message = LevelName() + ": the chain never reaches a finish: ";
@@ -593,6 +597,7 @@ class Follower final : public LevelChain {
       message += "; " + std::to_string(s_.pending.size()) +
                  " object(s) wait for the player to get into the car, which the chain never "
                  "offers (" + s_.pending.front().via + ")";
+    if (!unreached.empty()) message += "; " + unreached;
     Error(where_.Find(s_.zone->GetPath()), message);
   }
 
@@ -627,7 +632,7 @@ class Follower final : public LevelChain {
   // Objectives the level places that no chain reaches (the first of each
   // unreached part of the level), and the talks never started; both are in
   // the graph, unreached.
-  void CheckUnreached() {
+  std::string Unreached() {
     std::vector<const GameObject*> unreached;
     std::function<void(const GameObject&)> walk = [&](const GameObject& o) {
       if (const TypeInfo* type = ObjectiveType(o); type && !s_.visited.count(&o)) {
@@ -641,7 +646,8 @@ class Follower final : public LevelChain {
     for (const auto& [holderType, h] : s_.holders)
       for (const TalkEntry& t : h.talks)
         if (!t.opened) AddNode({holderType + "." + t.field, "talk", t.firstLine, false, t.wins});
-    if (unreached.empty()) return;
+    if (unreached.empty()) return {};
+    unreachedFirst_ = unreached.front()->GetPath();
     const std::string zonePath = s_.zone->GetPath() + "/";
     std::vector<std::string> names;
     for (const GameObject* o : unreached) {
@@ -653,10 +659,8 @@ class Follower final : public LevelChain {
       list += (i + 1 == names.size() ? " and " : ", ") + names[i];
     if (names.size() > kNamedInMessage)
       list += " and " + std::to_string(names.size() - kNamedInMessage) + " more";
-    Error(where_.Find(unreached.front()->GetPath()),
-          LevelName() + ": " + list + (names.size() == 1 ? " is" : " are") + " placed in level " +
-              std::to_string(level_) + " but no chain reaches " +
-              (names.size() == 1 ? "it" : "them"));
+    return list + (names.size() == 1 ? " is" : " are") + " placed in level " +
+           std::to_string(level_) + " but no chain reaches " + (names.size() == 1 ? "it" : "them");
   }
 
   // Steps the chain comes to only past a step that ends the level: the
@@ -784,9 +788,27 @@ class Follower final : public LevelChain {
   const Component* checking_ = nullptr;
   const Holder* talkHolder_ = nullptr;
   std::string talkHolderType_;
+  std::string unreachedFirst_;
 };
 
 }  // namespace
+
+void LevelChain::OnThenOff(const std::vector<Ref<GameObject>>& on,
+                           const std::vector<Ref<GameObject>>& off, std::string_view onField,
+                           std::string_view offField) {
+  for (const auto& o : on) {
+    const GameObject* object = o.Get();
+    if (!object) continue;
+    for (const auto& f : off)
+      if (const GameObject* gone = f.Get(); gone && IsUnder(object, gone)) {
+        Fault(offField, std::string(onField) + " switches on " + object->GetPath() + " and " +
+                            std::string(offField) + " switches " +
+                            (gone == object ? "it" : gone->GetPath()) +
+                            " off in the same step: it ends off");
+        break;
+      }
+  }
+}
 
 int CheckLevelChains(Engine& engine, const SceneDocument& document, ContentReport& report,
                      int& carObjectives, std::vector<LevelGraph>* graphs) {

@@ -27,6 +27,13 @@ void DropSchool::Register(TypeBuilder<DropSchool>& t) {
       .Field("FatherOut", &DropSchool::FatherOut)
       .Field("MotherOut", &DropSchool::MotherOut)
       .Objective("drive")
+      // The drop-off is removed once the children are out.
+      .Checks([](DropSchool& c, LevelChain& chain) {
+        if (c.Destination.Get() == &c.GetGameObject())
+          chain.Fault("Destination",
+                      "DropSchool.Destination names the drop-off itself, which is removed once "
+                      "the children are out: they have nowhere to walk to");
+      })
       .OnReached([](DropSchool&, LevelChain& chain) { chain.Drives(); });
 }
 

@@ -45,6 +45,8 @@ void KitchenTask::Register(TypeBuilder<KitchenTask>& t) {
       // step after the task's own: a shorter wait switches the task, and the
       // talk zone with it, off first.
       .Checks([](KitchenTask& c, LevelChain& chain) {
+        chain.OnThenOff(c.EnableObjects, c.DisableObject, "KitchenTask.EnableObjects",
+                        "KitchenTask.DisableObject");
         if (c.waitTime >= GameClock::kFixedStep) return;
         const GameObject& self = c.GetGameObject();
         bool offsItself = false;

@@ -43,6 +43,13 @@ void PerformTask::Register(TypeBuilder<PerformTask>& t) {
       .Op("LateDisables", &PerformTask::LateDisables)
       .Op("RideAgain", &PerformTask::RideAgain)
       .Objective("task")
+      // Each wait ends by switching its lists, the on-list first.
+      .Checks([](PerformTask& c, LevelChain& chain) {
+        chain.OnThenOff(c.EnableObjects, c.DisableObject, "PerformTask.EnableObjects",
+                        "PerformTask.DisableObject");
+        chain.OnThenOff(c.LateEnableObjects, c.LateDisableObject, "PerformTask.LateEnableObjects",
+                        "PerformTask.LateDisableObject");
+      })
       .OnReached([](PerformTask& c, LevelChain& chain) {
         if (c.OnCar) chain.Drives();
         if (c.Dialogue) chain.StartsTalk("ChatBox");

@@ -20,7 +20,11 @@ void PickTray::Register(TypeBuilder<PickTray>& t) {
       .Op("Enables", &PickTray::Enables)
       .Op("Disables", &PickTray::Disables)
       .Op("EnableDisables", &PickTray::EnableDisables)
-      .Objective("task");
+      .Objective("task")
+      .Checks([](PickTray& c, LevelChain& chain) {
+        chain.OnThenOff(c.EnableObjects, c.DisableObjects, "PickTray.EnableObjects",
+                        "PickTray.DisableObjects");
+      });
 }
 
 void PickTray::OnTriggerEnter(GameObject& other) {

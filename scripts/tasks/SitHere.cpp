@@ -34,6 +34,7 @@ void SitHere::Register(TypeBuilder<SitHere>& t) {
       // the chair when there is one, to settle), and its sequences end with
       // it: a longer Delay never switches the lists.
       .Checks([](SitHere& c, LevelChain& chain) {
+        chain.OnThenOff(c.Enables, c.Disables, "SitHere.Enables", "SitHere.Disables");
         const int life = c.Chair ? 3 : 2;
         if (c.Delay <= life || (c.Enables.empty() && c.Disables.empty())) return;
         chain.Fault("Delay", "SitHere.Delay is " + std::to_string(c.Delay) +
