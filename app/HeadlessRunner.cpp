@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/ChainPictures.h"
 #include "engine/input/InputScript.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/Engine.h"
@@ -245,7 +246,7 @@ void ReportLoadErrors(Engine& engine, const SceneDocument& document, ContentRepo
 
 }  // namespace
 
-int CheckContent(const fs::path& content, std::ostream& out) {
+int CheckContent(const fs::path& content, std::ostream& out, const fs::path& graphDir) {
   RegisterAllTypes();
   ContentLibrary library(content);
   ContentReport report;
@@ -262,6 +263,7 @@ int CheckContent(const fs::path& content, std::ostream& out) {
   }
   // The levels' chains are followed in scenes that read without errors.
   int carObjectives = 0;
+  std::vector<LevelGraph> graphs;
   if (!report.HasErrors())
     for (const auto& [name, document] : documents)
       if (document && HasLevelRoot(*document)) {
@@ -273,7 +275,9 @@ int CheckContent(const fs::path& content, std::ostream& out) {
         InstallEngineSystems(engine);
         if (engine.LoadSceneNow(name)) {
           ReportLoadErrors(engine, *document, report);
-          CheckLevelChains(engine, *document, report, carObjectives);
+          std::vector<LevelGraph> levels;
+          CheckLevelChains(engine, *document, report, carObjectives, &levels);
+          for (LevelGraph& g : levels) graphs.push_back(std::move(g));
         }
       }
   if (carObjectives > 0)
@@ -282,11 +286,19 @@ int CheckContent(const fs::path& content, std::ostream& out) {
                            "(where the scene has roads), not for a way there");
   bool readable = !report.HasErrors();
   report.Print(out);
+  bool drawn = true;
+  if (!graphDir.empty()) {
+    drawn = WriteChainPictures(graphs, graphDir, out);
+    if (drawn)
+      out << "the chains of " << graphs.size() << " level(s) drawn into " << graphDir.string()
+          << '\n';
+  }
   int differ = readable ? CheckLevelTexts(library, out) : 0;
   if (report.HasErrors()) out << "content has " << report.errors.size() << " error(s)\n";
   if (differ > 0)
     out << "content has " << differ << " level description(s) that differ from the objective\n";
   if (report.HasErrors() || differ > 0) return RunExit_BadInput;
+  if (!drawn) return RunExit_Failed;
   out << "content OK: " << documents.size() << " scene file(s) checked\n";
   return RunExit_Ok;
 }

@@ -170,6 +170,10 @@ int main(int argc, char** argv) {
   std::string checkContent = HEARTH_DEFAULT_CONTENT;
   auto* check = app.add_subcommand("check", "validate every scene of the content folder");
   check->add_option("--content", checkContent, "content folder (holds build.yaml)");
+  std::string checkGraph;
+  check->add_option("--graph", checkGraph,
+                    "draw each level's chain into this folder (levelN.svg and levelN.png, with "
+                    "Graphviz's dot)");
 
   std::string picturesContent = HEARTH_DEFAULT_CONTENT, picturesOut = HEARTH_DEFAULT_ASSETS;
   auto* pictures = app.add_subcommand(
@@ -217,7 +221,7 @@ int main(int argc, char** argv) {
     return hearth::RunExit_BadInput;
   }
 
-  if (*check) return hearth::CheckContent(checkContent, std::cout);
+  if (*check) return hearth::CheckContent(checkContent, std::cout, checkGraph);
 
   if (*pictures) {
 #ifdef HEARTH_HAS_DESKTOP

@@ -296,9 +296,11 @@ class Follower final : public LevelChain {
     }
     // Children switched on by their own flag come on with their parent.
     current_ = Current{item.object, nullptr, car};
+    const std::string via = item.object == s_.zone ? "on from the level's start"
+                            : objective            ? "a part of it"
+                                                   : item.via;
     for (const GameObject* child : item.object->GetChildren())
-      if (child->IsActiveSelf())
-        s_.queue.push_back({child, car, false, item.via, node, item.object});
+      if (child->IsActiveSelf()) s_.queue.push_back({child, car, false, via, node, item.object});
     current_ = {};
   }
 
@@ -342,7 +344,7 @@ class Follower final : public LevelChain {
     talkHolderType_ = holderType;
     if (t.wins) Wins("closing the talk " + holderType + "." + t.field);
     for (const GameObject* o : t.afterTalk)
-      Reach(o, holderType + "." + t.field + " (its end)", ChainMode::ChainMode_Same);
+      Reach(o, "its end", ChainMode::ChainMode_Same);
     current_ = saved;
     talkHolder_ = nullptr;
   }
@@ -514,12 +516,21 @@ class Follower final : public LevelChain {
                 type.name + " runs");
       return;
     }
-    if (f.carries.empty()) return;
-    for (const auto& other : target->GetComponentList())
-      if (other->GetType() && other->GetType()->name == f.carries) return;
-    Error(where_.Find(path, type.name, f.name),
-          path + ": " + type.name + "." + field + " names " + target->GetPath() +
-              ", which has no " + f.carries + ", and play uses it once " + type.name + " runs");
+    // Each of the comma-separated types it must carry.
+    for (size_t from = 0; from < f.carries.size();) {
+      size_t to = f.carries.find(',', from);
+      if (to == std::string::npos) to = f.carries.size();
+      const std::string carried = f.carries.substr(from, to - from);
+      from = to + 1;
+      bool has = false;
+      for (const auto& other : target->GetComponentList())
+        has = has || (other->GetType() && other->GetType()->name == carried);
+      if (has) continue;
+      Error(where_.Find(path, type.name, f.name),
+            path + ": " + type.name + "." + field + " names " + target->GetPath() +
+                ", which has no " + carried + ", and play uses it once " + type.name + " runs");
+      return;
+    }
   }
 
   void CheckPerLevel(Component& c, const TypeInfo& type, const FieldInfo& f, int levels) {
@@ -792,6 +803,10 @@ class Follower final : public LevelChain {
 };
 
 }  // namespace
+
+bool LevelChain::IsObjective(const GameObject& object) {
+  return ObjectiveType(object) != nullptr;
+}
 
 void LevelChain::OnThenOff(const std::vector<Ref<GameObject>>& on,
                            const std::vector<Ref<GameObject>>& off, std::string_view onField,

@@ -103,6 +103,8 @@ class LevelChain {
   // being checked, reported where `field` is written ("Delay"; empty: the
   // component). `message` says what play would meet, with the numbers.
   virtual void Fault(std::string_view field, std::string message) = 0;
+  // The object is a step of a chain (carries an objective type).
+  static bool IsObjective(const GameObject& object);
   // Objects a step switches on (`on`) and then off (`off`) at once end off:
   // the same object, or one inside an object switched off, is a Fault.
   void OnThenOff(const std::vector<Ref<GameObject>>& on, const std::vector<Ref<GameObject>>& off,

@@ -29,10 +29,15 @@ void DropSchool::Register(TypeBuilder<DropSchool>& t) {
       .Objective("drive")
       // The drop-off is removed once the children are out.
       .Checks([](DropSchool& c, LevelChain& chain) {
-        if (c.Destination.Get() == &c.GetGameObject())
+        const GameObject* to = c.Destination.Get();
+        if (to == &c.GetGameObject())
           chain.Fault("Destination",
                       "DropSchool.Destination names the drop-off itself, which is removed once "
                       "the children are out: they have nowhere to walk to");
+        else if (to && LevelChain::IsObjective(*to))
+          chain.Fault("Destination", "DropSchool.Destination names " + to->GetPath() +
+                                         ", a step of the level's chain, which is gone once "
+                                         "reached: the children need a place that stays");
       })
       .OnReached([](DropSchool&, LevelChain& chain) { chain.Drives(); });
 }

@@ -15,6 +15,7 @@ void PickTray::Register(TypeBuilder<PickTray>& t) {
       .Link()
       .Field("DisableObjects", &PickTray::DisableObjects)
       .Field("DelayTime", &PickTray::DelayTime)
+      .Wait()
       .Field("DropTray", &PickTray::DropTray)
       .Field("Character", &PickTray::Character)
       .Op("Enables", &PickTray::Enables)
