@@ -7,10 +7,12 @@
 #include <iostream>
 
 #include "app/ChainPictures.h"
+#include "engine/assets/AssetFolders.h"
 #include "engine/input/InputScript.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/scenes/Content.h"
+#include "engine/scenes/ContentChecks.h"
 #include "engine/scenes/LevelChain.h"
 #include "engine/services/AdNetworks.h"
 #include "scripts/ScriptTypes.h"
@@ -246,7 +248,8 @@ void ReportLoadErrors(Engine& engine, const SceneDocument& document, ContentRepo
 
 }  // namespace
 
-int CheckContent(const fs::path& content, std::ostream& out, const fs::path& graphDir) {
+int CheckContent(const fs::path& content, std::ostream& out, const fs::path& graphDir,
+                 const fs::path& assetsDir) {
   RegisterAllTypes();
   ContentLibrary library(content);
   ContentReport report;
@@ -261,25 +264,33 @@ int CheckContent(const fs::path& content, std::ostream& out, const fs::path& gra
     seenFiles.push_back(file);
     documents.emplace_back(name, library.ReadScene(name, report));
   }
-  // The levels' chains are followed in scenes that read without errors.
+  // Scenes that read without errors are loaded: what loading reports, the
+  // pictures and sounds they name, and the levels' chains.
   int carObjectives = 0;
   std::vector<LevelGraph> graphs;
+  const AssetFolders folders({library.GetRoot(), assetsDir});
   if (!report.HasErrors())
-    for (const auto& [name, document] : documents)
-      if (document && HasLevelRoot(*document)) {
-        EngineConfig config;
-        config.contentRoot = library.GetRoot();
-        config.logToStderr = false;
-        config.keepTrace = true;
-        Engine engine(config);
-        InstallEngineSystems(engine);
-        if (engine.LoadSceneNow(name)) {
-          ReportLoadErrors(engine, *document, report);
-          std::vector<LevelGraph> levels;
-          CheckLevelChains(engine, *document, report, carObjectives, &levels);
-          for (LevelGraph& g : levels) graphs.push_back(std::move(g));
-        }
-      }
+    for (const auto& [name, document] : documents) {
+      if (!document) continue;
+      const bool levels = HasLevelRoot(*document);
+      if (!levels && assetsDir.empty()) continue;
+      EngineConfig config;
+      config.contentRoot = library.GetRoot();
+      config.logToStderr = false;
+      config.keepTrace = true;
+      Engine engine(config);
+      InstallEngineSystems(engine);
+      if (!engine.LoadSceneNow(name)) continue;
+      ReportLoadErrors(engine, *document, report);
+      if (!assetsDir.empty())
+        CheckNamedAssets(engine.GetActiveScene(), *document, folders, report);
+      if (!levels) continue;
+      std::vector<LevelGraph> chains;
+      CheckLevelChains(engine, *document, report, carObjectives, &chains);
+      for (LevelGraph& g : chains) graphs.push_back(std::move(g));
+    }
+  if (assetsDir.empty())
+    report.notes.push_back("pictures and sounds were not checked: no asset folder was given");
   if (carObjectives > 0)
     report.notes.push_back(std::to_string(carObjectives) +
                            " objective(s) met in the car were checked for lying on a road "

@@ -38,9 +38,11 @@ int RunHeadless(const RunOptions& options, std::ostream& err);
 // Validates every scene of the content folder's list; returns 0 when all are
 // sound, 2 otherwise, with every problem printed to `out`. With `graphDir`,
 // a picture of each level's chain is drawn there too (levelN.svg and .png);
-// 1 when they cannot be drawn.
+// 1 when they cannot be drawn. With `assetsDir` (the build's asset folder),
+// every picture and sound the scenes name must be there or in the content's.
 int CheckContent(const std::filesystem::path& content, std::ostream& out,
-                 const std::filesystem::path& graphDir = {});
+                 const std::filesystem::path& graphDir = {},
+                 const std::filesystem::path& assetsDir = {});
 
 // $XDG_DATA_HOME/hearth, or ~/.local/share/hearth.
 std::filesystem::path DefaultDataDir();

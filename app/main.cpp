@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
     return hearth::RunExit_BadInput;
   }
 
-  if (*check) return hearth::CheckContent(checkContent, std::cout, checkGraph);
+  if (*check) return hearth::CheckContent(checkContent, std::cout, checkGraph, assets);
 
   if (*pictures) {
 #ifdef HEARTH_HAS_DESKTOP

@@ -96,6 +96,8 @@ struct FieldInfo {
   std::string carries;
   // A list with one entry for each level of the scene's level root.
   bool perLevel = false;
+  // The objects it holds are switched off when the component's step is done.
+  bool switchesOff = false;
   // A wait in seconds before the component's next step: 0 or more, and short
   // enough to come during a level's play.
   bool wait = false;
@@ -310,6 +312,11 @@ class TypeBuilder {
   TypeBuilder& Needed(std::string carries = {}) {
     info_.fields.back().needed = true;
     info_.fields.back().carries = std::move(carries);
+    return *this;
+  }
+  // Marks the field registered last as switching its objects off (see FieldInfo::switchesOff).
+  TypeBuilder& Off() {
+    info_.fields.back().switchesOff = true;
     return *this;
   }
   // Marks the field registered last as a list with an entry for each level.

@@ -1,5 +1,6 @@
 #include "engine/core/TraceWatch.h"
 
+
 #include <cmath>
 #include <cstdio>
 #include <glm/vec2.hpp>
@@ -7,6 +8,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/NearestNames.h"
 #include "engine/core/Registry.h"
 
 namespace hearth {
@@ -111,16 +113,19 @@ bool TraceWatches::Add(std::string_view watchText, std::string& error) {
     const std::string fieldName(rest.substr(dot + 1));
     w.type = Registry::Get().Find(typeName);
     if (!w.type) {
-      error = "'" + w.watchText + "': no component type is named '" + typeName + "'";
+      std::vector<std::string> names;
+      for (const TypeInfo* t : Registry::Get().All()) names.push_back(t->name);
+      error = "'" + w.watchText + "': no component type is named '" + typeName +
+              "' (types, nearest first: " + NearestList(typeName, std::move(names)) + ")";
       return false;
     }
     if (fieldName != "enabled") {
       w.field = w.type->FindField(fieldName);
       if (!w.field) {
-        std::string known = "enabled";
-        for (const FieldInfo& f : w.type->fields) known += ", " + f.name;
-        error = "'" + w.watchText + "': " + typeName + " has no field '" + fieldName + "' (fields: " +
-                known + ")";
+        std::vector<std::string> known{"enabled"};
+        for (const FieldInfo& f : w.type->fields) known.push_back(f.name);
+        error = "'" + w.watchText + "': " + typeName + " has no field '" + fieldName +
+                "' (fields, nearest first: " + NearestList(fieldName, known, known.size()) + ")";
         return false;
       }
     }

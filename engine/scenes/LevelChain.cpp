@@ -147,6 +147,7 @@ class Follower final : public LevelChain {
 
   void Reach(const GameObject* object, std::string_view via, ChainMode mode) override {
     if (!object) return;
+    if (current_.object && (current_.type || current_.talk)) s_.onBy[object].insert(current_.object);
     if (current_.type || current_.talk) CheckLink(*object, via);
     bool car = mode == ChainMode::ChainMode_Car || current_.car || current_.drives;
     Item item{object, car, mode == ChainMode::ChainMode_Car, std::string(via), current_.node,
@@ -239,6 +240,11 @@ class Follower final : public LevelChain {
     bool listed = false;
     size_t next = 0;  // the talk the next start opens
   };
+  struct Off {
+    const GameObject* step;    // switches `object` off when done
+    const GameObject* object;
+    std::string type, field;
+  };
   struct LevelZone {
     const GameObject* zone;
     int level;
@@ -284,8 +290,10 @@ class Follower final : public LevelChain {
       current_ = Current{item.object, type, item.car};
       current_.node = node;
       if (type->chain.reached) type->chain.reached(c, *this);
-      for (const FieldInfo& f : type->fields)
+      for (const FieldInfo& f : type->fields) {
         if (f.chainLink) FollowLink(c, *type, f);
+        if (f.switchesOff) NoteOff(c, *type, f);
+      }
       if (type->chain.objective) {
         s_.objectives.push_back(
             {item.object, type, current_.car || current_.drives, current_.noWalk});
@@ -316,6 +324,46 @@ class Follower final : public LevelChain {
         Reach(TargetOf(engine_, *t.element, t.arrayAt(addr, i)), via, ChainMode::ChainMode_Same);
     }
     current_.linkField.clear();
+  }
+
+  // The objectives a reached step switches off, to be sure another step
+  // switches them on again.
+  void NoteOff(Component& c, const TypeInfo& type, const FieldInfo& f) {
+    void* addr = type.FieldAddress(c, f);
+    const FieldType& t = *f.type;
+    if (t.kind != FieldKind::FieldKind_Array || !IsReference(*t.element)) return;
+    for (size_t i = 0; i < t.arraySize(addr); ++i) {
+      const GameObject* off = TargetOf(engine_, *t.element, t.arrayAt(addr, i));
+      if (off && off != current_.object && !IsUnder(current_.object, off) && ObjectiveType(*off))
+        s_.offs.push_back({current_.object, off, type.name, f.name});
+    }
+  }
+
+  // An objective a step switches off that no other step switches on again
+  // is gone for the rest of the level, with all that lies past it.
+  void CheckSwitchedOff() {
+    std::set<const GameObject*> said;
+    for (const Off& o : s_.offs) {
+      auto by = s_.onBy.find(o.object);
+      bool again = false;
+      if (by != s_.onBy.end())
+        for (const GameObject* on : by->second) again = again || on != o.step;
+      if (again || IsPassedFrom(*o.object, *o.step) || !said.insert(o.object).second) continue;
+      Error(where_.Find(o.step->GetPath(), o.type, o.field),
+            LevelName() + ": " + o.step->GetPath() + ": " + o.type + "." + o.field +
+                " switches " + o.object->GetPath() +
+                " off, and no other step switches it on again: what lies past it is never reached");
+    }
+  }
+  // `target` was reached on the way to `from`.
+  bool IsPassedFrom(const GameObject& target, const GameObject& from) const {
+    std::set<const GameObject*> seen;
+    for (const GameObject* o = &from; o && seen.insert(o).second;) {
+      if (o == &target) return true;
+      auto it = s_.parentOf.find(o);
+      o = it == s_.parentOf.end() ? nullptr : it->second;
+    }
+    return false;
   }
 
   // [SECTION] Talks
@@ -588,6 +636,7 @@ class Follower final : public LevelChain {
     else if (!unreached.empty())
       Error(where_.Find(unreachedFirst_), LevelName() + ": " + unreached);
     CheckAfterFinish();
+    CheckSwitchedOff();
     CheckWalks();
     CheckDrives();
   }
@@ -788,6 +837,8 @@ class Follower final : public LevelChain {
     std::map<std::string, Counter> counters;
     std::map<std::string, std::vector<std::string>> starts;  // holder type -> starters, in order
     std::map<std::string, Holder> holders;
+    std::map<const GameObject*, std::set<const GameObject*>> onBy;  // what switches each on
+    std::vector<Off> offs;
   };
   State s_;
   Current current_;

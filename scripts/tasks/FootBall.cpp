@@ -20,7 +20,9 @@ constexpr glm::vec3 kUp{0, 50, 0};
 
 void FootBall::Register(TypeBuilder<FootBall>& t) {
   t.Field("Daughter", &FootBall::Daughter)
+      .Needed()
       .Field("Son", &FootBall::Son)
+      .Needed()
       .Field("Player", &FootBall::Player)
       .Needed()
       .Field("kick", &FootBall::kick)

@@ -33,6 +33,7 @@ void KitchenTask::Register(TypeBuilder<KitchenTask>& t) {
       .Field("EnableObjects", &KitchenTask::EnableObjects)
       .Link()
       .Field("DisableObject", &KitchenTask::DisableObject)
+      .Off()
       .Field("Dialogue", &KitchenTask::Dialogue)
       .Field("TaskAnim", &KitchenTask::TaskAnim)
       .Field("Temp", &KitchenTask::Temp)

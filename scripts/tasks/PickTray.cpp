@@ -14,6 +14,7 @@ void PickTray::Register(TypeBuilder<PickTray>& t) {
       .Field("EnableObjects", &PickTray::EnableObjects)
       .Link()
       .Field("DisableObjects", &PickTray::DisableObjects)
+      .Off()
       .Field("DelayTime", &PickTray::DelayTime)
       .Wait()
       .Field("DropTray", &PickTray::DropTray)

@@ -19,6 +19,7 @@ void SafaiProgram::Register(TypeBuilder<SafaiProgram>& t) {
       .Field("Enables", &SafaiProgram::Enables)
       .Link()
       .Field("Disables", &SafaiProgram::Disables)
+      .Off()
       .Field("DelayTime", &SafaiProgram::DelayTime)
       .Wait()
       .Op("EnableObjects", &SafaiProgram::EnableObjects)

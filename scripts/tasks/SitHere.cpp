@@ -25,6 +25,7 @@ void SitHere::Register(TypeBuilder<SitHere>& t) {
       .Field("Enables", &SitHere::Enables)
       .Link()
       .Field("Disables", &SitHere::Disables)
+      .Off()
       .Field("Delay", &SitHere::Delay)
       .Wait()
       .Op("EnableObjects", &SitHere::EnableObjects)

@@ -1,0 +1,26 @@
+// Checks of a scene's content beyond the reading of its files: the names of
+// scenes, pictures and sounds it uses must be ones that exist, each wrong one
+// reported with the names that do, nearest first.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace hearth {
+
+class AssetFolders;
+class Scene;
+struct BuildList;
+struct ContentReport;
+struct SceneDocument;
+
+// "no scene named 'X' in the scene list (scenes, nearest first: ...)".
+std::string SceneNameFault(std::string_view name, const BuildList& list);
+
+// Every picture and sound named by a field of the scene's components (lists
+// and nested records included, a material's picture too) must be found in
+// `folders`; each one missing is an error where `document` writes it.
+void CheckNamedAssets(const Scene& scene, const SceneDocument& document,
+                      const AssetFolders& folders, ContentReport& report);
+
+}  // namespace hearth
