@@ -105,8 +105,13 @@ bool WriteChainPictures(const std::vector<LevelGraph>& graphs, const fs::path& d
     err << "hearth: cannot make the folder " << dir.string() << ": " << ec.message() << '\n';
     return false;
   }
+  // Named by level alone when one scene holds the levels (the game's), by
+  // scene and level when several do (test content).
+  bool oneScene = true;
+  for (const LevelGraph& g : graphs) oneScene = oneScene && g.scene == graphs.front().scene;
   for (const LevelGraph& g : graphs) {
-    const fs::path base = dir / ("level" + std::to_string(g.level));
+    const fs::path base =
+        dir / ((oneScene ? "" : g.scene + "-") + "level" + std::to_string(g.level));
     const fs::path dotFile = base.string() + ".dot";
     {
       std::ofstream out(dotFile, std::ios::binary | std::ios::trunc);

@@ -287,7 +287,10 @@ int CheckContent(const fs::path& content, std::ostream& out, const fs::path& gra
       if (!levels) continue;
       std::vector<LevelGraph> chains;
       CheckLevelChains(engine, *document, report, carObjectives, &chains);
-      for (LevelGraph& g : chains) graphs.push_back(std::move(g));
+      for (LevelGraph& g : chains) {
+        g.scene = name;
+        graphs.push_back(std::move(g));
+      }
     }
   if (assetsDir.empty())
     report.notes.push_back("pictures and sounds were not checked: no asset folder was given");

@@ -346,9 +346,14 @@ class Follower final : public LevelChain {
     for (const Off& o : s_.offs) {
       auto by = s_.onBy.find(o.object);
       bool again = false;
+      bool itself = false;  // on and off in its own step: the type's own check says it
       if (by != s_.onBy.end())
-        for (const GameObject* on : by->second) again = again || on != o.step;
-      if (again || IsPassedFrom(*o.object, *o.step) || !said.insert(o.object).second) continue;
+        for (const GameObject* on : by->second) {
+          again = again || on != o.step;
+          itself = itself || on == o.step;
+        }
+      if (again || itself || IsPassedFrom(*o.object, *o.step) || !said.insert(o.object).second)
+        continue;
       Error(where_.Find(o.step->GetPath(), o.type, o.field),
             LevelName() + ": " + o.step->GetPath() + ": " + o.type + "." + o.field +
                 " switches " + o.object->GetPath() +
@@ -590,9 +595,11 @@ class Follower final : public LevelChain {
     if (n < static_cast<size_t>(levels)) {
       Error(where_.Find(path, type.name, f.name),
             path + ": " + type.name + "." + f.name + " has " + std::to_string(n) +
-                " entries, one for each level is needed (" + std::to_string(levels) +
-                "): levels " + std::to_string(n) + " to " + std::to_string(levels - 1) +
-                " have none");
+                " entries, one for each level is needed (" + std::to_string(levels) + "): " +
+                (n + 1 == static_cast<size_t>(levels)
+                     ? "level " + std::to_string(n) + " has none"
+                     : "levels " + std::to_string(n) + " to " + std::to_string(levels - 1) +
+                           " have none"));
       return;
     }
     if (!IsReference(*t.element)) return;
@@ -750,7 +757,8 @@ class Follower final : public LevelChain {
     Warning(where_.Find(names.front()),
             LevelName() + ": the level is finished before " + NameList(names) +
                 (names.size() == 1 ? " is" : " are") +
-                " reached: the chain comes to them only past a step that ends it");
+                " reached: the chain comes to " + (names.size() == 1 ? "it" : "them") +
+                " only past a step that ends it");
   }
 
   // Where the walk to an objective ends, as the zone's centre and how far from it still enters.

@@ -131,6 +131,7 @@ struct ChainEdge {
   std::string via;  // the field (or the step) that makes the link
 };
 struct LevelGraph {
+  std::string scene;  // the scene it is in (set by the caller)
   int level = 0;
   std::string zone;  // the level's zone
   std::vector<ChainNode> nodes;  // nodes[0] is the start

@@ -1,5 +1,7 @@
 #include "scripts/tasks/KitchenTask.h"
 
+#include <sstream>
+
 #include "engine/animation/Animation.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
@@ -57,8 +59,10 @@ void KitchenTask::Register(TypeBuilder<KitchenTask>& t) {
         if (!offsItself) return;
         const GameObject* talk = HeldTalkZone(self);
         if (!talk) return;
+        std::ostringstream wait;
+        wait << c.waitTime;
         chain.Fault("waitTime",
-                    "KitchenTask.waitTime is " + std::to_string(c.waitTime) +
+                    "KitchenTask.waitTime is " + wait.str() +
                         " s: the task switches itself off (DisableObject) before the talk zone "
                         "it holds, " + talk->GetPath() +
                         ", can be entered, at the earliest one physics step (0.02 s) later");
