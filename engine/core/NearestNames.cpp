@@ -26,12 +26,24 @@ size_t Distance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
+// One begins the other, capitals ignored ("fill" and "fillAmount").
+bool Begins(std::string_view a, std::string_view b) {
+  if (a.size() > b.size()) std::swap(a, b);
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return !a.empty();
+}
+
 }  // namespace
 
 std::vector<std::string> NearestFirst(std::string_view wrong, std::vector<std::string> names) {
   std::vector<std::pair<size_t, std::string>> ranked;
   ranked.reserve(names.size());
-  for (std::string& n : names) ranked.emplace_back(Distance(wrong, n), std::move(n));
+  // A name the wrong one begins (or that begins it) before all others.
+  for (std::string& n : names)
+    ranked.emplace_back(Distance(wrong, n) + (Begins(wrong, n) ? 0 : 1000), std::move(n));
   std::stable_sort(ranked.begin(), ranked.end(),
                    [](const auto& x, const auto& y) { return x.first < y.first; });
   std::vector<std::string> out;

@@ -1,5 +1,6 @@
 // Lists of valid names for messages about a wrong one: the names nearest to
-// the wrong one (fewest letters to change, capitals ignored) first.
+// the wrong one first: those it begins or that begin it, then by the fewest
+// letters to change (capitals ignored).
 #pragma once
 
 #include <string>

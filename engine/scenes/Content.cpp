@@ -1179,6 +1179,7 @@ std::shared_ptr<SceneDocument> ContentLibrary::ReadSceneFile(const fs::path& fil
   reader.UseTemplateNames(doc->templates);
   if (checkFields) Applier(reader, *doc, false).ApplyAll();
   reader.SumTemplateFaults();
+  DropFollowOns(report, before);
   if (report.errors.size() != before) return nullptr;
   return doc;
 }

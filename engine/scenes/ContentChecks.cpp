@@ -1,6 +1,7 @@
 // Names of scenes, pictures and sounds checked against what exists (see ContentChecks.h).
 #include "engine/scenes/ContentChecks.h"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -15,6 +16,21 @@
 namespace hearth {
 
 namespace fs = std::filesystem;
+
+void DropFollowOns(ContentReport& report, size_t from) {
+  auto& errors = report.errors;
+  if (from >= errors.size()) return;
+  const bool broken = std::any_of(errors.begin() + static_cast<std::ptrdiff_t>(from), errors.end(),
+                                  [](const ContentProblem& p) {
+                                    return p.message.starts_with("not valid YAML");
+                                  });
+  if (!broken) return;
+  errors.erase(std::remove_if(errors.begin() + static_cast<std::ptrdiff_t>(from), errors.end(),
+                              [](const ContentProblem& p) {
+                                return p.message.find("' names no object") != std::string::npos;
+                              }),
+               errors.end());
+}
 
 std::string SceneNameFault(std::string_view name, const BuildList& list) {
   std::vector<std::string> names;

@@ -14,6 +14,11 @@ struct BuildList;
 struct ContentReport;
 struct SceneDocument;
 
+// A file that is not valid YAML holds none of its objects: the paths that
+// name them elsewhere follow from that one fault. Drops those of the errors
+// reported since `from` when one of them is a YAML syntax error.
+void DropFollowOns(ContentReport& report, size_t from);
+
 // "no scene named 'X' in the scene list (scenes, nearest first: ...)".
 std::string SceneNameFault(std::string_view name, const BuildList& list);
 

@@ -222,5 +222,18 @@ TEST(NearestNames, AWrongNameListsTheValidOnesNearestFirst) {
   EXPECT_EQ(NearestList("a", {"a", "b", "c", "d"}, 2), "a, b and 2 more");
 }
 
+TEST(CheckContent, ASyntaxErrorIsReportedWithoutTheFaultsThatFollowFromIt) {
+  std::ostringstream out;
+  EXPECT_EQ(CheckContent(fs::path(HEARTH_FIXTURES) / "yaml_typo", out), RunExit_BadInput);
+  std::vector<std::string> lines;
+  for (const std::string& line : LinesOf(out.str()))
+    if (!line.starts_with("note: ")) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 2u) << out.str();
+  EXPECT_NE(lines[0].find("scenes/lamp.yaml:3:61: not valid YAML: while parsing a flow mapping"),
+            std::string::npos)
+      << lines[0];
+  EXPECT_EQ(lines[1], "content has 1 error(s)");
+}
+
 }  // namespace
 }  // namespace hearth
