@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <set>
 
 #include "app/ChainPictures.h"
 #include "engine/assets/AssetFolders.h"
+#include "engine/assets/AssetManifest.h"
 #include "engine/input/InputScript.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/Engine.h"
@@ -249,7 +251,7 @@ void ReportLoadErrors(Engine& engine, const SceneDocument& document, ContentRepo
 }  // namespace
 
 int CheckContent(const fs::path& content, std::ostream& out, const fs::path& graphDir,
-                 const fs::path& assetsDir) {
+                 const fs::path& assetsDir, const fs::path& manifest) {
   RegisterAllTypes();
   ContentLibrary library(content);
   ContentReport report;
@@ -269,6 +271,13 @@ int CheckContent(const fs::path& content, std::ostream& out, const fs::path& gra
   int carObjectives = 0;
   std::vector<LevelGraph> graphs;
   const AssetFolders folders({library.GetRoot(), assetsDir});
+  std::set<std::string> built;
+  if (!manifest.empty()) {
+    AssetManifest m;
+    std::vector<std::string> errors;
+    if (LoadAssetManifest(manifest, m, errors))
+      for (const AssetEntry& e : m.entries) built.insert(e.name);
+  }
   if (!report.HasErrors())
     for (const auto& [name, document] : documents) {
       if (!document) continue;
@@ -283,7 +292,7 @@ int CheckContent(const fs::path& content, std::ostream& out, const fs::path& gra
       if (!engine.LoadSceneNow(name)) continue;
       ReportLoadErrors(engine, *document, report);
       if (!assetsDir.empty())
-        CheckNamedAssets(engine.GetActiveScene(), *document, folders, report);
+        CheckNamedAssets(engine.GetActiveScene(), *document, folders, built, report);
       if (!levels) continue;
       std::vector<LevelGraph> chains;
       CheckLevelChains(engine, *document, report, carObjectives, &chains);

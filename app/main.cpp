@@ -253,7 +253,8 @@ int main(int argc, char** argv) {
     return hearth::RunExit_BadInput;
   }
 
-  if (*check) return hearth::CheckContent(checkContent, std::cout, checkGraph, assets);
+  if (*check)
+    return hearth::CheckContent(checkContent, std::cout, checkGraph, assets, HEARTH_ASSET_MANIFEST);
 
   if (*pictures) {
 #ifdef HEARTH_HAS_DESKTOP

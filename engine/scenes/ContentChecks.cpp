@@ -43,8 +43,12 @@ namespace {
 
 // The names of one kind of asset found in the folders (file names without
 // their extension).
-std::vector<std::string> NamesIn(const AssetFolders& folders, const char* kind) {
+std::vector<std::string> NamesIn(const AssetFolders& folders, const std::set<std::string>& built,
+                                 const char* kind) {
   std::set<std::string> names;
+  const std::string folder = std::string(kind) + "/";
+  for (const std::string& b : built)
+    if (b.starts_with(folder)) names.insert(fs::path(b).stem().string());
   for (const fs::path& root : folders.GetRoots()) {
     std::error_code ec;
     for (const auto& f : fs::directory_iterator(root / kind, ec))
@@ -88,10 +92,11 @@ void Collect(const FieldType& type, void* addr, const std::string& field,
 }  // namespace
 
 void CheckNamedAssets(const Scene& scene, const SceneDocument& document,
-                      const AssetFolders& folders, ContentReport& report) {
+                      const AssetFolders& folders, const std::set<std::string>& built,
+                      ContentReport& report) {
   const ContentLocator where(document);
-  const std::vector<std::string> pictures = NamesIn(folders, "pictures");
-  const std::vector<std::string> sounds = NamesIn(folders, "sounds");
+  const std::vector<std::string> pictures = NamesIn(folders, built, "pictures");
+  const std::vector<std::string> sounds = NamesIn(folders, built, "sounds");
   std::set<std::string> said;  // each wrong name once an object and field
   scene.ForEachObject([&](GameObject& object) {
     for (const auto& component : object.GetComponentList()) {
@@ -102,9 +107,8 @@ void CheckNamedAssets(const Scene& scene, const SceneDocument& document,
         Collect(*f.type, type->FieldAddress(*component, f), f.name, named);
       for (const Named& n : named) {
         const bool picture = std::string_view(n.kind) == "pictures";
-        const fs::path found =
-            picture ? folders.Find(n.kind, n.name, {".png", ".jpg"}) : folders.Find(n.kind, n.name, {".wav"});
-        if (!found.empty()) continue;
+        const std::vector<std::string>& known = picture ? pictures : sounds;
+        if (std::find(known.begin(), known.end(), n.name) != known.end()) continue;
         const std::string path = object.GetPath();
         if (!said.insert(path + "|" + type->name + "|" + n.field).second) continue;
         const ContentLocator::Place at = where.Find(path, type->name, n.field);

@@ -3,6 +3,7 @@
 // reported with the names that do, nearest first.
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -24,8 +25,10 @@ std::string SceneNameFault(std::string_view name, const BuildList& list);
 
 // Every picture and sound named by a field of the scene's components (lists
 // and nested records included, a material's picture too) must be found in
-// `folders`; each one missing is an error where `document` writes it.
+// `folders` or be one the build makes (`built`: "pictures/car.png", the asset
+// manifest's names); each one missing is an error where `document` writes it.
 void CheckNamedAssets(const Scene& scene, const SceneDocument& document,
-                      const AssetFolders& folders, ContentReport& report);
+                      const AssetFolders& folders, const std::set<std::string>& built,
+                      ContentReport& report);
 
 }  // namespace hearth
