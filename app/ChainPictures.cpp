@@ -85,7 +85,10 @@ std::string ChainDot(const LevelGraph& graph) {
     if (n.wins) label += "\n(ends the level)";
     dot << "  n" << i << " [label=" << Quoted(label);
     if (n.kind == "start") dot << ", shape=oval, fillcolor=\"#dde8f5\"";
-    else if (n.kind == "talk") dot << ", shape=note, fillcolor=\"#fbf5dc\"";
+    else if (n.kind == "talk" && !n.path.starts_with("/"))  // a talk, not its zone
+      dot << ", shape=note, fillcolor=\"#fbf5dc\"";
+    else if (n.kind == "talk")
+      dot << ", fillcolor=\"#fbf5dc\"";
     else if (n.kind == "finish" || n.wins) dot << ", fillcolor=\"#dcf0dc\"";
     if (n.wins) dot << ", peripheries=2";
     if (!n.reached) dot << ", color=red, fontcolor=red, fillcolor=\"#fde4e4\"";

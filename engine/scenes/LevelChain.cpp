@@ -283,6 +283,9 @@ class Follower final : public LevelChain {
       AddEdge(item.from, node, item.via);
     }
     s_.nodeOf[item.object] = node;
+    // Its parts that are on with it come on at once, before what its links
+    // switch on later: they go ahead of those in the queue.
+    const size_t partsAt = s_.queue.size();
     for (const auto& owned : item.object->GetComponentList()) {
       Component& c = *owned;
       const TypeInfo* type = c.GetType();
@@ -307,8 +310,9 @@ class Follower final : public LevelChain {
     const std::string via = item.object == s_.zone ? "on from the level's start"
                             : objective            ? "a part of it"
                                                    : item.via;
+    auto at = s_.queue.begin() + static_cast<std::ptrdiff_t>(std::min(partsAt, s_.queue.size()));
     for (const GameObject* child : item.object->GetChildren())
-      if (child->IsActiveSelf()) s_.queue.push_back({child, car, false, via, node, item.object});
+      if (child->IsActiveSelf()) at = s_.queue.insert(at, {child, car, false, via, node, item.object}) + 1;
     current_ = {};
   }
 
