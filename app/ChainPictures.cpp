@@ -38,8 +38,7 @@ std::string Shortened(const std::string& line, size_t longest = 48) {
 }
 
 // Runs `dot` on `in` into `out` as `format`; false when it cannot run or fails.
-bool RunDot(const std::string& format, const fs::path& in, const fs::path& out,
-            std::string& why) {
+bool RunDot(const std::string& format, const fs::path& in, const fs::path& out, std::string& why) {
   std::string typeArg = "-T" + format, outArg = "-o" + out.string(), inArg = in.string();
   char dot[] = "dot";
   char* argv[] = {dot, typeArg.data(), outArg.data(), inArg.data(), nullptr};
@@ -73,7 +72,8 @@ std::string ChainDot(const LevelGraph& graph) {
   };
   std::ostringstream dot;
   dot << "digraph level" << graph.level << " {\n"
-      << "  graph [label=" << Quoted("Level " + std::to_string(graph.level) + " (" + graph.zone + ")")
+      << "  graph [label="
+      << Quoted("Level " + std::to_string(graph.level) + " (" + graph.zone + ")")
       << ", labelloc=t, fontname=\"DejaVu Sans\", fontsize=16, rankdir=TB, nodesep=0.3];\n"
       << "  node [fontname=\"DejaVu Sans\", fontsize=11, shape=box, style=\"rounded,filled\", "
          "fillcolor=\"#f2f2f2\", color=\"#555555\"];\n"
@@ -84,12 +84,14 @@ std::string ChainDot(const LevelGraph& graph) {
     if (!n.label.empty()) label += "\n\u201c" + Shortened(n.label) + "\u201d";
     if (n.wins) label += "\n(ends the level)";
     dot << "  n" << i << " [label=" << Quoted(label);
-    if (n.kind == "start") dot << ", shape=oval, fillcolor=\"#dde8f5\"";
+    if (n.kind == "start")
+      dot << ", shape=oval, fillcolor=\"#dde8f5\"";
     else if (n.kind == "talk" && !n.path.starts_with("/"))  // a talk, not its zone
       dot << ", shape=note, fillcolor=\"#fbf5dc\"";
     else if (n.kind == "talk")
       dot << ", fillcolor=\"#fbf5dc\"";
-    else if (n.kind == "finish" || n.wins) dot << ", fillcolor=\"#dcf0dc\"";
+    else if (n.kind == "finish" || n.wins)
+      dot << ", fillcolor=\"#dcf0dc\"";
     if (n.wins) dot << ", peripheries=2";
     if (!n.reached) dot << ", color=red, fontcolor=red, fillcolor=\"#fde4e4\"";
     dot << "];\n";

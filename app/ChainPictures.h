@@ -17,8 +17,8 @@ namespace hearth {
 std::string ChainDot(const LevelGraph& graph);
 
 // Writes levelN.dot, .svg and .png for each graph into `dir` (made if
-// missing; SCENE-levelN when the graphs come from more than one scene). False, with the reason on `err`, when the folder cannot be written
-// or `dot` is missing or fails.
+// missing; SCENE-levelN when the graphs come from more than one scene). False, with the reason on
+// `err`, when the folder cannot be written or `dot` is missing or fails.
 bool WriteChainPictures(const std::vector<LevelGraph>& graphs, const std::filesystem::path& dir,
                         std::ostream& err);
 

@@ -8,11 +8,11 @@
 #include <set>
 
 #include "app/ChainPictures.h"
+#include "engine/EngineTypes.h"
 #include "engine/assets/AssetFolders.h"
 #include "engine/assets/AssetManifest.h"
-#include "engine/input/InputScript.h"
-#include "engine/EngineTypes.h"
 #include "engine/core/Engine.h"
+#include "engine/input/InputScript.h"
 #include "engine/scenes/Content.h"
 #include "engine/scenes/ContentChecks.h"
 #include "engine/scenes/LevelChain.h"
@@ -215,13 +215,16 @@ std::string TraceMessage(const std::string& line) {
       continue;
     }
     const char e = line[++i];
-    if (e == 'n') out += '\n';
-    else if (e == 't') out += '\t';
+    if (e == 'n')
+      out += '\n';
+    else if (e == 't')
+      out += '\t';
     else if (e == 'u' && i + 4 < line.size()) {
       const unsigned code = static_cast<unsigned>(std::stoul(line.substr(i + 1, 4), nullptr, 16));
       out += code < 0x80 ? static_cast<char>(code) : '?';
       i += 4;
-    } else out += e;
+    } else
+      out += e;
   }
   return out;
 }

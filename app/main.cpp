@@ -129,7 +129,9 @@ std::string MissingValue(const CLI::App& app, int argc, char** argv) {
   auto takesValue = [&](std::string_view arg) -> const CLI::Option* {
     for (const CLI::App* a : apps)
       for (const CLI::Option* o : a->get_options())
-        if (o->get_type_size_min() > 0 && o->get_expected_min() > 0 && o->check_lname(std::string(arg.substr(2)))) return o;
+        if (o->get_type_size_min() > 0 && o->get_expected_min() > 0 &&
+            o->check_lname(std::string(arg.substr(2))))
+          return o;
     return nullptr;
   };
   for (int i = 1; i < argc; ++i) {

@@ -1,6 +1,5 @@
 #include "engine/core/TraceWatch.h"
 
-
 #include <cmath>
 #include <cstdio>
 #include <glm/vec2.hpp>

@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "engine/core/Engine.h"
-#include "engine/scenes/ContentChecks.h"
 #include "engine/core/Registry.h"
+#include "engine/scenes/ContentChecks.h"
 #include "engine/scenes/Yaml.h"
 #include "engine/ui/Widgets.h"
 
@@ -1157,8 +1157,7 @@ std::shared_ptr<SceneDocument> ContentLibrary::ReadScene(std::string_view name,
                                                          ContentReport& report, bool checkFields) {
   const std::string* file = hasBuildList_ ? buildList_.FileOf(name) : nullptr;
   if (!file) {
-    report.Error((root_ / "build.yaml").string(), 0, 0,
-                 SceneNameFault(name, buildList_));
+    report.Error((root_ / "build.yaml").string(), 0, 0, SceneNameFault(name, buildList_));
     return nullptr;
   }
   auto doc = ReadSceneFile(root_ / *file, report, checkFields);

@@ -20,10 +20,9 @@ namespace fs = std::filesystem;
 void DropFollowOns(ContentReport& report, size_t from) {
   auto& errors = report.errors;
   if (from >= errors.size()) return;
-  const bool broken = std::any_of(errors.begin() + static_cast<std::ptrdiff_t>(from), errors.end(),
-                                  [](const ContentProblem& p) {
-                                    return p.message.starts_with("not valid YAML");
-                                  });
+  const bool broken =
+      std::any_of(errors.begin() + static_cast<std::ptrdiff_t>(from), errors.end(),
+                  [](const ContentProblem& p) { return p.message.starts_with("not valid YAML"); });
   if (!broken) return;
   errors.erase(std::remove_if(errors.begin() + static_cast<std::ptrdiff_t>(from), errors.end(),
                               [](const ContentProblem& p) {
@@ -35,8 +34,8 @@ void DropFollowOns(ContentReport& report, size_t from) {
 std::string SceneNameFault(std::string_view name, const BuildList& list) {
   std::vector<std::string> names;
   for (const auto& [scene, file] : list.scenes) names.push_back(scene);
-  return "no scene named '" + std::string(name) + "' in the scene list (scenes, nearest first: " +
-         NearestList(name, std::move(names)) + ")";
+  return "no scene named '" + std::string(name) +
+         "' in the scene list (scenes, nearest first: " + NearestList(name, std::move(names)) + ")";
 }
 
 namespace {
@@ -63,14 +62,15 @@ struct Named {
   std::string field;  // "Lvl_Num[5].talk[0].chatNum[1].img"
 };
 
-void Collect(const FieldType& type, void* addr, const std::string& field,
-             std::vector<Named>& out) {
+void Collect(const FieldType& type, void* addr, const std::string& field, std::vector<Named>& out) {
   switch (type.kind) {
     case FieldKind::FieldKind_Picture:
-      if (auto* p = static_cast<Picture*>(addr); p->IsSet()) out.push_back({"pictures", p->name, field});
+      if (auto* p = static_cast<Picture*>(addr); p->IsSet())
+        out.push_back({"pictures", p->name, field});
       return;
     case FieldKind::FieldKind_Sound:
-      if (auto* s = static_cast<SoundClip*>(addr); s->IsSet()) out.push_back({"sounds", s->name, field});
+      if (auto* s = static_cast<SoundClip*>(addr); s->IsSet())
+        out.push_back({"sounds", s->name, field});
       return;
     case FieldKind::FieldKind_Material:
       if (auto* m = static_cast<Material*>(addr); m->picture.IsSet())
@@ -114,10 +114,9 @@ void CheckNamedAssets(const Scene& scene, const SceneDocument& document,
         const ContentLocator::Place at = where.Find(path, type->name, n.field);
         report.Error(at.file, at.line, at.column,
                      path + ": " + type->name + "." + n.field + " names the " +
-                         (picture ? "picture" : "sound") + " '" + n.name +
-                         "', which is not in " + folders.Describe(n.kind) + " (" + n.kind +
-                         ", nearest first: " + NearestList(n.name, picture ? pictures : sounds, 8) +
-                         ")");
+                         (picture ? "picture" : "sound") + " '" + n.name + "', which is not in " +
+                         folders.Describe(n.kind) + " (" + n.kind + ", nearest first: " +
+                         NearestList(n.name, picture ? pictures : sounds, 8) + ")");
       }
     }
   });

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
-#include <map>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -147,11 +147,12 @@ class Follower final : public LevelChain {
 
   void Reach(const GameObject* object, std::string_view via, ChainMode mode) override {
     if (!object) return;
-    if (current_.object && (current_.type || current_.talk)) s_.onBy[object].insert(current_.object);
+    if (current_.object && (current_.type || current_.talk))
+      s_.onBy[object].insert(current_.object);
     if (current_.type || current_.talk) CheckLink(*object, via);
     bool car = mode == ChainMode::ChainMode_Car || current_.car || current_.drives;
-    Item item{object, car, mode == ChainMode::ChainMode_Car, std::string(via), current_.node,
-              current_.object};
+    Item item{object,           car,           mode == ChainMode::ChainMode_Car,
+              std::string(via), current_.node, current_.object};
     if (item.afterGetIn && !s_.gotIn)
       s_.pending.push_back(std::move(item));
     else
@@ -220,7 +221,7 @@ class Follower final : public LevelChain {
     bool noWalk = false;
     int node = -1;
     const TalkEntry* talk = nullptr;  // the talk whose end reaches
-    std::string linkField;                   // the field being followed (for messages)
+    std::string linkField;            // the field being followed (for messages)
   };
   struct Objective {
     const GameObject* object;
@@ -241,7 +242,7 @@ class Follower final : public LevelChain {
     size_t next = 0;  // the talk the next start opens
   };
   struct Off {
-    const GameObject* step;    // switches `object` off when done
+    const GameObject* step;  // switches `object` off when done
     const GameObject* object;
     std::string type, field;
   };
@@ -312,7 +313,8 @@ class Follower final : public LevelChain {
                                                    : item.via;
     auto at = s_.queue.begin() + static_cast<std::ptrdiff_t>(std::min(partsAt, s_.queue.size()));
     for (const GameObject* child : item.object->GetChildren())
-      if (child->IsActiveSelf()) at = s_.queue.insert(at, {child, car, false, via, node, item.object}) + 1;
+      if (child->IsActiveSelf())
+        at = s_.queue.insert(at, {child, car, false, via, node, item.object}) + 1;
     current_ = {};
   }
 
@@ -359,8 +361,8 @@ class Follower final : public LevelChain {
       if (again || itself || IsPassedFrom(*o.object, *o.step) || !said.insert(o.object).second)
         continue;
       Error(where_.Find(o.step->GetPath(), o.type, o.field),
-            LevelName() + ": " + o.step->GetPath() + ": " + o.type + "." + o.field +
-                " switches " + o.object->GetPath() +
+            LevelName() + ": " + o.step->GetPath() + ": " + o.type + "." + o.field + " switches " +
+                o.object->GetPath() +
                 " off, and no other step switches it on again: what lies past it is never reached");
     }
   }
@@ -400,8 +402,7 @@ class Follower final : public LevelChain {
     talkHolder_ = &h;
     talkHolderType_ = holderType;
     if (t.wins) Wins("closing the talk " + holderType + "." + t.field);
-    for (const GameObject* o : t.afterTalk)
-      Reach(o, "its end", ChainMode::ChainMode_Same);
+    for (const GameObject* o : t.afterTalk) Reach(o, "its end", ChainMode::ChainMode_Same);
     current_ = saved;
     talkHolder_ = nullptr;
   }
@@ -445,8 +446,7 @@ class Follower final : public LevelChain {
       fault = current_.talk ? "names the zone that starts it, " + self->GetPath() +
                                   ": the zone starts the level's next talk again"
                             : "names its own object: what it switches on is already there";
-    } else if (!current_.linkField.empty() && IsUnder(&target, self) &&
-               IsOnWith(target, *self)) {
+    } else if (!current_.linkField.empty() && IsUnder(&target, self) && IsOnWith(target, *self)) {
       fault = "names " + target.GetPath() + ", a part of " + self->GetPath() +
               " that is already on with it";
     } else if (IsPassed(target)) {
@@ -512,13 +512,14 @@ class Follower final : public LevelChain {
     std::string fault;
     for (const LevelZone& other : zones_) {
       if (IsUnder(other.zone, target)) {
-        fault = other.zone == target ? "names the level zone " + target->GetPath()
-                                     : "names " + target->GetPath() + ", which holds the level zones";
+        fault = other.zone == target
+                    ? "names the level zone " + target->GetPath()
+                    : "names " + target->GetPath() + ", which holds the level zones";
         break;
       }
       if (other.level != z.level && other.zone != z.zone && IsUnder(target, other.zone)) {
-        fault = "names " + target->GetPath() + ", an object of level " +
-                std::to_string(other.level);
+        fault =
+            "names " + target->GetPath() + ", an object of level " + std::to_string(other.level);
         break;
       }
     }
@@ -568,9 +569,9 @@ class Follower final : public LevelChain {
                    const std::string& field, const GameObject* target) {
     const std::string path = c.GetGameObject().GetPath();
     if (!target) {
-      Error(where_.Find(path, type.name, f.name),
-            path + ": " + type.name + "." + field + " is not assigned, and play uses it once " +
-                type.name + " runs");
+      Error(where_.Find(path, type.name, f.name), path + ": " + type.name + "." + field +
+                                                      " is not assigned, and play uses it once " +
+                                                      type.name + " runs");
       return;
     }
     // Each of the comma-separated types it must carry.
@@ -760,9 +761,8 @@ class Follower final : public LevelChain {
     if (names.empty()) return;
     Warning(where_.Find(names.front()),
             LevelName() + ": the level is finished before " + NameList(names) +
-                (names.size() == 1 ? " is" : " are") +
-                " reached: the chain comes to " + (names.size() == 1 ? "it" : "them") +
-                " only past a step that ends it");
+                (names.size() == 1 ? " is" : " are") + " reached: the chain comes to " +
+                (names.size() == 1 ? "it" : "them") + " only past a step that ends it");
   }
 
   // Where the walk to an objective ends, as the zone's centre and how far from it still enters.

@@ -119,7 +119,8 @@ class LevelChain {
 // One level's chain as a graph: its start, the steps it reaches (and those
 // placed that it does not), and the links between them.
 struct ChainNode {
-  std::string path;   // the object; for a talk, the field that holds it ("ChatBox.Lvl_Num[5].talk[0]")
+  std::string
+      path;  // the object; for a talk, the field that holds it ("ChatBox.Lvl_Num[5].talk[0]")
   std::string kind;   // start, walk, drive, talk, task, catch, pitch, garage, finish
   std::string label;  // a talk's first line
   bool reached = false;
@@ -133,7 +134,7 @@ struct ChainEdge {
 struct LevelGraph {
   std::string scene;  // the scene it is in (set by the caller)
   int level = 0;
-  std::string zone;  // the level's zone
+  std::string zone;              // the level's zone
   std::vector<ChainNode> nodes;  // nodes[0] is the start
   std::vector<ChainEdge> edges;
 };

@@ -64,7 +64,8 @@ void KitchenTask::Register(TypeBuilder<KitchenTask>& t) {
         chain.Fault("waitTime",
                     "KitchenTask.waitTime is " + wait.str() +
                         " s: the task switches itself off (DisableObject) before the talk zone "
-                        "it holds, " + talk->GetPath() +
+                        "it holds, " +
+                        talk->GetPath() +
                         ", can be entered, at the earliest one physics step (0.02 s) later");
       })
       .OnReached([](KitchenTask& c, LevelChain& chain) {

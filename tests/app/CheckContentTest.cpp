@@ -136,10 +136,12 @@ struct Drawn {
 };
 
 std::string Unescaped(std::string text) {
-  const std::pair<const char*, const char*> entities[] = {
-      {"&#45;", "-"}, {"&gt;", ">"}, {"&lt;", "<"}, {"&#39;", "'"}, {"&quot;", "\""}, {"&amp;", "&"}};
+  const std::pair<const char*, const char*> entities[] = {{"&#45;", "-"},   {"&gt;", ">"},
+                                                          {"&lt;", "<"},    {"&#39;", "'"},
+                                                          {"&quot;", "\""}, {"&amp;", "&"}};
   for (const auto& [from, to] : entities)
-    for (size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, strlen(from), to);
+    for (size_t at; (at = text.find(from)) != std::string::npos;)
+      text.replace(at, strlen(from), to);
   return text;
 }
 
@@ -211,8 +213,11 @@ TEST(NearestNames, AWrongNameListsTheValidOnesNearestFirst) {
     const char* listed;
   };
   const Case cases[] = {
-      {"Sandboxx", {"MainMenu", "Gameplay", "Sandbox", "Credits"}, "Sandbox, MainMenu, Gameplay, Credits"},
-      {"portrait_dadd", {"portrait_mum", "portrait_dad", "portrait_daughter"},
+      {"Sandboxx",
+       {"MainMenu", "Gameplay", "Sandbox", "Credits"},
+       "Sandbox, MainMenu, Gameplay, Credits"},
+      {"portrait_dadd",
+       {"portrait_mum", "portrait_dad", "portrait_daughter"},
        "portrait_dad, portrait_mum, portrait_daughter"},
       // Capitals count for nothing; equally near names keep their order.
       {"gameplay", {"Credits", "Gameplay", "Loading"}, "Gameplay, Credits, Loading"},
