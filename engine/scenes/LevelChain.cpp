@@ -74,7 +74,6 @@ class Follower final : public LevelChain {
       : engine_(engine), where_(where), report_(report) {}
 
   int carObjectives = 0;
-  std::vector<LevelGraph>* graphs = nullptr;
   using LevelChain::Reach;
 
   // Every level's zone, before any level is followed: links into another
@@ -111,10 +110,10 @@ class Follower final : public LevelChain {
     graph_ = nullptr;
   }
 
-  // What every component on an object that is on at load needs, and each
-  // type's own checks; the per-level lists of the scene.
-  // A scene's per-level lists are as long as the longest of them (at most
-  // the root's level count): a test scene may hold fewer levels than the game.
+  // What every component on an object that is on at load needs, each type's
+  // own checks, the per-level lists of the scene, and the links out of each
+  // level. The per-level lists must be as long as the longest of them (at
+  // most the root's level count): a test scene may hold fewer levels than the game.
   void CheckScene(int levels) {
     size_t longest = 0;
     engine_.GetActiveScene().ForEachObject([&](GameObject& o) {
@@ -149,7 +148,10 @@ class Follower final : public LevelChain {
     if (!object) return;
     if (current_.object && (current_.type || current_.talk))
       s_.onBy[object].insert(current_.object);
-    if (current_.type || current_.talk) CheckLink(*object, via);
+    if (current_.type || current_.talk) {
+      current_.via = std::string(via);
+      CheckLink(*object, via);
+    }
     bool car = mode == ChainMode::ChainMode_Car || current_.car || current_.drives;
     Item item{object,           car,           mode == ChainMode::ChainMode_Car,
               std::string(via), current_.node, current_.object};
@@ -222,6 +224,7 @@ class Follower final : public LevelChain {
     int node = -1;
     const TalkEntry* talk = nullptr;  // the talk whose end reaches
     std::string linkField;            // the field being followed (for messages)
+    std::string via;                  // the link being checked, as its hook names it
   };
   struct Objective {
     const GameObject* object;
@@ -429,8 +432,12 @@ class Follower final : public LevelChain {
       return where_.Find(talkHolder_->component->GetGameObject().GetPath(), talkHolderType_,
                          current_.talk->field);
     if (!current_.object) return {};
-    return where_.Find(current_.object->GetPath(), current_.type ? current_.type->name : "",
-                       current_.linkField);
+    const std::string type = current_.type ? current_.type->name : "";
+    // A hook's link names its field in `via` ("Checkpoint.nextCheckpoint").
+    std::string field = current_.linkField;
+    if (field.empty() && !type.empty() && current_.via.starts_with(type + "."))
+      field = current_.via.substr(type.size() + 1);
+    return where_.Find(current_.object->GetPath(), type, field);
   }
   std::string LinkName(std::string_view via) const {
     if (current_.talk) return "the end of the talk " + talkHolderType_ + "." + current_.talk->field;

@@ -63,7 +63,7 @@ TEST(CheckLevelChains, EachFaultIsReportedOnceWhereItIsWritten) {
       {"talk_in_wrong_zone", "23:13", "Shop is placed in level 0 but no chain reaches it"},
       {"link_to_itself", "14:31",
        "/Levels/Level0/Kitchen: KitchenTask.EnableObjects names its own object"},
-      {"loop_back", "20:17",
+      {"loop_back", "20:30",
        "/Levels/Level0/ToSofa: Checkpoint.nextCheckpoint names /Levels/Level0/Kitchen, which the "
        "chain has already passed on the way here: a loop back up the chain"},
       {"zone_link", "14:31",
