@@ -196,8 +196,9 @@ TEST(CheckLevelChains, PicturesOfTheChainsHoldTheirStepsAndLinks) {
   // no link leads to it.
   const std::map<std::string, Drawn> skipped = ReadSvg(dir / "talk_in_wrong_zone-level0.svg");
   std::string shop;
-  for (const auto& [name, d] : skipped)
+  for (const auto& [name, d] : skipped) {
     if (d.texts == "task|Shop|") shop = name;
+  }
   ASSERT_FALSE(shop.empty());
   EXPECT_TRUE(skipped.at(shop).red);
   for (const auto& [name, d] : skipped) {
