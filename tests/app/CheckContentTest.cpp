@@ -203,7 +203,9 @@ TEST(CheckLevelChains, PicturesOfTheChainsHoldTheirStepsAndLinks) {
   EXPECT_TRUE(skipped.at(shop).red);
   for (const auto& [name, d] : skipped) {
     EXPECT_FALSE(name.ends_with("->" + shop)) << name;
-    if (name != shop) EXPECT_FALSE(d.red) << name;
+    if (name != shop) {
+      EXPECT_FALSE(d.red) << name;
+    }
   }
 }
 
