@@ -97,7 +97,9 @@ std::string ChainDot(const LevelGraph& graph) {
     dot << "];\n";
   }
   for (const ChainEdge& e : graph.edges)
-    dot << "  n" << e.from << " -> n" << e.to << " [label=" << Quoted(e.via) << "];\n";
+    dot << "  n" << e.from << " -> n" << e.to << " [label=" << Quoted(e.via)
+        << (e.off ? ", style=dashed, color=\"#999999\", fontcolor=\"#777777\", arrowhead=tee" : "")
+        << "];\n";
   dot << "}\n";
   return dot.str();
 }

@@ -267,8 +267,11 @@ class Follower final : public LevelChain {
     graph_->nodes.push_back(std::move(node));
     return static_cast<int>(graph_->nodes.size()) - 1;
   }
-  void AddEdge(int from, int to, std::string via) {
-    if (graph_ && from >= 0 && to >= 0) graph_->edges.push_back({from, to, std::move(via)});
+  void AddEdge(int from, int to, std::string via, bool off = false) {
+    if (!graph_ || from < 0 || to < 0) return;
+    for (const ChainEdge& e : graph_->edges)
+      if (e.from == from && e.to == to && e.via == via && e.off == off) return;
+    graph_->edges.push_back({from, to, std::move(via), off});
   }
 
   static std::string KindOf(const TypeInfo& type, bool car) {
@@ -277,7 +280,13 @@ class Follower final : public LevelChain {
   }
 
   void Visit(const Item& item) {
-    if (!s_.visited.insert(item.object).second) return;
+    if (!s_.visited.insert(item.object).second) {
+      // Reached again (a join, or switched on once more): the link is drawn too.
+      auto known = s_.nodeOf.find(item.object);
+      if (known != s_.nodeOf.end() && known->second != item.from && ObjectiveType(*item.object))
+        AddEdge(item.from, known->second, item.via);
+      return;
+    }
     s_.parentOf[item.object] = item.parent;
     int node = item.from;
     const TypeInfo* objective = ObjectiveType(*item.object);
@@ -656,6 +665,12 @@ class Follower final : public LevelChain {
       Error(where_.Find(unreachedFirst_), LevelName() + ": " + unreached);
     CheckAfterFinish();
     CheckSwitchedOff();
+    // What the steps switch off, drawn beside the links that switch on.
+    for (const Off& o : s_.offs) {
+      auto from = s_.nodeOf.find(o.step), to = s_.nodeOf.find(o.object);
+      if (from != s_.nodeOf.end() && to != s_.nodeOf.end())
+        AddEdge(from->second, to->second, o.type + "." + o.field, true);
+    }
     CheckWalks();
     CheckDrives();
   }

@@ -130,6 +130,7 @@ struct ChainEdge {
   int from = 0;  // node indices
   int to = 0;
   std::string via;  // the field (or the step) that makes the link
+  bool off = false;  // the link switches `to` off rather than on
 };
 struct LevelGraph {
   std::string scene;  // the scene it is in (set by the caller)
