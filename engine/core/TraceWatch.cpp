@@ -146,7 +146,15 @@ void TraceWatches::Report(Engine& engine, Watch& w, int slot, const char* what, 
 void TraceWatches::WarnMissing(Engine& engine, Watch& w, const std::string& what) {
   if (w.warned || w.found) return;
   w.warned = true;
-  engine.LogWarning("watch " + w.watchText + ": " + what + " yet; it is followed once it is there");
+  std::string names;
+  if (!engine.Find(w.path)) {
+    // The scene's objects, nearest to the path first, for a misspelt one.
+    std::vector<std::string> paths;
+    engine.GetActiveScene().ForEachObject([&](GameObject& o) { paths.push_back(o.GetPath()); });
+    if (!paths.empty()) names = " (objects, nearest first: " + NearestList(w.path, paths, 6) + ")";
+  }
+  engine.LogWarning("watch " + w.watchText + ": " + what + " yet; it is followed once it is there" +
+                    names);
 }
 
 void TraceWatches::Check(Engine& engine, const char* step) {

@@ -87,7 +87,8 @@ TEST(TraceWatch, WarnsOnceAboutWhatIsNotThere) {
   for (const std::string& l : engine.Lines("warning")) warnings.push_back(l.substr(l.find("\"message\":")));
   EXPECT_EQ(warnings,
             (std::vector<std::string>{
-                R"("message":"watch /Nowhere: there is no object /Nowhere in scene 'Untitled' yet; it is followed once it is there"})",
+                // A missing object comes with the scene's objects, nearest first.
+                R"x("message":"watch /Nowhere: there is no object /Nowhere in scene 'Untitled' yet; it is followed once it is there (objects, nearest first: /Bar, /Lamp)"})x",
                 R"("message":"watch /Lamp:Image.fillAmount: /Lamp has no Image component yet; it is followed once it is there"})",
             }));
 }
