@@ -85,12 +85,13 @@ TEST(TraceWatch, WarnsOnceAboutWhatIsNotThere) {
   engine.Frames(3);
   std::vector<std::string> warnings;
   for (const std::string& l : engine.Lines("warning")) warnings.push_back(l.substr(l.find("\"message\":")));
-  EXPECT_EQ(warnings,
-            (std::vector<std::string>{
-                // A missing object comes with the scene's objects, nearest first.
-                R"x("message":"watch /Nowhere: there is no object /Nowhere in scene 'Untitled' yet; it is followed once it is there (objects, nearest first: /Bar, /Lamp)"})x",
-                R"("message":"watch /Lamp:Image.fillAmount: /Lamp has no Image component yet; it is followed once it is there"})",
-            }));
+  EXPECT_EQ(
+      warnings,
+      (std::vector<std::string>{
+          // A missing object comes with the scene's objects, nearest first.
+          R"x("message":"watch /Nowhere: there is no object /Nowhere in scene 'Untitled' yet; it is followed once it is there (objects, nearest first: /Bar, /Lamp)"})x",
+          R"("message":"watch /Lamp:Image.fillAmount: /Lamp has no Image component yet; it is followed once it is there"})",
+      }));
 }
 
 TEST(TraceWatch, RefusesWhatIsNoWatch) {
