@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "desktop/Shaders.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/render/Mesh.h"
 
 namespace hearth::desktop {

@@ -10,9 +10,9 @@
 #include <set>
 #include <sstream>
 
-#include "engine/core/Engine.h"
+#include "engine/core/World.h"
 #include "engine/core/Registry.h"
-#include "engine/scenes/Yaml.h"
+#include "engine/yaml/Yaml.h"
 #include "engine/ui/Widgets.h"
 
 namespace hearth {
@@ -1063,7 +1063,7 @@ class Applier {
 
 // [SECTION] Creating objects
 
-void CreateObjects(Engine& engine, Scene& scene, ObjNode& node, GameObject* parent) {
+void CreateObjects(World& engine, Scene& scene, ObjNode& node, GameObject* parent) {
   GameObject& o = engine.CreateObjectIn(scene, node.name, parent);
   node.created = &o;
   o.GetTransform().SetLocalPosition(node.position);
@@ -1076,7 +1076,7 @@ void CreateObjects(Engine& engine, Scene& scene, ObjNode& node, GameObject* pare
   if (!node.active) o.SetActive(false);
 }
 
-void CallOnLoaded(Engine& engine, ObjNode& node) {
+void CallOnLoaded(World& engine, ObjNode& node) {
   if (node.created)
     for (auto& c : node.created->GetComponentList()) {
       Component* raw = c.get();
@@ -1182,7 +1182,7 @@ std::shared_ptr<SceneDocument> ContentLibrary::ReadSceneFile(const fs::path& fil
   return doc;
 }
 
-bool ContentLibrary::Instantiate(Engine& engine, const SceneDocument& document, Scene& scene,
+bool ContentLibrary::Instantiate(World& engine, const SceneDocument& document, Scene& scene,
                                  ContentReport& report) {
   size_t before = report.errors.size();
   // `created` is scratch state of one instantiation; the document itself is not changed.

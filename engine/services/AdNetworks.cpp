@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Current.h"
+#include "engine/core/Trace.h"
+#include "engine/core/World.h"
 
 namespace hearth {
 
@@ -28,7 +30,7 @@ struct AdService::InterstitialState {
 };
 
 AdService& GetAdService() {
-  return Engine::Get().GetAds();
+  return CurrentInstance<AdService>::Get();
 }
 
 void AdService::Trace(const char* network, const std::string& call, const std::string& outcome) {

@@ -13,16 +13,6 @@ void RegisterEngineTypes();
 // Adds the physics, navigation and animation systems to `engine`.
 void InstallEngineSystems(Engine& engine);
 
-// Per subsystem (each defined in its own folder).
-void RegisterUiTypes();
-void RegisterAudioTypes();
-void RegisterPhysicsTypes();
-void RegisterAnimationTypes();
-void RegisterNavigationTypes();
-void RegisterRenderTypes();
-void RegisterServiceTypes();
-void InstallPhysicsSystem(Engine& engine);
-void InstallNavigationSystem(Engine& engine);
-void InstallAnimationSystem(Engine& engine);
+// Each floor declares its own Register...Types and Install...System.
 
 }  // namespace hearth
