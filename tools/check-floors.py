@@ -4,8 +4,10 @@
 Reads the floors (tools/floors.txt: one floor a line, from the ground up) and
 the #include lines of every source under the floors' folders, and prints
 `file:line: ...` for each include that reaches a floor above its own, a
-neighbour on the same floor, or a folder that is on no floor. Exits 1 when it
-printed any, 0 when the code keeps to its floors.
+neighbour on the same floor, or a folder that is on no floor. The floors as
+docs/architecture.md lists them (its ```floors block) must say the same as the
+floors file. Exits 1 when it printed any problem, 0 when the code keeps to its
+floors.
 
   check-floors.py [--root DIR] [--floors FILE] [--expect FILE:LINE ...]
 
@@ -37,6 +39,34 @@ def read_floors(path):
                 folders.append((folder, level))
             level += 1
     return folders, problems
+
+
+def floors_lines(path):
+    """The floors file's floors, one string a floor, folders as written."""
+    out = []
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.split("#", 1)[0].split()
+            if line:
+                out.append(" ".join(folder.strip("/") for folder in line))
+    return out
+
+
+def check_docs(docs, floors_file):
+    """Problems when the docs' ```floors block differs from the floors file."""
+    if not os.path.exists(docs):
+        return []
+    with open(docs, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    try:
+        start = lines.index("```floors") + 1
+        end = lines.index("```", start)
+    except ValueError:
+        return [f"{docs}:1: has no ```floors block listing the floors"]
+    listed = [" ".join(l.split()) for l in lines[start:end] if l.strip()]
+    if listed != floors_lines(floors_file):
+        return [f"{docs}:{start}: the floors listed here differ from {floors_file}"]
+    return []
 
 
 def unit_of(path, folders):
@@ -99,11 +129,14 @@ def main():
     folders, problems = read_floors(args.floors)
     if not problems:
         problems = check(args.root, folders)
+        docs = os.path.join(args.root, "docs", "architecture.md")
+        problems += [os.path.relpath(docs, args.root) + p[len(docs):]
+                     for p in check_docs(docs, args.floors)]
     for p in problems:
         print(p)
     if args.expect is None:
         if problems:
-            print(f"{len(problems)} include(s) against the floors in {args.floors}")
+            print(f"{len(problems)} problem(s) with the floors of {os.path.relpath(args.floors, args.root)}")
         return 1 if problems else 0
     found = {":".join(p.split(":", 2)[:2]) for p in problems}
     missing = sorted(set(args.expect) - found)

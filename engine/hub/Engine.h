@@ -2,6 +2,10 @@
 // reach (time, input, settings, scenes, log, links, sound, trace). One engine
 // runs at a time; scripts reach it through the static facades (Time, Input,
 // Settings, SceneManager, Debug, Application, Random) or Engine::Get().
+// The engine is the world of World.h: the object model below reaches it
+// through that interface, never through this header.
+//
+// May use: every floor of engine/ (the hub is the top one).
 //
 // Index
 // - [SECTION] Set-up

@@ -1,4 +1,7 @@
-// Registration of the engine's own component types and systems.
+// Registration of the engine's own component types and systems, floor by
+// floor (each floor declares its own Register...Types and Install...System).
+//
+// May use: every floor of engine/.
 #pragma once
 
 namespace hearth {
