@@ -8,10 +8,10 @@
 #include <set>
 
 #include "app/ChainPictures.h"
-#include "engine/EngineTypes.h"
 #include "engine/assets/AssetFolders.h"
 #include "engine/assets/AssetManifest.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
+#include "engine/hub/EngineTypes.h"
 #include "engine/input/InputScript.h"
 #include "engine/scenes/Content.h"
 #include "engine/scenes/ContentChecks.h"

@@ -8,7 +8,7 @@
 #include <set>
 #include <sstream>
 
-#include "engine/core/Engine.h"
+#include "engine/core/World.h"
 #include "engine/core/Registry.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/navigation/Roads.h"
@@ -41,7 +41,7 @@ std::string NameList(const std::vector<std::string>& names) {
 
 // A link's target as an object (a component reference names its object), or
 // nullptr when the field holds none.
-const GameObject* TargetOf(Engine& engine, const FieldType& t, const void* addr) {
+const GameObject* TargetOf(World& engine, const FieldType& t, const void* addr) {
   if (!t.readHandle) return nullptr;
   const Handle h = t.readHandle(addr);
   if (h.index == 0) return nullptr;
@@ -70,7 +70,7 @@ const TypeInfo* ObjectiveType(const GameObject& o) {
 // Follows one level at a time, as the hooks describe it.
 class Follower final : public LevelChain {
  public:
-  Follower(Engine& engine, const ContentLocator& where, ContentReport& report)
+  Follower(World& engine, const ContentLocator& where, ContentReport& report)
       : engine_(engine), where_(where), report_(report) {}
 
   int carObjectives = 0;
@@ -853,7 +853,7 @@ class Follower final : public LevelChain {
     }
   }
 
-  Engine& engine_;
+  World& engine_;
   const ContentLocator& where_;
   ContentReport& report_;
   // One level's state, started afresh for each level.
@@ -910,7 +910,7 @@ void LevelChain::OnThenOff(const std::vector<Ref<GameObject>>& on,
   }
 }
 
-int CheckLevelChains(Engine& engine, const SceneDocument& document, ContentReport& report,
+int CheckLevelChains(World& engine, const SceneDocument& document, ContentReport& report,
                      int& carObjectives, std::vector<LevelGraph>* graphs) {
   ContentLocator where(document);
   std::vector<Component*> roots;

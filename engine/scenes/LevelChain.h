@@ -38,7 +38,7 @@
 
 namespace hearth {
 
-class Engine;
+class World;
 class Component;
 class GameObject;
 struct ContentReport;
@@ -145,7 +145,7 @@ struct LevelGraph {
 // `report` as errors; objectives not checked on the navmesh are counted in
 // `carObjectives`; each level's graph goes to `graphs` when given. Returns
 // the number of levels followed.
-int CheckLevelChains(Engine& engine, const SceneDocument& document, ContentReport& report,
+int CheckLevelChains(World& engine, const SceneDocument& document, ContentReport& report,
                      int& carObjectives, std::vector<LevelGraph>* graphs = nullptr);
 
 }  // namespace hearth

@@ -3,9 +3,9 @@
 #include <sstream>
 
 #include "engine/animation/Animation.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "engine/hub/Engine.h"
 #include "engine/scenes/LevelChain.h"
 #include "scripts/dialogue/ChatBox.h"
 #include "scripts/level/GameManager.h"
