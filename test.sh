@@ -73,7 +73,7 @@ for pass in $passes; do
         --record-levels --runs 300 --seed 33 --jobs "$jobs" --timeout 120 --strict
       if ! echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, long) { return 0; }' |
           clang++ -x c++ -fsanitize=fuzzer - -o /dev/null 2>/dev/null; then
-        echo "no clang with libFuzzer: fuzz pass skipped"
+        echo "no clang with libFuzzer: the fuzz targets are skipped"
         continue
       fi
       cmake --preset fuzz >/dev/null
