@@ -131,6 +131,10 @@ class Engine {
   // answer is kept until an object is created, destroyed, moved, re-tagged or
   // (de)activated, so asking every frame costs a comparison.
   GameObject* FindFirstWithTag(std::string_view tag);
+  // Every object active in the hierarchy of `scene` that carries `tag`, in
+  // tree order (Scene::FindWithTag), kept the same way: for callers that ask
+  // every frame. The list is valid until the tree next changes.
+  const std::vector<GameObject*>& FindAllWithTag(const Scene& scene, std::string_view tag);
   // Changes whenever the answer of a tree search could change (see above).
   uint64_t GetTreeVersion() const { return treeVersion_; }
 
@@ -305,6 +309,13 @@ class Engine {
     Handle found;
   };
   std::vector<TagLookup> tagLookups_;
+  struct TagListLookup {
+    const Scene* scene;
+    std::string tag;
+    uint64_t version = 0;
+    std::vector<GameObject*> found;
+  };
+  std::vector<TagListLookup> tagListLookups_;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
 
