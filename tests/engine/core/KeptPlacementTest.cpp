@@ -161,7 +161,7 @@ TEST(KeptPlacement, AStillModelIsLeftUntilItMovesAndAWalkIsMeasured) {
   ExpectNear(m.last, {1, 0, 0.6f}, "measured again after a move");
 }
 
-TEST(KeptPlacement, DestroyedOrSwitchedOffChildrenLeaveNothingBehind) {
+TEST(KeptPlacement, ADestroyedChildLeavesNothingBehind) {
   World w;
   // The chair goes with the frame's end; its parent moves in the same frame.
   w.engine->Destroy(*w.chair);
@@ -173,18 +173,19 @@ TEST(KeptPlacement, DestroyedOrSwitchedOffChildrenLeaveNothingBehind) {
   RaycastHit hit;
   EXPECT_FALSE(Physics::Raycast({1, 5, 12}, {0, -1, 0}, hit, 10.0f));
   EXPECT_FALSE(Physics::Raycast({1, 5, 5}, {0, -1, 0}, hit, 10.0f));
+}
 
-  // A renderer switched off while it moves is measured again when switched on.
-  World v;
-  v.parent->GetTransform().SetPosition({0, 0, 5.02f});
-  v.engine.Frame();
-  v.renderer->SetEnabled(false);
-  v.parent->GetTransform().SetPosition({0, 0, 30});
-  v.engine.Frames(3);
-  EXPECT_FALSE(v.renderer->GetMotion().listed);
-  v.renderer->SetEnabled(true);
-  v.engine.Frame();
-  ExpectNear(v.renderer->GetMotion().last, {1, 0, 30}, "taken afresh on enable");
+TEST(KeptPlacement, ARendererSwitchedOffWhileItMovesIsMeasuredAfreshWhenSwitchedOn) {
+  World w;
+  w.parent->GetTransform().SetPosition({0, 0, 5.02f});
+  w.engine.Frame();
+  w.renderer->SetEnabled(false);
+  w.parent->GetTransform().SetPosition({0, 0, 30});
+  w.engine.Frames(3);
+  EXPECT_FALSE(w.renderer->GetMotion().listed);
+  w.renderer->SetEnabled(true);
+  w.engine.Frame();
+  ExpectNear(w.renderer->GetMotion().last, {1, 0, 30}, "taken afresh on enable");
 }
 
 }  // namespace
