@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/World.h"
 #include "engine/render/Render.h"
 
 namespace hearth {
@@ -17,7 +17,7 @@ void Cutaway::LateUpdate() {
   bool inside = false;
   if (Scene* scene = GetGameObject().GetScene()) {
     const Transform& self = GetTransform();
-    for (GameObject* o : Engine::Get().FindAllWithTag(*scene, tag)) {
+    for (GameObject* o : World::Get().FindAllWithTag(*scene, tag)) {
       const glm::vec3 p = self.InverseTransformPoint(o->GetTransform().GetPosition()) - center;
       if (std::abs(p.x) <= size.x / 2 && std::abs(p.y) <= size.y / 2 && std::abs(p.z) <= size.z / 2) {
         inside = true;

@@ -2,8 +2,8 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 
-#include "engine/EngineTypes.h"
-#include "engine/core/Engine.h"
+#include "engine/render/Render.h"
+#include "engine/core/World.h"
 #include "engine/render/Cutaway.h"
 #include "engine/render/Model.h"
 #include "engine/render/Render.h"
@@ -15,11 +15,11 @@ namespace hearth {
 // transforms change) and those whose speed is still settling.
 class ModelMotionSystem : public EngineSystem {
  public:
-  explicit ModelMotionSystem(Engine& engine)
+  explicit ModelMotionSystem(World& engine)
       : engine_(engine), listener_(Transform::AddMoveListener(&Heard, this)) {}
   ~ModelMotionSystem() override { Transform::RemoveMoveListener(listener_); }
   static ModelMotionSystem* Find() {
-    Engine* e = Engine::TryGet();
+    World* e = World::TryGet();
     return e ? e->GetSystem<ModelMotionSystem>() : nullptr;
   }
   void Track(MeshRenderer& r, bool on) {
@@ -62,13 +62,13 @@ class ModelMotionSystem : public EngineSystem {
     awake_.push_back(&r);
   }
 
-  Engine& engine_;
+  World& engine_;
   int listener_;
   std::vector<Handle> heard_;          // objects newly moved since the last measure
   std::vector<MeshRenderer*> awake_;  // measured each frame until they settle
 };
 
-void InstallRenderSystem(Engine& engine) {
+void InstallRenderSystem(World& engine) {
   if (!engine.GetSystem<ModelMotionSystem>())
     engine.AddSystem(std::make_unique<ModelMotionSystem>(engine));
 }
@@ -82,7 +82,7 @@ void Camera::Register(TypeBuilder<Camera>& t) {
 }
 
 Camera* FindViewCamera() {
-  Engine& engine = Engine::Get();
+  World& engine = World::Get();
   Camera* best = nullptr;
   auto consider = [&best](Scene& scene) {
     for (Camera* c : scene.FindComponents<Camera>())
@@ -171,11 +171,11 @@ void MeshRenderer::OnDisable() {
 
 void MeshRenderer::OnLoaded() {
   if (!model.empty() && !GetModel())
-    Engine::Get().ReportContentError("MeshRenderer on " + GetGameObject().GetPath() +
+    World::Get().ReportContentError("MeshRenderer on " + GetGameObject().GetPath() +
                                      ": unknown model '" + model + "'; drawn as its shape");
   if (shape != "box" && shape != "sphere" && shape != "capsule" && shape != "cylinder" &&
       shape != "plane")
-    Engine::Get().ReportContentError("MeshRenderer on " + GetGameObject().GetPath() +
+    World::Get().ReportContentError("MeshRenderer on " + GetGameObject().GetPath() +
                                      ": unknown shape '" + shape +
                                      "' (box, sphere, capsule, cylinder or plane); drawn as a box");
   GetShownMaterial();  // a bad materialIndex is reported at load, not first at the first draw
@@ -183,7 +183,7 @@ void MeshRenderer::OnLoaded() {
 
 Material* MeshRenderer::GetMaterial(int index) {
   if (index < 0 || index >= static_cast<int>(materials.size())) {
-    Engine::Get().ReportContentError("MeshRenderer on " + GetGameObject().GetPath() +
+    World::Get().ReportContentError("MeshRenderer on " + GetGameObject().GetPath() +
                                      " has no material " + std::to_string(index) + " (it has " +
                                      std::to_string(materials.size()) + ")");
     return nullptr;
@@ -201,7 +201,7 @@ const Material* MeshRenderer::GetShownMaterial() const {
     return &materials[static_cast<size_t>(materialIndex)];
   if (materialIndex != 0 && !reportedMaterialIndex_) {
     reportedMaterialIndex_ = true;
-    Engine::Get().ReportContentError("MeshRenderer on " + GetGameObject().GetPath() +
+    World::Get().ReportContentError("MeshRenderer on " + GetGameObject().GetPath() +
                                      ": materialIndex " + std::to_string(materialIndex) +
                                      " is not an entry of its " + std::to_string(count) +
                                      " materials; it wears entry 0");

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/services/Minimap.h"
