@@ -38,7 +38,7 @@ if [ "${1:-}" = "web" ]; then
     cd "$here"
     ./tools/install-deps.sh
     cmake --preset default >/dev/null
-    cmake --build build -j"$(nproc)" --target hearth_pictures
+    cmake --build build -j"$(nproc)" --target hearth_web_assets
     ./tools/web-deps.sh
     cmake --preset web >/dev/null
     cmake --build --preset web -j"$(nproc)"

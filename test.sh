@@ -35,7 +35,7 @@ for pass in $passes; do
         # or the pass fails. The web build packs pictures the native build draws.
         ./tools/web-deps.sh
         cmake --preset default >/dev/null
-        cmake --build build -j"$jobs" --target hearth_pictures
+        cmake --build build -j"$jobs" --target hearth_web_assets
         cmake --preset web >/dev/null
         cmake --build --preset web -j"$jobs"
         page=$PWD/build-web/page
@@ -44,6 +44,12 @@ for pass in $passes; do
       fi
       cmake -S tests/web -B build-web/tests -G Ninja -DHEARTH_WEB_PAGE="$page" >/dev/null
       ctest --test-dir build-web/tests --output-on-failure -j"$jobs" "$@"
+      if [ -n "$page" ]; then
+        # The web figures, reported (no goal here fails the pass): load on a
+        # throttled 4G network and from the cache, bytes, gameplay frames.
+        node tests/web/bench.mjs --page "$page" --modules build-web/webtest \
+             --out build-web/tests/bench.md
+      fi
       ;;
     debug)
       cmake --preset debug >/dev/null

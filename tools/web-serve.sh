@@ -4,6 +4,8 @@
 # server's own files (its configuration, pid, temporary folders) go to a
 # state folder, and the machine's nginx set-up is neither read nor changed.
 # It runs in the foreground until stopped (Ctrl+C, or a signal to its pid).
+# Started by root, nginx reads the files as the user nobody (its worker gives
+# up root), so the folder must then be readable by everyone.
 #
 #   tools/web-serve.sh [--root build-web/page] [--host 127.0.0.1] [--port 8080]
 #                      [--state build-web/server] [--access-log FILE]

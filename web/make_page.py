@@ -150,7 +150,12 @@ def main():
     page_files = {'build': build, 'files': files}
     cached = (['./', 'manifest.webmanifest'] + [files[n] for n in GAME_FILES] +
               ['icons/' + n for n, _, _ in ICONS])
-    for key, value in (('@BUILD@', build), ('@FILES@', json.dumps(files))):
+    preload = '\n'.join([
+        '<link rel="preload" href="%s" as="script">' % files['hearth.js'],
+        '<link rel="preload" href="%s" as="fetch" type="application/wasm" crossorigin>' % files['hearth.wasm'],
+        '<link rel="preload" href="%s" as="fetch" crossorigin>' % files['hearth.data'],
+    ])
+    for key, value in (('@BUILD@', build), ('@FILES@', json.dumps(files)), ('@PRELOAD@', preload)):
         shell = shell.replace(key, value)
     worker = worker.replace('@BUILD@', build).replace('@CACHED@', json.dumps(cached))
     write_if_changed(os.path.join(out, 'index.html'), shell.encode())

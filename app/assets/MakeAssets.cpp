@@ -38,12 +38,8 @@ constexpr int kSampleRate = 44100;
 
 std::string EncodePng(const hearth::art::Image& image) {
   std::string png;
-  stbi_write_png_to_func(
-      [](void* context, void* data, int size) {
-        static_cast<std::string*>(context)->append(static_cast<const char*>(data),
-                                                   static_cast<size_t>(size));
-      },
-      &png, image.width, image.height, 4, image.rgba.data(), image.width * 4);
+  stbi_write_png_to_func(hearth::art::AppendToString, &png, image.width, image.height, 4,
+                         image.rgba.data(), image.width * 4);
   return png;
 }
 
