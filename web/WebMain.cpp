@@ -43,6 +43,13 @@ EM_JS(void, TellPageNotStarted, (), { if (Module['hearthFailed']) Module['hearth
 
 }  // namespace
 
+// The phone's buzz (won and failed levels), where the browser has one.
+static void SetUpPhone(hearth::Engine& engine) {
+  engine.GetHooks().vibrate = [](int milliseconds) {
+    EM_ASM({ if (navigator.vibrate) navigator.vibrate($0); }, milliseconds);
+  };
+}
+
 // While the page is hidden (another tab, the phone's home screen, the screen
 // off) the game stands still: no frames, the game clock stopped. The page
 // stops and wakes the sound itself. On return the next frame is an ordinary
@@ -64,6 +71,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void hearth_start() {
   options.assetsRoot = "/assets";
   options.dataDir = "/data";
   options.setUp = [](hearth::Engine& engine) {
+    SetUpPhone(engine);
     engine.GetSettings().SetWrittenListener(SaveStorage);
     // A damaged store was moved aside as the engine started: keep that too.
     SaveStorage();
