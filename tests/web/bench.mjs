@@ -18,7 +18,8 @@
 // has filled its cache. Repeat visit: the same context loaded again (the
 // service worker's cache), still on 4G. Medians of --loads loads.
 // Gameplay: a level reached by touch (the level selection opened up to it
-// through the saved progress), after a settling second, for --seconds: the
+// through the saved progress), once the page's drawing resolution has
+// settled (unchanged for 4 s), for --seconds: the
 // time each animation frame's callbacks run on the main thread (the game's
 // work and its WebGL calls), median and 95th percentile, and frames a second.
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -120,7 +121,17 @@ async function gameplay(browser, url, level) {
     await web.tap(page, String(level + 1), timeoutMs);
     await web.tap(page, 'Start', timeoutMs);
     await web.waitForScene(page, 'Gameplay', timeoutMs);
-    await sleep(1000);
+    // The page's drawing resolution settles to what the machine draws (kept 4 s; 40 s at most).
+    const ratio = () => page.evaluate(() => window.hearthPageState?.().drawnPixelsPerCssPixel ?? 0);
+    let held = await ratio();
+    for (let since = Date.now(), end = Date.now() + 40000; Date.now() - since < 4000 && Date.now() < end;) {
+      await sleep(500);
+      const now = await ratio();
+      if (now !== held) {
+        held = now;
+        since = Date.now();
+      }
+    }
     const start = await page.evaluate(() => {
       window.__hearthWatch.callbacks.length = 0;
       window.__hearthWatch.timing = true;
@@ -130,7 +141,9 @@ async function gameplay(browser, url, level) {
     const end = await page.evaluate(() => {
       window.__hearthWatch.timing = false;
       const p = window.hearthProbe();
-      return { frame: p.frame, scene: p.scene, at: performance.now(), callbacks: window.__hearthWatch.callbacks };
+      const drawn = window.hearthPageState ? window.hearthPageState() : {};
+      return { frame: p.frame, scene: p.scene, at: performance.now(), callbacks: window.__hearthWatch.callbacks,
+               ratio: drawn.drawnPixelsPerCssPixel, canvas: drawn.canvas };
     });
     await web.screenshot(page, path.join(os.tmpdir(), `hearth-bench-level${level}.png`));
     // One frame's work: the callbacks run for the same animation-frame time.
@@ -138,8 +151,9 @@ async function gameplay(browser, url, level) {
     for (const { t, ms } of end.callbacks) perFrame.set(t, (perFrame.get(t) || 0) + ms);
     const work = [...perFrame.values()];
     const fps = ((end.frame - start.frame) * 1000) / (end.at - start.at);
-    console.log(`level ${level}: ${work.length} frames, median ${median(work).toFixed(1)} ms, 95th percentile ${quantile(work, 0.95).toFixed(1)} ms, ${fps.toFixed(1)} frames a second (${end.scene})`);
-    return { level, work, fps, scene: end.scene };
+    const drawn = end.canvas ? `drawn at ${end.canvas.join(' x ')} (${end.ratio.toFixed(2)} px a CSS px)` : '';
+    console.log(`level ${level}: ${work.length} frames, median ${median(work).toFixed(1)} ms, 95th percentile ${quantile(work, 0.95).toFixed(1)} ms, ${fps.toFixed(1)} frames a second (${end.scene}) ${drawn}`);
+    return { level, work, fps, scene: end.scene, drawn };
   } finally {
     await context.close();
   }
@@ -176,7 +190,7 @@ async function main() {
       `| bytes over the network, first visit, the service worker's cache filled | ${mb(median(first.map((l) => l.all)))} MB | |`,
       `| bytes over the network, repeat visit | ${median(repeat.map((l) => l.bytes)).toFixed(0)} B in ${median(repeat.map((l) => l.requests))} requests | |`,
       `| the game's files, uncompressed / brotli | ${mb(raw)} MB / ${mb(br)} MB (${game.join(', ')}) | |`,
-      ...levels.map((l) => `| gameplay frame at level ${l.level}, main thread (median / 95th percentile of ${l.work.length}) | ${median(l.work).toFixed(1)} / ${quantile(l.work, 0.95).toFixed(1)} ms, ${l.fps.toFixed(1)} frames a second | ≤ 16.7 ms |`),
+      ...levels.map((l) => `| gameplay frame at level ${l.level}, main thread (median / 95th percentile of ${l.work.length}) | ${median(l.work).toFixed(1)} / ${quantile(l.work, 0.95).toFixed(1)} ms, ${l.fps.toFixed(1)} frames a second, ${l.drawn} | ≤ 16.7 ms |`),
     ];
     const table = [head, '', '| figure | measured | goal |', '| --- | --- | --- |', ...rows].join('\n');
     console.log('\n' + table);
