@@ -19,7 +19,7 @@
 // service worker's cache), still on 4G. Medians of --loads loads.
 // Gameplay: a level reached by touch (the level selection opened up to it
 // through the saved progress), once the page's drawing resolution has
-// settled (unchanged for 4 s), for --seconds: the
+// settled (unchanged for 5 s), for --seconds: the
 // time each animation frame's callbacks run on the main thread (the game's
 // work and its WebGL calls), median and 95th percentile, and frames a second.
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -121,10 +121,10 @@ async function gameplay(browser, url, level) {
     await web.tap(page, String(level + 1), timeoutMs);
     await web.tap(page, 'Start', timeoutMs);
     await web.waitForScene(page, 'Gameplay', timeoutMs);
-    // The page's drawing resolution settles to what the machine draws (kept 4 s; 40 s at most).
+    // The page's drawing resolution settles to what the machine draws (kept 5 s; 40 s at most).
     const ratio = () => page.evaluate(() => window.hearthPageState?.().drawnPixelsPerCssPixel ?? 0);
     let held = await ratio();
-    for (let since = Date.now(), end = Date.now() + 40000; Date.now() - since < 4000 && Date.now() < end;) {
+    for (let since = Date.now(), end = Date.now() + 40000; Date.now() - since < 5000 && Date.now() < end;) {
       await sleep(500);
       const now = await ratio();
       if (now !== held) {
