@@ -4,8 +4,10 @@
 #   default  the release build (build/): the whole suite
 #   web      the browser test (tests/web) in headless Chromium: the game's
 #            page (build-web/page, built with the web preset) played by touch,
-#            and the test's own stand-in cases; where the tree has no page
-#            yet (no web/ folder) only the stand-in cases run
+#            installed, played without a network; the page's web server; and
+#            the test's own stand-in cases; where the tree has no page yet
+#            (no web/ folder) only the stand-in cases run. Then the web
+#            benchmark prints its figures (they fail nothing)
 #   debug    the debug build (build-debug/) under AddressSanitizer and
 #            UndefinedBehaviorSanitizer, stopping at the first finding: the
 #            whole suite once more
