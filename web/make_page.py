@@ -10,14 +10,15 @@ worker sw.js (which caches them for play without a network, under a cache
 named by the build's hash), the web app manifest and the icons keep their
 names and are revalidated. Every file that compresses is also written
 gzip- (.gz) and brotli-compressed (.br) beside itself, for the server to send
-as the browser accepts. Files of earlier builds are removed; build.json names
-the files of this one.
+as the browser accepts. The game files of earlier builds are removed;
+build.json names the files of this one.
 """
 import argparse
 import gzip
 import hashlib
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -167,15 +168,12 @@ def main():
 
     keep = {'index.html', 'sw.js', 'manifest.webmanifest', 'build.json', 'icons'}
     keep.update(files.values())
+    # An earlier build's game files (hashed, or the plain names older builds
+    # wrote) and their compressed copies; nothing else in the folder is touched.
+    earlier = re.compile(r'^hearth(\.[0-9a-f]{12})?\.(js|wasm|data)(\.gz|\.br|\.tmp)?$')
     for name in os.listdir(out):
-        base = name[:-3] if name.endswith(('.gz', '.br')) else name
-        if base in keep:
-            continue
-        # An earlier build's file (or the unhashed names an older build wrote).
         path = os.path.join(out, name)
-        if os.path.isdir(path):
-            shutil.rmtree(path)
-        else:
+        if name not in keep and earlier.match(name) and os.path.isfile(path):
             os.remove(path)
     for name in sorted(keep):
         path = os.path.join(out, name)
