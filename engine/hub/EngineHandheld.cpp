@@ -1,6 +1,9 @@
+// The hub's side of Handheld (engine/services/Handheld.h): the player's
+// "Vibration" setting and the front end's buzz.
+//
+// May use: engine/core, engine/services, engine/settings.
+#include "engine/hub/Engine.h"
 #include "engine/services/Handheld.h"
-
-#include "engine/core/Engine.h"
 
 namespace hearth {
 
