@@ -2,7 +2,8 @@
 // moments that matter, a won or a failed level. The front end makes it where
 // the device can (the page through navigator.vibrate); elsewhere nothing
 // happens. The player turns it off with the setting "Vibration" = 0 (it is
-// on while the setting is absent).
+// on while the setting is absent). The hub carries it out
+// (engine/hub/EngineHandheld.cpp).
 #pragma once
 
 #include <string_view>
