@@ -76,6 +76,36 @@ TEST(SettingsStore, DamagedFilesAreMovedAsideAndPlayStartsEmpty) {
   }
 }
 
+TEST(SettingsStore, AStoreDamagedDuringPlayIsMovedAsideAndWrittenAgainFromWhatTheGameHolds) {
+  for (bool atRead : {true, false}) {
+    SCOPED_TRACE(atRead ? "found at a read" : "found at the write");
+    TempDir dir;
+    WriteFile(dir.Path(), "settings.txt", "# hearth settings 1\nLevel=3\nSavedLevel=5\n");
+    SettingsStore store(dir.Path());
+    std::vector<std::string> warnings;
+    store.SetWarningSink([&](const std::string& m) { warnings.push_back(m); });
+    WriteFile(dir.Path(), "settings.txt", "\x01 torn by something else");
+    if (atRead) {
+      EXPECT_TRUE(store.Refresh());
+      EXPECT_EQ(store.GetInt("SavedLevel"), 5) << "the game keeps what it holds";
+      EXPECT_TRUE(store.IsDirty()) << "and writes it again";
+    } else {
+      store.SetInt("C_Num", 1);
+    }
+    EXPECT_TRUE(store.Flush());
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(
+        warnings[0].find("settings.txt.damaged-1 and writing again the values this game holds"),
+        std::string::npos)
+        << warnings[0];
+    SettingsStore again(dir.Path());
+    EXPECT_EQ(again.GetInt("Level"), 3);
+    EXPECT_EQ(again.GetInt("SavedLevel"), 5);
+    EXPECT_EQ(again.GetInt("C_Num"), atRead ? 0 : 1);
+    EXPECT_EQ(ReadAll(dir.Path() / "settings.txt.damaged-1"), "\x01 torn by something else");
+  }
+}
+
 TEST(SettingsStore, ALeftoverTemporaryFileFromAKilledWriteIsIgnored) {
   TempDir dir;
   {
