@@ -304,6 +304,7 @@ SettingsStore::Disk SettingsStore::ReadFile(Values& out, const std::string& next
 void SettingsStore::Load() {
   values_.clear();
   pending_.clear();
+  unconfirmed_.clear();
   restoreWhole_ = false;
   dirty_ = false;
   writeFailed_ = false;
@@ -454,6 +455,22 @@ bool SettingsStore::WriteAsked() {
   return FlushNow();
 }
 
+void SettingsStore::ConfirmAsked(bool kept, const std::string& why) {
+  if (kept) {
+    unconfirmed_.clear();
+    return;
+  }
+  // Those changes go again, before any made since.
+  pending_.insert(pending_.begin(), unconfirmed_.begin(), unconfirmed_.end());
+  unconfirmed_.clear();
+  dirty_ = true;
+  writeFailed_ = true;
+  if (!warnedWrite_)
+    Warn("settings store " + GetFilePath().string() + " could not be kept (" + why +
+         "); the settings are kept and written at the next change");
+  warnedWrite_ = true;
+}
+
 bool SettingsStore::FlushNow() {
   std::string why = Write();
   if (why.empty()) {
@@ -517,6 +534,7 @@ std::string SettingsStore::Write() {
   seen_ = StampNow();
   values_ = std::move(merged);
   bytes_ = bytes;
+  if (ask_) unconfirmed_.insert(unconfirmed_.end(), pending_.begin(), pending_.end());
   pending_.clear();
   restoreWhole_ = false;
   return {};

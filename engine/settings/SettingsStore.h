@@ -88,13 +88,19 @@ class SettingsStore {
   // Called after each change the store makes to its folder (a write, a
   // damaged file moved aside).
   void SetWrittenListener(std::function<void()> listener) { written_ = std::move(listener); }
-  // Where writes must wait for outside work first (the browser build reads
-  // the other tabs' save into the folder before each write): Flush then only
-  // asks for a write through `ask`, once until it is done, and the write is
-  // made by WriteAsked. Empty: Flush writes at once.
+  // Where writes must wait for outside work (the browser build reads the
+  // other tabs' save into the folder before each write, and keeps the
+  // result in the browser's storage after it): Flush then only asks for a
+  // write through `ask`, once until it is made, and WriteAsked makes it.
+  // Each such write's changes are kept until ConfirmAsked says whether the
+  // result was kept: if not, they go into the next write again. Empty: Flush
+  // writes at once.
   void SetWriteScheduler(std::function<void()> ask) { ask_ = std::move(ask); }
   // The write Flush asked for; as Flush otherwise.
   bool WriteAsked();
+  // Whether what WriteAsked wrote was kept; `why` says why not (warned once
+  // until a write is kept again; the changes wait for the next change).
+  void ConfirmAsked(bool kept, const std::string& why = {});
   // Loads the file now, dropping unwritten changes (the constructor does;
   // call again after SetWarningSink to be told).
   void Load();
@@ -138,8 +144,9 @@ class SettingsStore {
 
   std::filesystem::path folder_;
   Values values_;
-  size_t bytes_ = 0;             // values_ as a file
-  std::vector<Change> pending_;  // this game's changes since its last write
+  size_t bytes_ = 0;                 // values_ as a file
+  std::vector<Change> pending_;      // this game's changes since its last write
+  std::vector<Change> unconfirmed_;  // written, not yet known to be kept (SetWriteScheduler)
   // The file was found damaged after start: the next write puts back all
   // this game holds, not only its changes.
   bool restoreWhole_ = false;

@@ -106,6 +106,38 @@ TEST(SettingsStore, AStoreDamagedDuringPlayIsMovedAsideAndWrittenAgainFromWhatTh
   }
 }
 
+TEST(SettingsStore, AScheduledWriteWaitsToBeAskedAndAWriteThatWasNotKeptGoesAgain) {
+  TempDir dir;
+  const fs::path file = dir.Path() / "settings.txt";
+  SettingsStore store(dir.Path());
+  std::vector<std::string> warnings;
+  store.SetWarningSink([&](const std::string& m) { warnings.push_back(m); });
+  int asked = 0;
+  store.SetWriteScheduler([&] { ++asked; });
+  store.SetInt("Level", 3);
+  EXPECT_TRUE(store.Flush());
+  EXPECT_TRUE(store.Flush());
+  EXPECT_EQ(asked, 1) << "asked once until written";
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_TRUE(store.WriteAsked());
+  EXPECT_EQ(SettingsStore(dir.Path()).GetInt("Level"), 3);
+  // The browser could not keep it: its storage still holds the store from before.
+  fs::remove(file);
+  store.ConfirmAsked(false, "the quota is exceeded");
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("the quota is exceeded"), std::string::npos) << warnings[0];
+  EXPECT_FALSE(store.Flush()) << "not asked at every frame";
+  EXPECT_EQ(asked, 1);
+  store.SetInt("C_Num", 1);
+  EXPECT_TRUE(store.Flush());
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(store.WriteAsked());
+  store.ConfirmAsked(true);
+  SettingsStore again(dir.Path());
+  EXPECT_EQ(again.GetInt("Level"), 3) << "the change that was not kept went again";
+  EXPECT_EQ(again.GetInt("C_Num"), 1);
+}
+
 TEST(SettingsStore, ALeftoverTemporaryFileFromAKilledWriteIsIgnored) {
   TempDir dir;
   {

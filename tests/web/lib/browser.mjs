@@ -104,8 +104,10 @@ function watchFrames() {
   raf(own);
 }
 
-// Opens url in a new tab of browser (or of a browser context); log collects what the page prints and every failed request.
-export async function open(browser, url, log, screen = PHONE) {
+// Opens url in a new tab of browser (or of a browser context); log collects
+// what the page prints and every failed request. prepare(page), if given, runs
+// in the page before any of its scripts.
+export async function open(browser, url, log, screen = PHONE, prepare = null) {
   const page = await browser.newPage();
   await page.setViewport(screen);
   page.on('console', (m) => log.push(`console.${m.type()}: ${m.text()}`));
@@ -115,6 +117,7 @@ export async function open(browser, url, log, screen = PHONE) {
     if (r.status() >= 400) log.push(`HTTP ${r.status()}: ${r.url()}`);
   });
   await page.evaluateOnNewDocument(watchFrames);
+  if (prepare) await page.evaluateOnNewDocument(prepare);
   await page.goto(url, { waitUntil: 'load', timeout: 120000 });
   return page;
 }
