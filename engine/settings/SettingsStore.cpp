@@ -11,7 +11,9 @@
 #include <cstring>
 #include <iostream>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Current.h"
+#include "engine/core/Trace.h"
+#include "engine/core/World.h"
 
 namespace hearth {
 
@@ -556,29 +558,27 @@ void SettingsStore::RemoveLeftovers() {
 // the file), so what it saved shows at once: the level selection a player
 // opens after another window raised "SavedLevel", say.
 int Settings::GetInt(std::string_view key, int fallback) {
-  SettingsStore& store = Engine::Get().GetSettings();
+  SettingsStore& store = CurrentInstance<SettingsStore>::Get();
   store.Refresh();
   return store.GetInt(key, fallback);
 }
 void Settings::SetInt(std::string_view key, int value) {
-  Engine& e = Engine::Get();
-  if (!e.GetSettings().SetInt(key, value)) return;  // the store is full: warned, nothing changed
-  e.GetTrace().Emit("settings", {{"op", "set"}, {"key", key}, {"value", value}});
+  // The store is full: warned, nothing changed, nothing to trace.
+  if (!CurrentInstance<SettingsStore>::Get().SetInt(key, value)) return;
+  World::Get().GetTrace().Emit("settings", {{"op", "set"}, {"key", key}, {"value", value}});
 }
 bool Settings::HasKey(std::string_view key) {
-  SettingsStore& store = Engine::Get().GetSettings();
+  SettingsStore& store = CurrentInstance<SettingsStore>::Get();
   store.Refresh();
   return store.HasKey(key);
 }
 void Settings::DeleteKey(std::string_view key) {
-  Engine& e = Engine::Get();
-  e.GetSettings().DeleteKey(key);
-  e.GetTrace().Emit("settings", {{"op", "delete"}, {"key", key}});
+  CurrentInstance<SettingsStore>::Get().DeleteKey(key);
+  World::Get().GetTrace().Emit("settings", {{"op", "delete"}, {"key", key}});
 }
 void Settings::DeleteAll() {
-  Engine& e = Engine::Get();
-  e.GetSettings().DeleteAll();
-  e.GetTrace().Emit("settings", {{"op", "delete_all"}});
+  CurrentInstance<SettingsStore>::Get().DeleteAll();
+  World::Get().GetTrace().Emit("settings", {{"op", "delete_all"}});
 }
 
 }  // namespace hearth
