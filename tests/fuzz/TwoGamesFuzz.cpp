@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -130,7 +131,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ::close(go[1]);
   const bool playedA = Play(dir, games[0]);
   int status = 0;
-  if (::waitpid(other, &status, 0) != other) fuzz::Finding("game B was lost");
+  pid_t waited;
+  do {
+    waited = ::waitpid(other, &status, 0);  // the fuzzer's own timer signal may interrupt it
+  } while (waited < 0 && errno == EINTR);
+  if (waited != other) fuzz::Finding("game B was lost");
   if (!WIFEXITED(status)) fuzz::Finding("game B crashed");
   if (!playedA || WEXITSTATUS(status) != 0) fuzz::Finding("a game failed a write or warned");
 
