@@ -10,6 +10,7 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/autoplay/Autoplay.h"
+#include "app/strings/PlayerStrings.h"
 #ifdef HEARTH_HAS_DESKTOP
 #include "desktop/Desktop.h"
 #include "desktop/PictureRender.h"
@@ -171,6 +172,14 @@ int main(int argc, char** argv) {
   auto* check = app.add_subcommand("check", "validate every scene of the content folder");
   check->add_option("--content", checkContent, "content folder (holds build.yaml)");
 
+  hearth::StringsOptions so{.content = HEARTH_DEFAULT_CONTENT, .source = HEARTH_SOURCE_DIR};
+  std::string potFile = std::string(HEARTH_SOURCE_DIR) + "/po/hearth.pot";
+  auto* strings = app.add_subcommand(
+      "strings", "gather every text a player reads into the translators' template (po/hearth.pot)");
+  strings->add_option("--content", so.content, "content folder (holds build.yaml)");
+  strings->add_option("--source", so.source, "the source tree whose code and page are read");
+  strings->add_option("--out", potFile, "the template to write (default: po/hearth.pot)");
+
   std::string picturesContent = HEARTH_DEFAULT_CONTENT, picturesOut = HEARTH_DEFAULT_ASSETS;
   auto* pictures = app.add_subcommand(
       "render-pictures",
@@ -217,6 +226,7 @@ int main(int argc, char** argv) {
     return hearth::RunExit_BadInput;
   }
 
+  if (*strings) return hearth::WriteStringsTemplate(so, potFile, std::cerr);
   if (*check) return hearth::CheckContent(checkContent, std::cout);
 
   if (*pictures) {

@@ -31,6 +31,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/InputScript.h"
 #include "engine/scenes/Content.h"
+#include "engine/text/Catalogue.h"
 
 namespace hearth::desktop {
 
@@ -242,7 +243,8 @@ bool DesktopApp::Start() {
   hooks.fillInput = [this](InputState& input) { FillInput(input); };
   hooks.draw = [this] { drawer_.DrawWorld(*engine_, pointers_); };
   hooks.linkOpened = [this](std::string_view url) {
-    ads_.AddNotice("Link opened: " + std::string(url) + "  (shown here only)",
+    // TRANSLATORS: a notice over the game when it opens a store page; {link} is the address.
+    ads_.AddNotice(FormatText(Tr("Link opened: {link}  (shown here only)"), {{"link", std::string(url)}}),
                    SecondsSince(startTime_));
   };
   adSource_ = MakeAdOverlaySource(*engine_);
