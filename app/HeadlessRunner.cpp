@@ -15,6 +15,7 @@
 #include "scripts/ScriptTypes.h"
 #include "scripts/frontend/CLManager.h"
 #include "scripts/level/Quest.h"
+#include "engine/text/Language.h"
 
 namespace hearth {
 
@@ -101,6 +102,8 @@ int RunHeadless(const RunOptions& options, std::ostream& err) {
   }
   for (const auto& [key, value] : options.sets) engine.GetSettings().SetInt(key, value);
   engine.GetSettings().Flush();
+  UseStartLanguage(engine.GetSettings(), options.language, "en", options.catalogues,
+                   [&](const std::string& warning) { engine.LogWarning(warning); });
 
   bool loaded;
   if (!options.sceneFile.empty()) {

@@ -11,6 +11,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/autoplay/Autoplay.h"
 #include "app/strings/PlayerStrings.h"
+#include "engine/text/Language.h"
 #ifdef HEARTH_HAS_DESKTOP
 #include "desktop/Desktop.h"
 #include "desktop/PictureRender.h"
@@ -76,6 +77,24 @@ CLI::Validator WholeNumberCheck(int64_t low, std::string must) {
       "");
 }
 
+std::string LanguageHelp() {
+  std::string codes;
+  for (const auto& l : hearth::ShippedLanguages()) codes += (codes.empty() ? "" : ", ") + l.code;
+  return "play in this language: " + codes + " (default: the one chosen in settings, else the "
+         "system's)";
+}
+
+CLI::Validator LanguageCheck() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        if (hearth::LanguageIndex(text) >= 0) return {};
+        std::string codes;
+        for (const auto& l : hearth::ShippedLanguages()) codes += (codes.empty() ? "" : ", ") + l.code;
+        return "must be one of " + codes + ", not '" + text + "'";
+      },
+      "");
+}
+
 // Options both programs take, with the same meaning.
 struct CommonOptions {
   std::string content = HEARTH_DEFAULT_CONTENT;
@@ -86,6 +105,7 @@ struct CommonOptions {
   double seconds = 0;
   uint64_t seed = 0;
   bool verbose = false;
+  std::string language;
 };
 
 void AddCommonOptions(CLI::App& app, CommonOptions& o, const char* secondsHelp) {
@@ -101,6 +121,7 @@ void AddCommonOptions(CLI::App& app, CommonOptions& o, const char* secondsHelp) 
       ->check(NumberCheck(0, false, kMaxSeconds, "a number of seconds above 0 and at most 10000000"));
   app.add_option("--seed", o.seed, "random seed");
   app.add_flag("--verbose", o.verbose, "show the game's log lines on the terminal too");
+  app.add_option("--lang", o.language, LanguageHelp())->check(LanguageCheck());
 }
 
 bool ReadSets(const CommonOptions& o, std::vector<std::pair<std::string, int>>& out) {
@@ -271,6 +292,8 @@ int main(int argc, char** argv) {
     ro.trace = trace;
     ro.seed = head.seed;
     ro.verbose = head.verbose;
+    ro.language = head.language;
+    ro.catalogues = std::filesystem::path(HEARTH_DEFAULT_ASSETS) / "locale";
     if (head.seconds > 0) ro.seconds = head.seconds;
     if (frames > 0) ro.frames = frames;
     return hearth::RunHeadless(ro, std::cerr);
@@ -286,6 +309,7 @@ int main(int argc, char** argv) {
   d.scene = desk.scene;
   d.seed = desk.seed;
   d.verbose = desk.verbose;
+  d.language = desk.language;
   if (!desk.input.empty()) d.inputScript = desk.input;
   if (!screenshot.empty()) {
     d.screenshot = screenshot;

@@ -32,6 +32,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/scenes/Content.h"
 #include "engine/text/Catalogue.h"
+#include "engine/text/Language.h"
 
 namespace hearth::desktop {
 
@@ -232,6 +233,9 @@ bool DesktopApp::Start() {
   InstallEngineSystems(*engine_);
   for (const auto& [key, value] : options_.sets) engine_->GetSettings().SetInt(key, value);
   engine_->GetSettings().Flush();
+  UseStartLanguage(engine_->GetSettings(), options_.language, SystemLanguage(),
+                   options_.assetsRoot / "locale",
+                   [this](const std::string& warning) { engine_->LogWarning(warning); });
   if (script_)
     engine_->GetHooks().fillInput = [this](InputState& input) { script_->Apply(*engine_, input); };
   if (options_.setUp) options_.setUp(*engine_);

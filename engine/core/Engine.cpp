@@ -10,6 +10,7 @@
 #include "engine/services/AdNetworks.h"
 #include "engine/services/Application.h"
 #include "engine/ui/Widgets.h"
+#include "engine/text/SceneTexts.h"
 
 namespace hearth {
 
@@ -517,6 +518,7 @@ bool Engine::SwapInScene(const SceneDocument& doc, std::string_view name) {
     UnloadScene(*scene);
     return false;
   }
+  TranslateSceneTexts(*scene);
   UnloadScene(*active_);
   active_ = std::move(scene);
   ++treeVersion_;
