@@ -233,6 +233,7 @@ bool DesktopApp::Start() {
   InstallEngineSystems(*engine_);
   for (const auto& [key, value] : options_.sets) engine_->GetSettings().SetInt(key, value);
   engine_->GetSettings().Flush();
+  devices_.SetKeyStore(&engine_->GetSettings());
   UseStartLanguage(engine_->GetSettings(), options_.language, SystemLanguage(),
                    options_.assetsRoot / "locale",
                    [this](const std::string& warning) { engine_->LogWarning(warning); });

@@ -11,6 +11,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/services/Vehicle.h"
+#include "engine/audio/PlayerVolumes.h"
 
 namespace hearth {
 
@@ -34,7 +35,9 @@ void PlaySoundFrom(const GameObject& source, const SoundClip& clip, float volume
   Engine& engine = Engine::Get();
   const float v = Between(volume, 0.0f, 1.0f);
   engine.GetTrace().Emit("sound", {{"path", source.GetPath()}, {"clip", clip.name}, {"volume", v}});
-  if (AudioOutput* out = engine.GetAudioOutput()) out->Play(clip, v);
+  AudioOutput* out = engine.GetAudioOutput();
+  const float heard = v * PlayerVolumeFor(engine.GetSettings(), clip);
+  if (out && heard > 0.0f) out->Play(clip, heard);
 }
 
 // [SECTION] SoundLoop
@@ -102,7 +105,14 @@ void SoundLoop::Update() {
                                           {"clip", clip.name},
                                           {"volume", heardVolume_}});
   }
-  if (AudioOutput* out = engine.GetAudioOutput()) out->SetLoop(id_, clip, heardVolume_, heardPitch_);
+  if (AudioOutput* out = engine.GetAudioOutput()) {
+    // Turned right down, the loop leaves the output (and comes back where it was turned up).
+    const float sent = heardVolume_ * PlayerVolumeFor(engine.GetSettings(), clip);
+    if (sent > 0.0f)
+      out->SetLoop(id_, clip, sent, heardPitch_);
+    else
+      out->StopLoop(id_);
+  }
 }
 
 void SoundLoop::Register(TypeBuilder<SoundLoop>& t) {

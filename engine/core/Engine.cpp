@@ -518,7 +518,7 @@ bool Engine::SwapInScene(const SceneDocument& doc, std::string_view name) {
     UnloadScene(*scene);
     return false;
   }
-  TranslateSceneTexts(*scene);
+  TranslateSceneTexts(*scene, settings_);
   UnloadScene(*active_);
   active_ = std::move(scene);
   ++treeVersion_;

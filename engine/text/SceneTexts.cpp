@@ -3,29 +3,30 @@
 
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
+#include "engine/input/KeyBindings.h"
 #include "engine/text/Catalogue.h"
 
 namespace hearth {
 
 namespace {
 
-void TranslateValue(void* value, const FieldType& type, bool playerText) {
+void TranslateValue(void* value, const FieldType& type, bool playerText, const SettingsStore& keys) {
   switch (type.kind) {
     case FieldKind::FieldKind_String:
       if (playerText) {
         auto* s = static_cast<std::string*>(value);
-        if (!s->empty()) *s = Tr(*s);
+        if (!s->empty()) *s = ShowBoundKeys(Tr(*s), keys);
       }
       return;
     case FieldKind::FieldKind_Array:
       if (type.element && type.arraySize && type.arrayAt)
         for (size_t i = 0, n = type.arraySize(value); i < n; ++i)
-          TranslateValue(type.arrayAt(value, i), *type.element, playerText);
+          TranslateValue(type.arrayAt(value, i), *type.element, playerText, keys);
       return;
     case FieldKind::FieldKind_Record:
       if (type.record)
         for (const FieldInfo& f : type.record->fields)
-          TranslateValue(f.address(value), *f.type, f.playerText);
+          TranslateValue(f.address(value), *f.type, f.playerText, keys);
       return;
     default:
       return;
@@ -45,18 +46,19 @@ bool HoldsText(const FieldType& type, bool playerText) {
 
 }  // namespace
 
-void TranslateComponentTexts(Component& component) {
+void TranslateComponentTexts(Component& component, const SettingsStore& keys) {
   const TypeInfo* type = component.GetType();
   if (!type) return;
   for (const FieldInfo& f : type->fields)
     if (HoldsText(*f.type, f.playerText))
-      TranslateValue(type->FieldAddress(component, f), *f.type, f.playerText);
+      TranslateValue(type->FieldAddress(component, f), *f.type, f.playerText, keys);
 }
 
-void TranslateSceneTexts(const Scene& scene) {
-  if (CurrentLanguage() == "en") return;
-  scene.ForEachObject([](GameObject& object) {
-    for (const auto& c : object.GetComponentList()) TranslateComponentTexts(*c);
+void TranslateSceneTexts(const Scene& scene, const SettingsStore& keys) {
+  static const std::string usual = "W A S D Left Shift";
+  if (CurrentLanguage() == "en" && ShowBoundKeys(usual, keys) == usual) return;
+  scene.ForEachObject([&keys](GameObject& object) {
+    for (const auto& c : object.GetComponentList()) TranslateComponentTexts(*c, keys);
   });
 }
 
