@@ -62,6 +62,7 @@ void InputState::Latch() {
   axes_ = pendingAxes_;
   for (auto& [name, s] : buttons_) Latch(s);
   for (auto& s : keys_) Latch(s);
+  keyboardDown_ = std::exchange(pendingKeyboardDown_, {});
 }
 
 std::vector<std::string> InputState::TakeClicks() {
@@ -115,6 +116,9 @@ bool Input::GetKeyDown(Key key) {
 }
 bool Input::GetKeyUp(Key key) {
   return Engine::Get().GetInput().GetKeyUp(key);
+}
+const std::string& Input::GetKeyboardKeyDown() {
+  return Engine::Get().GetInput().GetKeyboardKeyDown();
 }
 void Input::SetAxis(std::string_view name, float value) {
   Engine::Get().GetInput().SetAxis(name, value);

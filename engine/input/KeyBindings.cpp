@@ -100,6 +100,7 @@ glm::vec2 KeyboardAxes(const SettingsStore& store,
 
 void WriteKeyboardKey(InputState& input, const SettingsStore& store, std::string_view key,
                       bool held) {
+  if (held) input.NoteKeyboardKeyDown(std::string(key));
   if (key == "Escape") input.SetKey(Key::Key_Escape, held);
   if (key == "L") input.SetKey(Key::Key_L, held);
   std::optional<Control> control = ControlOnKey(store, key);
