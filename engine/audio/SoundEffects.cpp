@@ -106,10 +106,10 @@ void SoundLoop::Update() {
                                           {"volume", heardVolume_}});
   }
   if (AudioOutput* out = engine.GetAudioOutput()) {
-    // Turned right down, the loop leaves the output (and comes back where it was turned up).
-    const float sent = heardVolume_ * PlayerVolumeFor(engine.GetSettings(), clip);
-    if (sent > 0.0f)
-      out->SetLoop(id_, clip, sent, heardPitch_);
+    // Muted by the player, the loop leaves the output (and comes back where it was turned up).
+    const float player = PlayerVolumeFor(engine.GetSettings(), clip);
+    if (player > 0.0f)
+      out->SetLoop(id_, clip, heardVolume_ * player, heardPitch_);
     else
       out->StopLoop(id_);
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/strings/LanguageReport.h"
 #include "app/strings/PoFile.h"
 
 namespace hearth {
@@ -96,6 +97,28 @@ TEST(Strings, ATranslationsFuzzyFlagAndBadTextAreRead) {
   EXPECT_FALSE(read[1].fuzzy);
   EXPECT_FALSE(ParsePo("msgid \"Play\nmsgstr \"x\"\n", read, error));
   EXPECT_NE(error.find("line 1"), std::string::npos) << error;
+}
+
+TEST(LanguageReport, CountsMissingFuzzyAndUnlikePlaceholdersLanguageByLanguage) {
+  StringsOptions options{.content = HEARTH_FIXTURES "/strings/content",
+                         .source = HEARTH_FIXTURES "/strings/source"};
+  std::ostringstream out;
+  // The fixture's de.po: Play, the tutorial line and the pedal translated,
+  // Credits fuzzy, a placeholder renamed, the rest missing; no other language has a file.
+  EXPECT_EQ(ReportLanguages(options, HEARTH_FIXTURES "/strings", out), 1) << out.str();
+  const std::string report = out.str();
+  EXPECT_NE(report.find("language de (Deutsch): 9 texts, 4 missing, 1 fuzzy, 1 with placeholders"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("error: placeholders differ in de.po: web/index.html:3: \"Hearth stopped: "
+                        "{what}\" -> \"Hearth ist stehen geblieben: {was}\""),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("missing in de.po: ../content/scenes/Menu.yaml:14: \"Exit\""), std::string::npos)
+      << report;
+  EXPECT_NE(report.find("fuzzy in de.po: ../content/scenes/Menu.yaml:18: \"Credits\""), std::string::npos)
+      << report;
+  EXPECT_NE(report.find("language pl: no catalogue"), std::string::npos) << report;
 }
 
 }  // namespace
