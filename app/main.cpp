@@ -237,6 +237,7 @@ int main(int argc, char** argv) {
                        "longest play of one level in seconds (default 900)")
       ->check(NumberCheck(0, false, kMaxSeconds, "a number of seconds above 0"));
   autoplay->add_flag("--verbose", ao.verbose, "show the game's log lines on the terminal too");
+  autoplay->add_option("--lang", ao.language, LanguageHelp())->check(LanguageCheck());
 
   try {
     app.parse(argc, argv);
@@ -272,6 +273,7 @@ int main(int argc, char** argv) {
     ao.content = autoContent;
     ao.dataDir = autoData;
     ao.sceneFile = autoScene;
+    ao.catalogues = std::filesystem::path(HEARTH_DEFAULT_ASSETS) / "locale";
     return hearth::RunAutoplay(ao, std::cout, std::cerr);
   }
 

@@ -10,6 +10,7 @@
 #include "engine/navigation/Navigation.h"
 #include "engine/navigation/Roads.h"
 #include "engine/services/Vehicle.h"
+#include "scripts/tasks/FootBall.h"
 
 namespace hearth::autoplay {
 
@@ -70,22 +71,34 @@ std::string Lower(std::string text) {
   return text;
 }
 
-// True when `text` holds `word` as a whole word, whatever the case.
-bool NamesWord(const std::string& text, const std::string& word) {
-  if (word.empty()) return false;
-  std::string t = Lower(text), w = Lower(word);
-  for (size_t at = t.find(w); at != std::string::npos; at = t.find(w, at + 1)) {
-    bool startOk = at == 0 || !std::isalnum(static_cast<unsigned char>(t[at - 1]));
-    size_t end = at + w.size();
-    bool endOk = end == t.size() || !std::isalnum(static_cast<unsigned char>(t[end]));
-    if (startOk && endOk) return true;
+// Buttons are found by what they do (the operations their clicks call), not
+// by their labels, so the autoplay plays in every language.
+enum class ArgIs { ArgIs_Any, ArgIs_Positive, ArgIs_Negative };
+
+bool Does(const ShownButton& b, std::string_view call, ArgIs arg = ArgIs::ArgIs_Any) {
+  for (const ClickBinding& c : b.button->onClick) {
+    if (c.call != call) continue;
+    if (arg == ArgIs::ArgIs_Any || (arg == ArgIs::ArgIs_Positive && c.arg > 0) ||
+        (arg == ArgIs::ArgIs_Negative && c.arg < 0))
+      return true;
   }
   return false;
 }
 
-const ShownButton* Labelled(const std::vector<ShownButton>& buttons, std::string_view label) {
+const ShownButton* Doing(const std::vector<ShownButton>& buttons,
+                         std::initializer_list<std::string_view> calls,
+                         ArgIs arg = ArgIs::ArgIs_Any) {
   for (const ShownButton& b : buttons)
-    if (b.label == label) return &b;
+    for (std::string_view call : calls)
+      if (Does(b, call, arg)) return &b;
+  return nullptr;
+}
+
+// The level selection's button of a level (0 to 19).
+const ShownButton* LevelButton(const std::vector<ShownButton>& buttons, int level) {
+  for (const ShownButton& b : buttons)
+    for (const ClickBinding& c : b.button->onClick)
+      if (c.call == "CLManager.LevelSelect" && c.arg == level) return &b;
   return nullptr;
 }
 
@@ -168,9 +181,9 @@ void AutoPlayer::Think(InputState& input) {
   }
   if (report_.state == LevelState::LevelState_Leaving) {
     // Back in level selection: the level buttons are on screen again.
-    if (view_.GetSceneName() != levelScene_ && Labelled(buttons, std::to_string(report_.level + 1)))
+    if (view_.GetSceneName() != levelScene_ && LevelButton(buttons, report_.level))
       Finish(LevelState::LevelState_Completed);
-    else if (const ShownButton* next = Labelled(buttons, "Choose next level"); next && Readable(*next) &&
+    else if (const ShownButton* next = Doing(buttons, {"GameManager.NextLevel"}); next && Readable(*next) &&
              frame_ - lastPress_ >= kPressGap)
       Press(input, *next);
     else if (PlaySeconds() - lastProgress_ > settings_.stuckSeconds) {
@@ -204,31 +217,31 @@ void AutoPlayer::Reach(InputState& input, const std::vector<ShownButton>& button
   }
   if (frame_ - lastPress_ < kPressGap) return;
   if (!pressedLevelButton_.empty()) {
-    if (const ShownButton* start = Labelled(buttons, "Start"); start && Readable(*start)) {
+    if (const ShownButton* start = Doing(buttons, {"CLManager.GoStartLevel"}); start && Readable(*start)) {
       Press(input, *start);
       return;
     }
     // A locked level's button opens nothing.
-    if (!Labelled(buttons, "Start") && frame_ - pressedAt_[pressedLevelButton_] > kLockedFrames &&
+    if (!Doing(buttons, {"CLManager.GoStartLevel"}) && frame_ - pressedAt_[pressedLevelButton_] > kLockedFrames &&
         view_.GetSceneName() == selectionScene_) {
       report_.stuckOn = "level selection: level " + std::to_string(report_.level) + " is locked";
       Finish(LevelState::LevelState_Stuck);
       return;
     }
   }
-  if (const ShownButton* level = Labelled(buttons, std::to_string(report_.level + 1));
+  if (const ShownButton* level = LevelButton(buttons, report_.level);
       level && Readable(*level) && pressedLevelButton_.empty()) {
     pressedLevelButton_ = level->path;
     selectionScene_ = view_.GetSceneName();
     Press(input, *level);
     return;
   }
-  if (const ShownButton* play = Labelled(buttons, "Play"); play && Readable(*play)) Press(input, *play);
+  if (const ShownButton* play = Doing(buttons, {"MainMenu.PlayLevel"}); play && Readable(*play)) Press(input, *play);
 }
 
 void AutoPlayer::Play(InputState& input, const std::vector<ShownButton>& buttons) {
   // The outcome panels.
-  if (const ShownButton* next = Labelled(buttons, "Choose next level")) {
+  if (const ShownButton* next = Doing(buttons, {"GameManager.NextLevel"})) {
     report_.gameSeconds = engine_.GetClock().time - levelStartGame_;
     report_.frames = engine_.GetClock().frame - levelStartFrame_;
     report_.state = LevelState::LevelState_Leaving;
@@ -236,15 +249,16 @@ void AutoPlayer::Play(InputState& input, const std::vector<ShownButton>& buttons
     if (Readable(*next)) Press(input, *next);
     return;
   }
-  const bool paused = Labelled(buttons, "Resume") != nullptr;
-  if (Labelled(buttons, "Restart") && !paused) {
+  const bool paused = Doing(buttons, {"GameManager.Resume"}) != nullptr;
+  if (Doing(buttons, {"GameManager.Restart"}) && !paused) {
     report_.gameSeconds = engine_.GetClock().time - levelStartGame_;
     report_.frames = engine_.GetClock().frame - levelStartFrame_;
     StopControls(input);
     Finish(LevelState::LevelState_Failed);
     return;
   }
-  if (const ShownButton* home = Labelled(buttons, "Home"); home && !paused && Readable(*home)) {
+  if (const ShownButton* home = Doing(buttons, {"GameManager.Home", "GameManager.HomeSuccess"});
+      home && !paused && Readable(*home)) {
     // The closing panel of the last level has Home alone.
     report_.gameSeconds = engine_.GetClock().time - levelStartGame_;
     report_.frames = engine_.GetClock().frame - levelStartFrame_;
@@ -281,34 +295,42 @@ void AutoPlayer::Play(InputState& input, const std::vector<ShownButton>& buttons
 // football line asks for. True while such a panel is up (the member waits).
 bool AutoPlayer::PressPanelButton(InputState& input, const std::vector<ShownButton>& buttons) {
   bool panelUp = false;
-  for (const char* label : {"OK", "Next", "Close"}) {
-    const ShownButton* b = Labelled(buttons, label);
+  // The task's OK (its instruction read), the tutorial's and the info's OK, a talk's Next and Close.
+  const std::initializer_list<std::string_view> panels[] = {
+      {"GameManager.StartOk"},
+      {"GameManager.InfoOk", "CharacterControls.Tutorial", "Tutorial.chaloOk"},
+      {"ChatBox.LevelStatements", "L1Statements.LevelStatements"},
+      {"ChatBox.BoxOff", "L1Statements.BoxOff"}};
+  for (const auto& calls : panels) {
+    const ShownButton* b = Doing(buttons, calls);
     if (!b) continue;
     panelUp = true;
     if (Readable(*b) && frame_ - lastPress_ >= kPressGap) {
       Press(input, *b);
-      if (b->label == "OK") taskRead_ = true;
+      if (Does(*b, "GameManager.StartOk")) taskRead_ = true;
       return true;
     }
   }
   if (panelUp) return true;
-  if (const ShownButton* getIn = Labelled(buttons, "Get in")) {
+  if (const ShownButton* getIn = Doing(buttons, {"CarPlayer.EnterInCar"})) {
     if (Readable(*getIn) && frame_ - lastPress_ >= kPressGap) Press(input, *getIn);
     return true;
   }
-  // A button whose label a text beside it names ("Pass the Ball to Your Son").
-  std::vector<const Text*> texts = view_.Texts();
+  // The pass the football line asks for: the hint on screen points to the
+  // child asked for (FootBall's Left for the daughter, Right for the son).
   for (const ShownButton& b : buttons) {
-    GameObject* parent = b.button->GetGameObject().GetParent();
-    if (!parent || b.label.empty()) continue;
-    for (const Text* t : texts) {
-      if (t->GetGameObject().GetParent() != parent || !NamesWord(t->GetText(), b.label)) continue;
-      if (Readable(b) && frame_ - lastPress_ >= kPressGap) {
-        Press(input, b);
-        lastProgress_ = PlaySeconds();
-      }
-      return true;
+    const bool toDaughter = Does(b, "FootBall.FatherToDaughter");
+    if (!toDaughter && !Does(b, "FootBall.FatherToSon")) continue;
+    const FootBall* ball = nullptr;
+    for (const ClickBinding& c : b.button->onClick)
+      if (GameObject* target = c.target.Get()) ball = ball ? ball : target->GetComponent<FootBall>();
+    const GameObject* hint = ball ? (toDaughter ? ball->Left.Get() : ball->Right.Get()) : nullptr;
+    if (!hint || !IsOnScreen(*hint)) continue;
+    if (Readable(b) && frame_ - lastPress_ >= kPressGap) {
+      Press(input, b);
+      lastProgress_ = PlaySeconds();
     }
+    return true;
   }
   return false;
 }
@@ -458,7 +480,7 @@ void AutoPlayer::Walk(InputState& input, GameObject& member, Joystick& stick,
     blockCheckAt_ = pos;
     blockCheckFrame_ = frame_;
     if (blocked) {
-      if (const ShownButton* door = Labelled(buttons, "Open door")) {
+      if (const ShownButton* door = Doing(buttons, {"DoorManager.OpenDoorProccess"})) {
         if (frame_ - lastPress_ >= kPressGap) {
           Press(input, *door);
           walking_ = false;
@@ -491,9 +513,9 @@ void AutoPlayer::Drive(InputState& input, GameObject& car, const std::vector<Sho
   std::vector<ShownMarker> markers = view_.Markers();
   const ShownMarker* target = ChooseTarget(markers, car, pos);
   HeadFor(target);
-  const ShownButton* go = Labelled(buttons, "Go");
-  const ShownButton* brake = Labelled(buttons, "Brake");
-  const ShownButton* reverse = Labelled(buttons, "Reverse");
+  const ShownButton* go = Doing(buttons, {"VehicleController.SetThrottle"}, ArgIs::ArgIs_Positive);
+  const ShownButton* brake = Doing(buttons, {"VehicleController.SetBrake"}, ArgIs::ArgIs_Positive);
+  const ShownButton* reverse = Doing(buttons, {"VehicleController.SetThrottle"}, ArgIs::ArgIs_Negative);
   auto pedal = [&](Pedal want, const ShownButton* button) {
     if (pedal_ == want || !button) return;
     // Working the pedals is driving, not progress by itself.
