@@ -312,6 +312,21 @@ bool AutoPlayer::PressPanelButton(InputState& input, const std::vector<ShownButt
     }
   }
   if (panelUp) return true;
+  // A panel's own OK in a test level: a button that closes the panel it is on
+  // (the task read, as with the instruction's OK).
+  for (const ShownButton& b : buttons) {
+    bool closesItsPanel = false;
+    for (const ClickBinding& c : b.button->onClick)
+      if (c.setActive && c.arg == 0)
+        if (const GameObject* panel = c.target.Get())
+          closesItsPanel = closesItsPanel || IsUnder(b.button->GetGameObject(), *panel);
+    if (!closesItsPanel) continue;
+    if (Readable(b) && frame_ - lastPress_ >= kPressGap) {
+      Press(input, b);
+      taskRead_ = true;
+    }
+    return true;
+  }
   if (const ShownButton* getIn = Doing(buttons, {"CarPlayer.EnterInCar"})) {
     if (Readable(*getIn) && frame_ - lastPress_ >= kPressGap) Press(input, *getIn);
     return true;
