@@ -29,7 +29,7 @@ shot desktop-settings "$data/settings" --input "$here/settings.yaml" --seconds 3
 for lang in de pl; do
   shot "desktop-main-menu-$lang" "$data/menu-$lang" --lang "$lang" --seconds 3
   shot "desktop-talk-$lang" "$data/level12-$lang" --lang "$lang" --set Level=12 --scene Gameplay \
-    --input "$here/gameplay-talk.yaml" --seconds 33.5
+    --input "$here/gameplay-talk-translated.yaml" --seconds 36.5
 done
 # Level selection with levels 1 to 7 open, after a click on level 4.
 shot desktop-level-select "$data/select" --set SavedLevel=6 --scene LevelSelector \
