@@ -27,8 +27,8 @@
 #include "desktop/FrameDrawer.h"
 #include "desktop/SoundOutput.h"
 #include "desktop/Window.h"
-#include "engine/EngineTypes.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/EngineTypes.h"
+#include "engine/hub/Engine.h"
 #include "engine/input/InputScript.h"
 #include "engine/scenes/Content.h"
 #include "engine/text/Catalogue.h"
@@ -233,7 +233,7 @@ bool DesktopApp::Start() {
   InstallEngineSystems(*engine_);
   for (const auto& [key, value] : options_.sets) engine_->GetSettings().SetInt(key, value);
   engine_->GetSettings().Flush();
-  devices_.SetKeyStore(&engine_->GetSettings());
+  sound_.SetPlayerVolumes(&engine_->GetSettings());
   UseStartLanguage(engine_->GetSettings(), options_.language, SystemLanguage(),
                    options_.assetsRoot / "locale",
                    [this](const std::string& warning) { engine_->LogWarning(warning); });

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "engine/input/KeyBindings.h"
-#include "engine/settings/SettingsStore.h"
 
 namespace hearth::desktop {
 
@@ -36,11 +35,6 @@ AxisValues CombineAxes(const AxisFrame& f) {
   return v;
 }
 
-const SettingsStore& DeviceInput::KeyStore() const {
-  static const SettingsStore usual;  // no keys given: the usual ones
-  return store_ ? *store_ : usual;
-}
-
 DeviceInput::~DeviceInput() {
   if (controller_) SDL_GameControllerClose(controller_);
 }
@@ -57,7 +51,7 @@ void DeviceInput::HandleEvent(const SDL_Event& event, InputState& input) {
       if (event.key.repeat) return;
       const bool held = event.type == SDL_KEYDOWN;
       // The player's keys: the controls they were given (KeyBindings).
-      WriteKeyboardKey(input, KeyStore(), SDL_GetKeyName(event.key.keysym.sym), held);
+      WriteKeyboardKey(input, SDL_GetKeyName(event.key.keysym.sym), held);
       return;
     }
     case SDL_CONTROLLERDEVICEADDED:
@@ -108,7 +102,7 @@ void DeviceInput::WriteAxes(InputState& input, glm::vec2 lookReferencePixels,
     return code != SDL_SCANCODE_UNKNOWN && keys[code];
   };
   AxisFrame f;
-  f.keys = KeyboardAxes(KeyStore(), held);
+  f.keys = KeyboardAxes(input.GetKeyMap(), held);
   if (joystick) f.joystick = *joystick;
   f.stick = {StickValue(controller_, SDL_CONTROLLER_AXIS_LEFTX),
              -StickValue(controller_, SDL_CONTROLLER_AXIS_LEFTY)};

@@ -19,10 +19,6 @@
 union SDL_Event;
 typedef struct _SDL_GameController SDL_GameController;
 
-namespace hearth {
-class SettingsStore;
-}
-
 namespace hearth::desktop {
 
 // Reference pixels of drag per unit of "Mouse X" / "Mouse Y".
@@ -55,17 +51,13 @@ class DeviceInput {
   void WriteAxes(InputState& input, glm::vec2 lookReferencePixels,
                  std::optional<glm::vec2> joystick);
   bool HasController() const { return controller_ != nullptr; }
-  // The store whose keys the player gave the controls (none: the usual keys).
-  void SetKeyStore(const SettingsStore* store) { store_ = store; }
   // The controller's triggers, 0..1 (the car's throttle and brake).
   float GetThrottle() const;
   float GetBrake() const;
 
  private:
   void OpenController(int deviceIndex);
-  const SettingsStore& KeyStore() const;
   SDL_GameController* controller_ = nullptr;
-  const SettingsStore* store_ = nullptr;
 };
 
 }  // namespace hearth::desktop

@@ -5,13 +5,12 @@
 #include <glm/geometric.hpp>
 
 #include "engine/animation/Animation.h"
-#include "engine/core/Engine.h"
+#include "engine/core/World.h"
 #include "engine/core/Numbers.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/services/Vehicle.h"
-#include "engine/audio/PlayerVolumes.h"
 
 namespace hearth {
 
@@ -30,15 +29,6 @@ bool ContainsNoCase(std::string_view text, std::string_view word) {
 }
 
 }  // namespace
-
-void PlaySoundFrom(const GameObject& source, const SoundClip& clip, float volume) {
-  Engine& engine = Engine::Get();
-  const float v = Between(volume, 0.0f, 1.0f);
-  engine.GetTrace().Emit("sound", {{"path", source.GetPath()}, {"clip", clip.name}, {"volume", v}});
-  AudioOutput* out = engine.GetAudioOutput();
-  const float heard = v * PlayerVolumeFor(engine.GetSettings(), clip);
-  if (out && heard > 0.0f) out->Play(clip, heard);
-}
 
 // [SECTION] SoundLoop
 
@@ -63,7 +53,7 @@ void SoundLoop::OnDestroy() {
 void SoundLoop::Stop() {
   if (!playing_) return;
   playing_ = false;
-  Engine& engine = Engine::Get();
+  World& engine = World::Get();
   engine.GetTrace().Emit("sound_loop_stop",
                          {{"path", GetGameObject().GetPath()}, {"clip", clip.name}});
   if (AudioOutput* out = engine.GetAudioOutput()) out->StopLoop(id_);
@@ -91,28 +81,21 @@ void SoundLoop::Update() {
   float heard = Between(volume, 0.0f, 1.0f);
   if (range > 0.0f) {
     // The listener is looked up again only after the scene's tree changed.
-    const GameObject* listener = Engine::Get().FindFirstWithTag("Player");
+    const GameObject* listener = World::Get().FindFirstWithTag("Player");
     const float d = listener ? glm::length(listener->GetTransform().GetPosition() - position) : range;
     const float near = range / 3.0f;
     heard *= Between(1.0f - (d - near) / (range - near), 0.0f, 1.0f);
   }
   heardVolume_ = heard;
   heardPitch_ = Between(pitch + pitchPerSpeed * speed_, 0.25f, AtLeast(maxPitch, AtLeast(pitch, 0.25f)));
-  Engine& engine = Engine::Get();
+  World& engine = World::Get();
   if (!playing_) {
     playing_ = true;
     engine.GetTrace().Emit("sound_loop", {{"path", GetGameObject().GetPath()},
                                           {"clip", clip.name},
                                           {"volume", heardVolume_}});
   }
-  if (AudioOutput* out = engine.GetAudioOutput()) {
-    // Muted by the player, the loop leaves the output (and comes back where it was turned up).
-    const float player = PlayerVolumeFor(engine.GetSettings(), clip);
-    if (player > 0.0f)
-      out->SetLoop(id_, clip, heardVolume_ * player, heardPitch_);
-    else
-      out->StopLoop(id_);
-  }
+  if (AudioOutput* out = engine.GetAudioOutput()) out->SetLoop(id_, clip, heardVolume_, heardPitch_);
 }
 
 void SoundLoop::Register(TypeBuilder<SoundLoop>& t) {
@@ -136,7 +119,7 @@ const SoundClip* Footsteps::Underfoot(glm::vec3 position) const {
   const Material* surface = nullptr;
   float top = -1e9f;
   const float feet = position.y + 0.3f;
-  for (const MeshRenderer* look : Engine::Get().GetActiveScene().FindComponents<MeshRenderer>()) {
+  for (const MeshRenderer* look : World::Get().GetActiveScene().FindComponents<MeshRenderer>()) {
     if (!look->IsActiveAndEnabled() || !look->model.empty()) continue;
     if (look->shape != "box" && look->shape != "plane") continue;
     const Transform& t = look->GetGameObject().GetTransform();

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/input/KeyBindings.h"
+
 namespace hearth {
 
 enum class Key { Key_Escape, Key_LeftShift, Key_L, Key_S, Key_W, Key_Count };
@@ -37,6 +39,10 @@ class InputState {
   // A keyboard key went down (named as SDL names keys: "W", "Left Shift"),
   // whatever it does: the settings panel listens for the key to give a control.
   void NoteKeyboardKeyDown(std::string name) { pendingKeyboardDown_ = std::move(name); }
+  // The keys the player gave the keyboard's controls (KeyBindings.h); the
+  // hub sets them from the settings store at the start of every frame.
+  void SetKeyMap(KeyMap map) { keyMap_ = std::move(map); }
+  const KeyMap& GetKeyMap() const { return keyMap_; }
   // A click on the UI button at this object path, delivered in the next frame's input step.
   void QueueClick(std::string path) { clicks_.push_back(std::move(path)); }
   void ReleaseAll();
@@ -76,6 +82,7 @@ class InputState {
   std::map<std::string, ButtonState, std::less<>> buttons_;
   std::array<ButtonState, static_cast<size_t>(Key::Key_Count)> keys_{};
   std::vector<std::string> clicks_;
+  KeyMap keyMap_;
   std::string pendingKeyboardDown_;
   std::string keyboardDown_;
 };
@@ -94,6 +101,15 @@ class Input {
   // The touch controls write virtual axes and buttons through these.
   static void SetAxis(std::string_view name, float value);
   static void SetButton(std::string_view name, bool held);
+};
+
+// What a finger can slide: an input script's `slide` step sets the value of
+// the first one on its target object (the UI's slider is one).
+class Slidable {
+ public:
+  virtual ~Slidable() = default;
+  // 0..1 along the slider; the slider clamps it.
+  virtual void SetValue(float value) = 0;
 };
 
 }  // namespace hearth

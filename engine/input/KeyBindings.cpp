@@ -1,16 +1,11 @@
 // The keyboard's controls and their keys (see KeyBindings.h).
 #include "engine/input/KeyBindings.h"
 
-#include <algorithm>
-
 #include "engine/input/Input.h"
-#include "engine/settings/SettingsStore.h"
 
 namespace hearth {
 
 namespace {
-
-std::string StoreKeyOf(Control control) { return "Key_" + std::string(InfoOf(control).id); }
 
 std::vector<std::string> MakeBindableKeys() {
   std::vector<std::string> keys;
@@ -27,8 +22,8 @@ std::vector<std::string> MakeBindableKeys() {
 
 }  // namespace
 
-const std::array<ControlInfo, static_cast<size_t>(Control::Control_Count)>& Controls() {
-  static const std::array<ControlInfo, static_cast<size_t>(Control::Control_Count)> controls = {{
+const std::array<ControlInfo, kControlCount>& Controls() {
+  static const std::array<ControlInfo, kControlCount> controls = {{
       {"Forward", "W"},
       {"Back", "S"},
       {"Left", "A"},
@@ -47,48 +42,36 @@ const std::vector<std::string>& BindableKeys() {
   return keys;
 }
 
-bool IsBindableKey(std::string_view name) {
-  const auto& keys = BindableKeys();
-  return std::find(keys.begin(), keys.end(), name) != keys.end();
+bool IsBindableKey(std::string_view name) { return StoredOfKey(name) != 0; }
+
+KeyMap::KeyMap() {
+  for (size_t i = 0; i < kControlCount; ++i) keys[i] = std::string(Controls()[i].defaultKey);
 }
 
-std::string_view BoundKey(const SettingsStore& store, Control control) {
-  // Stored as 1 + the key's index in BindableKeys; anything else is the usual key.
-  int stored = store.GetInt(StoreKeyOf(control));
-  const auto& keys = BindableKeys();
-  if (stored >= 1 && stored <= static_cast<int>(keys.size())) return keys[stored - 1];
-  return InfoOf(control).defaultKey;
-}
-
-bool BindKey(SettingsStore& store, Control control, std::string_view key) {
-  const auto& keys = BindableKeys();
-  auto it = std::find(keys.begin(), keys.end(), key);
-  if (it == keys.end()) return false;
-  const std::string old(BoundKey(store, control));
-  if (std::optional<Control> other = ControlOnKey(store, key); other && *other != control) {
-    auto was = std::find(keys.begin(), keys.end(), old);
-    store.SetInt(StoreKeyOf(*other), static_cast<int>(was - keys.begin()) + 1);
-  }
-  store.SetInt(StoreKeyOf(control), static_cast<int>(it - keys.begin()) + 1);
-  return true;
-}
-
-void ResetKeys(SettingsStore& store) {
-  for (size_t i = 0; i < Controls().size(); ++i)
-    store.DeleteKey(StoreKeyOf(static_cast<Control>(i)));
-}
-
-std::optional<Control> ControlOnKey(const SettingsStore& store, std::string_view key) {
-  for (size_t i = 0; i < Controls().size(); ++i)
-    if (BoundKey(store, static_cast<Control>(i)) == key) return static_cast<Control>(i);
+std::optional<Control> KeyMap::ControlOn(std::string_view key) const {
+  for (size_t i = 0; i < kControlCount; ++i)
+    if (keys[i] == key) return static_cast<Control>(i);
   return std::nullopt;
 }
 
-glm::vec2 KeyboardAxes(const SettingsStore& store,
-                       const std::function<bool(std::string_view key)>& held) {
+std::string StoreKeyOf(Control control) { return "Key_" + std::string(InfoOf(control).id); }
+
+std::string_view KeyOfStored(int stored, Control control) {
+  const auto& keys = BindableKeys();
+  if (stored >= 1 && stored <= static_cast<int>(keys.size())) return keys[static_cast<size_t>(stored - 1)];
+  return InfoOf(control).defaultKey;
+}
+
+int StoredOfKey(std::string_view key) {
+  const auto& keys = BindableKeys();
+  auto it = std::find(keys.begin(), keys.end(), key);
+  return it == keys.end() ? 0 : static_cast<int>(it - keys.begin()) + 1;
+}
+
+glm::vec2 KeyboardAxes(const KeyMap& map, const std::function<bool(std::string_view key)>& held) {
   // An arrow walks its own way unless the player gave it to a control.
   auto down = [&](Control c, std::string_view arrow) {
-    return held(BoundKey(store, c)) || (!ControlOnKey(store, arrow) && held(arrow));
+    return held(map.Of(c)) || (!map.ControlOn(arrow) && held(arrow));
   };
   glm::vec2 axes{0.0f};
   axes.x = static_cast<float>(down(Control::Control_Right, "Right")) -
@@ -98,12 +81,11 @@ glm::vec2 KeyboardAxes(const SettingsStore& store,
   return axes;
 }
 
-void WriteKeyboardKey(InputState& input, const SettingsStore& store, std::string_view key,
-                      bool held) {
+void WriteKeyboardKey(InputState& input, std::string_view key, bool held) {
   if (held) input.NoteKeyboardKeyDown(std::string(key));
   if (key == "Escape") input.SetKey(Key::Key_Escape, held);
   if (key == "L") input.SetKey(Key::Key_L, held);
-  std::optional<Control> control = ControlOnKey(store, key);
+  std::optional<Control> control = input.GetKeyMap().ControlOn(key);
   if (!control) return;
   switch (*control) {
     case Control::Control_Forward: input.SetKey(Key::Key_W, held); break;
@@ -118,18 +100,15 @@ void WriteKeyboardKey(InputState& input, const SettingsStore& store, std::string
   }
 }
 
-std::string ShowBoundKeys(std::string text, const SettingsStore& store) {
+std::string ShowBoundKeys(std::string text, const KeyMap& map) {
   auto replace = [&text](std::string_view from, const std::string& to) {
     if (from == to) return;
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
       text.replace(at, from.size(), to);
   };
-  std::string walk = std::string(BoundKey(store, Control::Control_Forward)) + " " +
-                     std::string(BoundKey(store, Control::Control_Left)) + " " +
-                     std::string(BoundKey(store, Control::Control_Back)) + " " +
-                     std::string(BoundKey(store, Control::Control_Right));
-  replace("W A S D", walk);
-  replace("Left Shift", std::string(BoundKey(store, Control::Control_Run)));
+  replace("W A S D", map.Of(Control::Control_Forward) + " " + map.Of(Control::Control_Left) + " " +
+                         map.Of(Control::Control_Back) + " " + map.Of(Control::Control_Right));
+  replace("Left Shift", map.Of(Control::Control_Run));
   return text;
 }
 

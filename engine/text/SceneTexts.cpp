@@ -10,7 +10,7 @@ namespace hearth {
 
 namespace {
 
-void TranslateValue(void* value, const FieldType& type, bool playerText, const SettingsStore& keys) {
+void TranslateValue(void* value, const FieldType& type, bool playerText, const KeyMap& keys) {
   switch (type.kind) {
     case FieldKind::FieldKind_String:
       if (playerText) {
@@ -46,7 +46,7 @@ bool HoldsText(const FieldType& type, bool playerText) {
 
 }  // namespace
 
-void TranslateComponentTexts(Component& component, const SettingsStore& keys) {
+void TranslateComponentTexts(Component& component, const KeyMap& keys) {
   const TypeInfo* type = component.GetType();
   if (!type) return;
   for (const FieldInfo& f : type->fields)
@@ -54,9 +54,8 @@ void TranslateComponentTexts(Component& component, const SettingsStore& keys) {
       TranslateValue(type->FieldAddress(component, f), *f.type, f.playerText, keys);
 }
 
-void TranslateSceneTexts(const Scene& scene, const SettingsStore& keys) {
-  static const std::string usual = "W A S D Left Shift";
-  if (CurrentLanguage() == "en" && ShowBoundKeys(usual, keys) == usual) return;
+void TranslateSceneTexts(const Scene& scene, const KeyMap& keys) {
+  if (CurrentLanguage() == "en" && keys == KeyMap()) return;
   scene.ForEachObject([&keys](GameObject& object) {
     for (const auto& c : object.GetComponentList()) TranslateComponentTexts(*c, keys);
   });

@@ -8,11 +8,11 @@ namespace hearth {
 
 class Component;
 class Scene;
-class SettingsStore;
+struct KeyMap;
 
 // Replaces the player texts of every component in `scene` by their
 // translations (nothing changes in English with the usual keys).
-void TranslateSceneTexts(const Scene& scene, const SettingsStore& keys);
-void TranslateComponentTexts(Component& component, const SettingsStore& keys);
+void TranslateSceneTexts(const Scene& scene, const KeyMap& keys);
+void TranslateComponentTexts(Component& component, const KeyMap& keys);
 
 }  // namespace hearth

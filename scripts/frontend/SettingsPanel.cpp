@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/PlayerVolumes.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/input/KeyBindings.h"
 #include "engine/settings/PlayerSettings.h"
 #include "engine/text/Catalogue.h"

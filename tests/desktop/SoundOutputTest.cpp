@@ -220,6 +220,7 @@ TEST_F(SoundOutputOnDummyDriver, ThePlayersVolumesScaleMusicAndSoundsApartAndZer
   test::TestEngine engine(WithoutSystems());
   engine->SetAudioOutput(&sound);
   SettingsStore& store = engine->GetSettings();
+  sound.SetPlayerVolumes(&store);
   store.SetInt(kMusicVolumeKey, 0);
   SoundLoop* music = engine->CreateObject("Music").AddComponent<SoundLoop>();
   music->clip = SoundClip{"music_test"};

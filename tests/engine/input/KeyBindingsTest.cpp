@@ -23,7 +23,7 @@ TEST(KeyBindings, AKeyGivenToAControlIsTakenFromTheOneThatHadIt) {
   EXPECT_EQ(BoundKey(store, Control::Control_Forward), "W");
   ASSERT_TRUE(BindKey(store, Control::Control_Forward, "I"));
   EXPECT_EQ(BoundKey(store, Control::Control_Forward), "I");
-  EXPECT_FALSE(ControlOnKey(store, "W")) << "W is free now";
+  EXPECT_FALSE(ReadKeyMap(store).ControlOn("W")) << "W is free now";
   // Jump onto the forward key: forward takes jump's old key.
   ASSERT_TRUE(BindKey(store, Control::Control_Jump, "I"));
   EXPECT_EQ(BoundKey(store, Control::Control_Jump), "I");
@@ -47,7 +47,7 @@ TEST(KeyBindings, KeysMakeTheWalkingAxesAndTheArrowsWalkUnlessGivenAway) {
   };
   const auto check = [&](const std::vector<Case>& cases, const char* when) {
     for (const Case& c : cases) {
-      glm::vec2 got = KeyboardAxes(store, [&](std::string_view k) { return c.held.count(std::string(k)) > 0; });
+      glm::vec2 got = KeyboardAxes(ReadKeyMap(store), [&](std::string_view k) { return c.held.count(std::string(k)) > 0; });
       EXPECT_EQ(got, c.axes) << when << ": " << (c.held.empty() ? "" : *c.held.begin());
     }
   };
@@ -61,13 +61,13 @@ TEST(KeyBindings, KeysMakeTheWalkingAxesAndTheArrowsWalkUnlessGivenAway) {
 TEST(KeyBindings, TheTutorialShowsTheKeysNowGiven) {
   SettingsStore store;
   const std::string line = "Walk: W A S D or the joystick. Hurry: Left Shift or Run";
-  EXPECT_EQ(ShowBoundKeys(line, store), line);
+  EXPECT_EQ(ShowBoundKeys(line, ReadKeyMap(store)), line);
   BindKey(store, Control::Control_Forward, "I");
   BindKey(store, Control::Control_Left, "J");
   BindKey(store, Control::Control_Back, "K");
   BindKey(store, Control::Control_Right, "O");
   BindKey(store, Control::Control_Run, "Right Shift");
-  EXPECT_EQ(ShowBoundKeys(line, store), "Walk: I J K O or the joystick. Hurry: Right Shift or Run");
+  EXPECT_EQ(ShowBoundKeys(line, ReadKeyMap(store)), "Walk: I J K O or the joystick. Hurry: Right Shift or Run");
 }
 
 class RemappedKeys : public test::FamilyHouse {};
