@@ -121,5 +121,16 @@ TEST(LanguageReport, CountsMissingFuzzyAndUnlikePlaceholdersLanguageByLanguage) 
   EXPECT_NE(report.find("language pl: no catalogue"), std::string::npos) << report;
 }
 
+TEST(LanguageReport, EveryShippedLanguageIsCompleteOnTheShippedContent) {
+  StringsOptions options{.content = HEARTH_SOURCE_DIR "/content", .source = HEARTH_SOURCE_DIR};
+  std::ostringstream out;
+  EXPECT_EQ(ReportLanguages(options, HEARTH_SOURCE_DIR "/po", out), 0) << out.str();
+  for (const char* language : {"de", "fr", "es", "it", "pt_BR", "pl", "tr"})
+    EXPECT_NE(out.str().find(std::string("language ") + language + " ("), std::string::npos)
+        << language << " has no catalogue:\n" << out.str();
+  EXPECT_EQ(out.str().find("missing in"), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find("fuzzy in"), std::string::npos) << out.str();
+}
+
 }  // namespace
 }  // namespace hearth
