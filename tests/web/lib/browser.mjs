@@ -71,12 +71,12 @@ const CHROMIUM_ARGS = [
   '--autoplay-policy=no-user-gesture-required',
 ];
 
-export async function launch(puppeteer, { chromium, profileDir }) {
+export async function launch(puppeteer, { chromium, profileDir, args = [] }) {
   return puppeteer.launch({
     executablePath: chromium,
     headless: true,
     userDataDir: profileDir,
-    args: [...CHROMIUM_ARGS, `--window-size=${PHONE.width},${PHONE.height}`],
+    args: [...CHROMIUM_ARGS, `--window-size=${PHONE.width},${PHONE.height}`, ...args],
     defaultViewport: PHONE,
     protocolTimeout: 180000,
     timeout: 60000,
