@@ -9,6 +9,7 @@
 #include "engine/scenes/Content.h"
 #include "engine/services/AdNetworks.h"
 #include "engine/services/Application.h"
+#include "engine/ui/UiRaycast.h"
 #include "engine/ui/Widgets.h"
 
 namespace hearth {
@@ -392,7 +393,8 @@ void Engine::DestroyNow(GameObject& object, bool detach) {
   // They leave the list all at once below, not one by one (linear in the objects).
   std::vector<GameObject*> children = object.children_;
   for (GameObject* child : children)
-    if (ResolveObject(child->handle_) == child) DestroyNow(*child, false);  // not gone earlier in this batch
+    if (ResolveObject(child->handle_) == child)
+      DestroyNow(*child, false);  // not gone earlier in this batch
   object.children_.clear();
   object.tearingDown_ = true;
   scheduler_.StopAllOf(object);
@@ -574,7 +576,8 @@ std::shared_ptr<AsyncLoad> Engine::RequestSceneLoadAsync(std::string_view name,
   sceneRequest_->async = std::make_shared<AsyncLoad>();
   sceneRequest_->async->scene = std::string(name);
   sceneRequest_->requestedAt = clock_.realTime;
-  sceneRequest_->minimumSeconds = std::isfinite(minimumSeconds) ? std::max(minimumSeconds, 0.0) : 0.0;
+  sceneRequest_->minimumSeconds =
+      std::isfinite(minimumSeconds) ? std::max(minimumSeconds, 0.0) : 0.0;
   trace_.Emit("scene_request", {{"name", name}, {"async", true}});
   return sceneRequest_->async;
 }
@@ -690,12 +693,14 @@ void Engine::RunFrame(float realDeltaSeconds) {
   trace_.SetStamp(clock_.frame, clock_.time, clock_.realTime);
   scheduler_.SetNow(clock_.time, clock_.frame);
 
-  // 1. Input: ad network events raised since the last frame arrive first; the front end fills the state, then it is latched for the whole
+  // 1. Input: ad network events raised since the last frame arrive first; the front end fills the
+  // state, then it is latched for the whole
   //    frame; UI clicks are delivered here so their effects are seen by Update.
   ads_->Advance(clock_.realTime);
   if (hooks_.fillInput) hooks_.fillInput(input_);
   input_.Latch();
-  for (const std::string& path : input_.TakeClicks()) DeliverClick(path);
+  for (const InputState::QueuedClick& click : input_.TakeClicks())
+    DeliverClick(click.path, click.hitTested);
   if (watches_.Any()) watches_.Check(*this, "input");
 
   // 2. Starts: components enabled on active objects get Start before their first Update.
@@ -779,11 +784,25 @@ void Engine::DispatchTrigger(TriggerPhase phase, GameObject& a, GameObject& b) {
   deliver(b, a);
 }
 
-bool Engine::DeliverClick(std::string_view path) {
+bool Engine::DeliverClick(std::string_view path, bool hitTested) {
   GameObject* o = Find(path);
   Button* button = o ? o->GetComponent<Button>() : nullptr;
   bool responds = button && button->RespondsToClicks();
-  trace_.Emit("click", {{"path", path}, {"delivered", responds}});
+  // A click by path lands where a tap on the button would: refused when a
+  // panel or another widget is drawn over it there.
+  std::string coveredBy;
+  if (responds && !hitTested) {
+    const std::vector<UiTarget> targets =
+        CollectUiTargets({active_.get(), persistent_.get()}, {kReferenceWidth, kReferenceHeight});
+    if (const UiTarget* cover = FindCoveringTarget(targets, *button)) {
+      responds = false;
+      if (GameObject* top = ResolveObject(cover->object)) coveredBy = top->GetPath();
+    }
+  }
+  if (coveredBy.empty())
+    trace_.Emit("click", {{"path", path}, {"delivered", responds}});
+  else
+    trace_.Emit("click", {{"path", path}, {"delivered", false}, {"covered_by", coveredBy}});
   if (!o) {
     LogWarning("click on " + std::string(path) + ": no such object");
     return false;

@@ -64,7 +64,7 @@ void InputState::Latch() {
   for (auto& s : keys_) Latch(s);
 }
 
-std::vector<std::string> InputState::TakeClicks() {
+std::vector<InputState::QueuedClick> InputState::TakeClicks() {
   return std::exchange(clicks_, {});
 }
 

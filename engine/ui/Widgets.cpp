@@ -8,6 +8,7 @@
 #include "engine/audio/SoundEffects.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/ui/ModalPanel.h"
 
 namespace hearth {
 
@@ -153,6 +154,7 @@ void RegisterUiTypes() {
   r.Register<Button>("Button");
   r.Register<Scrollbar>("Scrollbar");
   r.Register<Joystick>("Joystick");
+  r.Register<ModalPanel>("ModalPanel");
 }
 
 }  // namespace hearth

@@ -1,4 +1,4 @@
-#include "desktop/UiLayout.h"
+#include "engine/ui/UiLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Widgets.h"
 
-namespace hearth::desktop {
+namespace hearth {
 
 float GetCanvasScale(float width, float height) {
   if (width <= 0 || height <= 0) return 1.0f;
@@ -56,4 +56,4 @@ UiRect PlaceObject(const GameObject& object, const SafeArea& area) {
   return rect;
 }
 
-}  // namespace hearth::desktop
+}  // namespace hearth
