@@ -20,6 +20,14 @@ class ControlSets : public GameplayScene {
     bool walking = false;
     bool driving = false;
   };
+  enum Set { Walking, Driving };
+  // After a frame, only `set` has anything drawn.
+  void ExpectOnly(const char* when, Set set) {
+    engine.Frame();
+    const Drawn d = WhatIsDrawn();
+    EXPECT_EQ(d.walking, set == Walking) << when;
+    EXPECT_EQ(d.driving, set == Driving) << when;
+  }
   Drawn WhatIsDrawn() {
     Drawn drawn;
     for (const UiTarget& t : CollectUiTargets(
@@ -42,30 +50,15 @@ TEST_F(ControlSets, DrivingShowsOnlyTheDrivingControlsAndWalkingOnlyTheWalkingOn
       Start(level, scheme);
       ASSERT_GT(FramesUntil([&] { return IsActive("/PopupCanvas/Instruction/OkButton"); }), 0);
       ClickOk();
-      engine.Frame();
-      Drawn d = WhatIsDrawn();
-      EXPECT_TRUE(d.walking);
-      EXPECT_FALSE(d.driving);
-      // Getting into the car.
-      GM().GuiOff();
+      ExpectOnly("in play", Walking);
+      GM().GuiOff();  // getting into the car
       GM().CarControls();
-      engine.Frame();
-      d = WhatIsDrawn();
-      EXPECT_FALSE(d.walking);
-      EXPECT_TRUE(d.driving);
-      // Out of the car after the drive's talk.
-      GM().CharacterControls();
-      engine.Frame();
-      d = WhatIsDrawn();
-      EXPECT_TRUE(d.walking);
-      EXPECT_FALSE(d.driving);
-      // A panel and back.
-      GM().GuiOff();
+      ExpectOnly("driving", Driving);
+      GM().CharacterControls();  // out of the car after the drive's talk
+      ExpectOnly("after the drive", Walking);
+      GM().GuiOff();  // a panel and back
       GM().GuiOn();
-      engine.Frame();
-      d = WhatIsDrawn();
-      EXPECT_TRUE(d.walking);
-      EXPECT_FALSE(d.driving);
+      ExpectOnly("after a panel", Walking);
     }
   }
 }
