@@ -8,6 +8,7 @@
 #include "engine/audio/SoundEffects.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/ui/EscapeButton.h"
 #include "engine/ui/ModalPanel.h"
 
 namespace hearth {
@@ -155,6 +156,7 @@ void RegisterUiTypes() {
   r.Register<Scrollbar>("Scrollbar");
   r.Register<Joystick>("Joystick");
   r.Register<ModalPanel>("ModalPanel");
+  r.Register<EscapeButton>("EscapeButton");
 }
 
 }  // namespace hearth

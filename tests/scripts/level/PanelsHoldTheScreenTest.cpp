@@ -157,5 +157,33 @@ TEST_F(PanelsHoldTheScreen, TheCompletePanelOverTheTutorialWorks) {
   }
 }
 
+// Escape presses the pause button in play, and the shown panel's Resume or
+// Close; a panel without one (the task to read) keeps the key to itself.
+TEST_F(PanelsHoldTheScreen, EscapePausesAndClosesThePanelThatShows) {
+  auto escape = [&] {
+    engine->GetInput().SetKey(Key::Key_Escape, true);
+    engine.Frame();
+    engine->GetInput().SetKey(Key::Key_Escape, false);
+    engine.Frame();
+  };
+  Start(3);
+  ASSERT_GT(FramesUntil([&] { return IsActive("/PopupCanvas/Instruction/OkButton"); }), 0);
+  escape();
+  EXPECT_TRUE(IsActive("/PopupCanvas/Instruction"));
+  ClickOk();
+  escape();
+  EXPECT_TRUE(IsActive("/PopupCanvas/Pause"));
+  EXPECT_EQ(engine->GetClock().timeScale, 0.0f);
+  escape();
+  EXPECT_FALSE(IsActive("/PopupCanvas/Pause"));
+  EXPECT_EQ(engine->GetClock().timeScale, 1.0f);
+  Press("/PlayCanvas/TopBar/SettingsButton");
+  ASSERT_TRUE(IsActive("/PopupCanvas/Setting"));
+  escape();
+  EXPECT_FALSE(IsActive("/PopupCanvas/Setting"));
+  EXPECT_FALSE(IsActive("/PopupCanvas/Pause"));
+  EXPECT_EQ(engine.Lines("click").size(), 5u);  // OK, pause, resume, settings, close: one each
+}
+
 }  // namespace
 }  // namespace hearth::test
