@@ -1,5 +1,6 @@
 #include "engine/EngineTypes.h"
 #include "engine/core/Registry.h"
+#include "engine/services/AdNetworks.h"
 #include "engine/services/Minimap.h"
 #include "engine/services/Vehicle.h"
 
@@ -11,6 +12,7 @@ void RegisterServiceTypes() {
   r.Register<VehicleController>("VehicleController");
   r.Register<Minimap>("Minimap");
   r.Register<MinimapMarker>("MinimapMarker");
+  r.Register<AdNetworkCaps>("AdNetworkCaps");
 }
 
 }  // namespace hearth
