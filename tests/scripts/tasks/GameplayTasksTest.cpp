@@ -50,7 +50,8 @@ TEST_F(GameplayTasks, ThePitchCarriesEachPassToItsChildAndBack) {
         << p.button << " ball " << at.x << "," << at.z << " child " << child.x << "," << child.z;
     engine.Seconds(5.0);
     glm::vec3 home = Obj("/Levels/Level7/Pitch/Home").GetTransform().GetPosition();
-    EXPECT_LT(glm::distance(ball.GetTransform().GetPosition(), home), 3.5f) << p.button << " return";
+    EXPECT_LT(glm::distance(ball.GetTransform().GetPosition(), home), 3.5f)
+        << p.button << " return";
     EXPECT_TRUE(IsActive("/PlayCanvas/FootballControls")) << "the ball stayed on the pitch";
     engine.Seconds(0.5);
   }
