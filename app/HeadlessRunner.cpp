@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/ViewCheck.h"
 #include "engine/input/InputScript.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/Engine.h"
@@ -225,7 +226,10 @@ int CheckContent(const fs::path& content, std::ostream& out) {
         config.logToStderr = false;
         Engine engine(config);
         InstallEngineSystems(engine);
-        if (engine.LoadSceneNow(name)) CheckLevelChains(engine, *document, report, carObjectives);
+        if (engine.LoadSceneNow(name)) {
+          CheckLevelChains(engine, *document, report, carObjectives);
+          CheckViews(engine, *document, report);
+        }
       }
   if (carObjectives > 0)
     report.notes.push_back(std::to_string(carObjectives) +
