@@ -75,6 +75,9 @@ class AutoPlayer {
   bool PressPanelButton(InputState& input, const std::vector<ShownButton>& buttons);
   void Walk(InputState& input, GameObject& member, Joystick& stick,
             const std::vector<ShownButton>& buttons);
+  // Something in the member's way: the door button where a door stands
+  // closed, else a step aside round what moves.
+  void HandleBlocked(InputState& input, glm::vec3 pos, const std::vector<ShownButton>& buttons);
   void Drive(InputState& input, GameObject& car, const std::vector<ShownButton>& buttons);
   // The marker to head for (the nearest by the way there from `from`), or nullptr.
   const ShownMarker* ChooseTarget(const std::vector<ShownMarker>& markers,

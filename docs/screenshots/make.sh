@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes the desktop screenshots of the README from a built tree:
+# Makes the desktop screenshots of the README and docs/rendering.md from a built tree:
 #   docs/screenshots/make.sh [build]
 # Each picture is `hearth --screenshot` of its 1280 x 720 window under its own
 # virtual X server (tests/desktop/with_xvfb.sh), in a fresh data folder

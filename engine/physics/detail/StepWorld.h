@@ -1,0 +1,114 @@
+// StepWorld: Bullet's dynamics world with its per-step loops kept to the
+// objects that can move. Used by the physics world's private state only; it
+// may use Bullet and nothing of the engine.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace hearth::detail::bullet {
+
+// Bullet's world with its per-step object loops kept to what moves. Most of
+// a scene is static (walls, furniture, zones that never move), and Bullet
+// walks every object each step to save kinematic states, refresh bounds and
+// build simulation islands. Here only the objects that can move are walked:
+// statics sleep, have their bounds refreshed where they are moved (SetPose),
+// never join an island and meet the solver as fixed bodies either way. Every
+// body is kept awake, so islands would only group the solver's work: one
+// group of every dynamic body and every contact that needs a response gives
+// the same answers, minus the sorting.
+class StepWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  // Bullet adds and removes bodies through both calls (one inside the other).
+  void addCollisionObject(btCollisionObject* object, int group, int mask) override {
+    btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+    Added(object);
+  }
+  void addRigidBody(btRigidBody* body, int group, int mask) override {
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    Added(body);
+  }
+  void removeCollisionObject(btCollisionObject* object) override {
+    btDiscreteDynamicsWorld::removeCollisionObject(object);
+    Removed(object);
+  }
+  void removeRigidBody(btRigidBody* body) override {
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+    Removed(body);
+  }
+
+  // As Bullet's, over the objects that can move: a static one is never active.
+  void updateAabbs() override {
+    SortMoving();
+    for (btCollisionObject* object : moving_)
+      if (m_forceUpdateAllAabbs || object->isActive()) updateSingleAabb(object);
+  }
+
+ protected:
+  void saveKinematicState(btScalar timeStep) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+        body->saveKinematicState(timeStep);
+    }
+  }
+  void calculateSimulationIslands() override {}
+  void solveConstraints(btContactSolverInfo& info) override {
+    bodies_.clear();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (!body->isStaticOrKinematicObject()) bodies_.push_back(body);
+    }
+    manifolds_.clear();
+    btDispatcher* dispatcher = getDispatcher();
+    for (int i = 0, n = dispatcher->getNumManifolds(); i < n; ++i) {
+      btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+      const btCollisionObject* a = m->getBody0();
+      const btCollisionObject* b = m->getBody1();
+      if ((a->getActivationState() != ISLAND_SLEEPING ||
+           b->getActivationState() != ISLAND_SLEEPING) &&
+          dispatcher->needsResponse(a, b))
+        manifolds_.push_back(m);
+    }
+    m_constraintSolver->prepareSolve(getNumCollisionObjects(), dispatcher->getNumManifolds());
+    if (!bodies_.empty() || !manifolds_.empty() || m_constraints.size() > 0)
+      m_constraintSolver->solveGroup(bodies_.data(), static_cast<int>(bodies_.size()),
+                                     manifolds_.data(), static_cast<int>(manifolds_.size()),
+                                     m_constraints.size() ? &m_constraints[0] : nullptr,
+                                     m_constraints.size(), info, getDebugDrawer(), dispatcher);
+    m_constraintSolver->allSolved(info, getDebugDrawer());
+  }
+
+ private:
+  // In Bullet's own object order, so bounds are refreshed (and new pairs
+  // found) in the order its own loop would take.
+  void Added(btCollisionObject* object) {
+    if (object->isStaticObject() && !btRigidBody::upcast(object)) return;
+    if (std::find(moving_.begin(), moving_.end(), object) == moving_.end())
+      moving_.push_back(object);
+    movingSorted_ = false;
+  }
+  void Removed(btCollisionObject* object) {
+    std::erase(moving_, object);
+    // Bullet fills the gap with its last object: the order of the rest may change.
+    movingSorted_ = false;
+  }
+  void SortMoving() {
+    if (movingSorted_) return;
+    std::sort(moving_.begin(), moving_.end(), [](btCollisionObject* a, btCollisionObject* b) {
+      return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+    });
+    movingSorted_ = true;
+  }
+
+  std::vector<btCollisionObject*> moving_;
+  bool movingSorted_ = true;
+  std::vector<btCollisionObject*> bodies_;        // scratch of solveConstraints
+  std::vector<btPersistentManifold*> manifolds_;  // scratch of solveConstraints
+};
+
+}  // namespace hearth::detail::bullet
