@@ -3,6 +3,7 @@
 
 #include "engine/physics/Physics.h"
 #include "scripts/level/GameManager.h"
+#include "scripts/tasks/CarDesign.h"
 #include "scripts/tasks/FootBall.h"
 #include "tests/scripts/level/GameplayScene.h"
 
@@ -67,6 +68,15 @@ TEST_F(GameplayTasks, TheCatchZonesAreOnlyInTheCatchLevel) {
     EXPECT_EQ(IsActive("/Family/Son/CatchZone"), level == 8) << level;
     EXPECT_EQ(IsActive("/Family/DaughterSchool/CatchZone"), level == 8) << level;
   }
+}
+
+// The garage's repaint is a change to see: its paint is not the one the car
+// comes in (the level setup's Paint2).
+TEST_F(GameplayTasks, TheGarageRepaintsTheCarAnotherColour) {
+  Start(18);
+  const glm::vec4 comesIn = GM().CarMats.at(1).color;
+  const glm::vec4 repaint = Comp<CarDesign>("/Levels/Level18/Garage").NewMat.color;
+  EXPECT_GT(glm::length(glm::vec3(repaint) - glm::vec3(comesIn)), 0.2f);
 }
 
 }  // namespace
