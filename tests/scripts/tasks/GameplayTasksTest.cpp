@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/Physics.h"
+#include "engine/render/Render.h"
 #include "scripts/level/GameManager.h"
 #include "scripts/tasks/CarDesign.h"
 #include "scripts/tasks/FootBall.h"
@@ -77,6 +78,25 @@ TEST_F(GameplayTasks, TheGarageRepaintsTheCarAnotherColour) {
   const glm::vec4 comesIn = GM().CarMats.at(1).color;
   const glm::vec4 repaint = Comp<CarDesign>("/Levels/Level18/Garage").NewMat.color;
   EXPECT_GT(glm::length(glm::vec3(repaint) - glm::vec3(comesIn)), 0.2f);
+}
+
+// Level 13: the father is away and the mother drives the children, seen at
+// the wheel: her seated figure in his seat, in his driving pose.
+TEST_F(GameplayTasks, TheMotherSitsAtTheWheelWhenTheFatherIsAway) {
+  Start(13);
+  FramesUntil([&] { return IsActive("/PopupCanvas/Instruction/OkButton"); });
+  ClickOk();
+  GameObject* mother = GM().Mother.Get();
+  ASSERT_NE(mother, nullptr);
+  mother->GetTransform().SetPosition(Obj("/Car/SitPlayer").GetTransform().GetPosition());
+  ASSERT_GT(FramesUntil([&] { return IsActive("/PlayCanvas/CarInButton"); }, 120), 0);
+  engine->GetInput().QueueClick("/PlayCanvas/CarInButton");
+  engine.Seconds(1.5);
+  ASSERT_TRUE(IsActive("/Car/CarMother"));
+  EXPECT_FALSE(IsActive("/Car/CarFather"));
+  EXPECT_EQ(Obj("/Car/CarMother").GetTransform().GetLocalPosition(),
+            Obj("/Car/CarFather").GetTransform().GetLocalPosition());
+  EXPECT_EQ(Comp<MeshRenderer>("/Car/CarMother").pose, "drive");
 }
 
 }  // namespace
