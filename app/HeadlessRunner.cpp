@@ -8,8 +8,8 @@
 
 #include "app/ViewCheck.h"
 #include "engine/input/InputScript.h"
-#include "engine/EngineTypes.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/EngineTypes.h"
+#include "engine/hub/Engine.h"
 #include "engine/scenes/Content.h"
 #include "engine/scenes/LevelChain.h"
 #include "engine/services/AdNetworks.h"

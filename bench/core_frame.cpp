@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "app/HeadlessRunner.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/scenes/Content.h"
 

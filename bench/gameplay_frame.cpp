@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/HeadlessRunner.h"
-#include "engine/EngineTypes.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/EngineTypes.h"
+#include "engine/hub/Engine.h"
 #include "engine/scenes/Content.h"
 
 namespace hearth {

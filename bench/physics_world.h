@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/EngineTypes.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/EngineTypes.h"
+#include "engine/hub/Engine.h"
 #include "engine/physics/Physics.h"
 
 namespace hearth::bench {

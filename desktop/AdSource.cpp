@@ -1,6 +1,6 @@
 // The engine's simulated ad networks as the overlay sees them.
 #include "desktop/AdOverlay.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/services/AdNetworks.h"
 
 namespace hearth::desktop {

@@ -27,8 +27,8 @@
 #include "desktop/FrameDrawer.h"
 #include "desktop/SoundOutput.h"
 #include "desktop/Window.h"
-#include "engine/EngineTypes.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/EngineTypes.h"
+#include "engine/hub/Engine.h"
 #include "engine/input/InputScript.h"
 #include "engine/scenes/Content.h"
 

@@ -13,7 +13,7 @@
 
 #include "desktop/Gl.h"
 #include "desktop/Window.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 
 namespace hearth::desktop {
 

@@ -12,7 +12,7 @@
 #include "desktop/DrawHelpers.h"
 #include "desktop/Pictures.h"
 #include "desktop/UiRenderer.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/render/Model.h"
 #include "engine/render/Render.h"
 #include "engine/services/Minimap.h"

@@ -8,8 +8,8 @@
 #include "desktop/Pictures.h"
 #include "desktop/SceneRenderer.h"
 #include "engine/assets/AssetFolders.h"
-#include "engine/EngineTypes.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/EngineTypes.h"
+#include "engine/hub/Engine.h"
 #include "engine/render/Model.h"
 #include "engine/render/Render.h"
 

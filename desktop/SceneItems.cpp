@@ -10,7 +10,7 @@
 
 #include "desktop/SceneRenderer.h"
 #include "desktop/SceneRendererParts.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 
 namespace hearth::desktop {
 

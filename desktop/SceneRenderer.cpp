@@ -13,7 +13,7 @@
 
 #include "desktop/SceneRendererParts.h"
 #include "desktop/Shaders.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 
 namespace hearth::desktop {
 

@@ -23,7 +23,7 @@
 
 #include "engine/assets/AssetFolders.h"
 #include "engine/core/Assets.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 
 struct Mix_Chunk;
 

@@ -12,7 +12,7 @@
 #include "desktop/DrawHelpers.h"
 #include "desktop/FontFiles.h"
 #include "desktop/MinimapView.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/services/Minimap.h"
 #include "engine/services/Vehicle.h"
 #include "engine/ui/ModalPanel.h"

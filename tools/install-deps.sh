@@ -8,6 +8,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 PACKAGES=(
   g++ cmake ninja-build pkg-config
+  # the floors check (tools/check-floors.py), run by CTest
+  python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev librecast-dev libglm-dev libyaml-dev libcli11-dev
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev libstb-dev

@@ -7,7 +7,7 @@
 
 #include "app/HeadlessRunner.h"
 #include "desktop/Desktop.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "app/autoplay/PlayerView.h"
 #include "desktop/Desktop.h"
 #include "desktop/UiPointers.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/core/Trace.h"
 #include "engine/ui/Widgets.h"
 

@@ -7,7 +7,7 @@
 
 #include "app/autoplay/AutoPlayer.h"
 #include "app/autoplay/AutoPlayerParts.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/services/Vehicle.h"
 
 namespace hearth::autoplay {

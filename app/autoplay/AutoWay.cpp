@@ -4,7 +4,7 @@
 // engine's navigation and road map.
 #include "app/autoplay/AutoPlayer.h"
 #include "app/autoplay/AutoPlayerParts.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/navigation/Roads.h"
 

@@ -9,8 +9,8 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/autoplay/InputRecorder.h"
-#include "engine/EngineTypes.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/EngineTypes.h"
+#include "engine/hub/Engine.h"
 #include "engine/scenes/Content.h"
 #include "engine/services/AdNetworks.h"
 

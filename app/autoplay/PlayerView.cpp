@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/UiRaycast.h"
 

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/core/Numbers.h"
-#include "engine/EngineTypes.h"
+#include "engine/animation/Animation.h"
 #include "engine/animation/detail/StateMachine.h"
-#include "engine/core/Engine.h"
+#include "engine/core/World.h"
 #include "engine/physics/Physics.h"
 
 namespace hearth {
@@ -20,7 +20,7 @@ namespace {
 class AnimationSystem : public EngineSystem {
  public:
   static AnimationSystem* Find() {
-    Engine* e = Engine::TryGet();
+    World* e = World::TryGet();
     return e ? e->GetSystem<AnimationSystem>() : nullptr;
   }
   void Add(Component* c) {
@@ -34,7 +34,7 @@ class AnimationSystem : public EngineSystem {
     std::vector<Component*> list = live_;
     for (Component* c : list) {
       if (std::find(live_.begin(), live_.end(), c) == live_.end()) continue;
-      Engine::Get().RunCallback(c, [c, dt] {
+      World::Get().RunCallback(c, [c, dt] {
         if (auto* a = dynamic_cast<Animator*>(c))
           a->Advance(dt);
         else if (auto* a = dynamic_cast<Animation*>(c))
@@ -57,12 +57,12 @@ void ReportOnce(std::vector<std::string>& reported, std::string_view name,
                 const std::string& message) {
   if (std::find(reported.begin(), reported.end(), name) != reported.end()) return;
   reported.emplace_back(name);
-  Engine::Get().ReportContentError(message);
+  World::Get().ReportContentError(message);
 }
 
 }  // namespace
 
-void InstallAnimationSystem(Engine& engine) {
+void InstallAnimationSystem(World& engine) {
   if (!engine.GetSystem<AnimationSystem>()) engine.AddSystem(std::make_unique<AnimationSystem>());
 }
 
@@ -116,7 +116,7 @@ void Animator::Rebuild() {
   built_ = true;
   std::vector<std::string> problems =
       machine_->Build(parameters, states, transitions, defaultState);
-  for (const std::string& p : problems) Engine::Get().ReportContentError("Animator: " + p);
+  for (const std::string& p : problems) World::Get().ReportContentError("Animator: " + p);
   traced_.assign(static_cast<size_t>(machine_->GetParameterCount()), false);
   for (int i = 0; i < machine_->GetParameterCount(); ++i) traced_[i] = machine_->GetParameter(i);
   tracedSpeed_ = speed_;
@@ -183,7 +183,7 @@ void Animator::SetSpeed(float speed) {
 }
 
 void Animator::TraceState(const char* cause) {
-  Engine::Get().GetTrace().Emit(
+  World::Get().GetTrace().Emit(
       "anim",
       {{"path", GetGameObject().GetPath()}, {"state", machine_->GetStateName()}, {"by", cause}});
 }
@@ -192,7 +192,7 @@ void Animator::Advance(float dt) {
   EnsureBuilt();
   detail::StepResult step = machine_->Advance(dt * speed_);
   if (applyRootMotion_) ApplyRootMotion(step.distance, dt);
-  Trace& trace = Engine::Get().GetTrace();
+  Trace& trace = World::Get().GetTrace();
   if (trace.IsOn()) {
     const std::string path = GetGameObject().GetPath();
     for (int i = 0; i < machine_->GetParameterCount(); ++i) {
@@ -354,7 +354,7 @@ void Animation::Advance(float dt) {
   }
   if (target_ != traced_) {
     traced_ = target_;
-    Engine::Get().GetTrace().Emit(
+    World::Get().GetTrace().Emit(
         "anim", {{"path", GetGameObject().GetPath()}, {"clip", GetCurrentClip()}});
   }
 }
@@ -362,15 +362,15 @@ void Animation::Advance(float dt) {
 void Animation::OnLoaded() {
   for (size_t i = 0; i < clips.size(); ++i) {
     if (!(clips[i].length > 0.0f)) {
-      Engine::Get().ReportContentError("Animation clip '" + clips[i].name +
+      World::Get().ReportContentError("Animation clip '" + clips[i].name +
                                        "' needs a length above 0; using 1");
       clips[i].length = 1.0f;
     }
     if (Find(clips[i].name) != static_cast<int>(i))
-      Engine::Get().ReportContentError("Animation clip '" + clips[i].name + "' is defined twice");
+      World::Get().ReportContentError("Animation clip '" + clips[i].name + "' is defined twice");
   }
   if (!clip.empty() && Find(clip) < 0)
-    Engine::Get().ReportContentError("Animation.clip '" + clip + "' is not one of its clips");
+    World::Get().ReportContentError("Animation.clip '" + clip + "' is not one of its clips");
 }
 
 void Animation::Start() {

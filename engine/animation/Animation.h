@@ -150,4 +150,10 @@ class Animation : public Component {
   mutable std::vector<std::string> reported_;
 };
 
+class World;
+
+// Registers the animation types; adds the animation system to `world` once.
+void RegisterAnimationTypes();
+void InstallAnimationSystem(World& world);
+
 }  // namespace hearth

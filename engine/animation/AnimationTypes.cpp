@@ -1,4 +1,3 @@
-#include "engine/EngineTypes.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/StatePose.h"
 #include "engine/core/Registry.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/animation/Animation.h"
-#include "engine/core/Engine.h"
+#include "engine/core/World.h"
 #include "engine/render/Model.h"
 #include "engine/render/Render.h"
 #include "engine/services/Vehicle.h"
@@ -483,7 +483,7 @@ PoseInput GetPoseInput(const MeshRenderer& renderer) {
       }
   } else {
     in.state = renderer.pose;
-    const Engine* engine = Engine::TryGet();
+    const World* engine = World::TryGet();
     in.period = 2.0f;
     in.phase = engine ? static_cast<float>(engine->GetClock().time / in.period) : 0.0f;
   }

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/scenes/Yaml.h"
+#include "engine/yaml/Yaml.h"
 
 namespace hearth {
 

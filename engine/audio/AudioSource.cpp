@@ -1,8 +1,7 @@
 #include "engine/audio/AudioSource.h"
 
-#include "engine/EngineTypes.h"
 #include "engine/audio/SoundEffects.h"
-#include "engine/core/Engine.h"
+#include "engine/core/World.h"
 
 namespace hearth {
 

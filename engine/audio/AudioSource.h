@@ -25,4 +25,7 @@ class AudioSource : public Component {
   static void Register(TypeBuilder<AudioSource>& t);
 };
 
+// Registers the sound component types (RegisterEngineTypes calls it).
+void RegisterAudioTypes();
+
 }  // namespace hearth

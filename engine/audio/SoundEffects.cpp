@@ -5,7 +5,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/animation/Animation.h"
-#include "engine/core/Engine.h"
+#include "engine/core/World.h"
 #include "engine/core/Numbers.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
@@ -30,13 +30,6 @@ bool ContainsNoCase(std::string_view text, std::string_view word) {
 
 }  // namespace
 
-void PlaySoundFrom(const GameObject& source, const SoundClip& clip, float volume) {
-  Engine& engine = Engine::Get();
-  const float v = Between(volume, 0.0f, 1.0f);
-  engine.GetTrace().Emit("sound", {{"path", source.GetPath()}, {"clip", clip.name}, {"volume", v}});
-  if (AudioOutput* out = engine.GetAudioOutput()) out->Play(clip, v);
-}
-
 // [SECTION] SoundLoop
 
 SoundLoop::SoundLoop() {
@@ -60,7 +53,7 @@ void SoundLoop::OnDestroy() {
 void SoundLoop::Stop() {
   if (!playing_) return;
   playing_ = false;
-  Engine& engine = Engine::Get();
+  World& engine = World::Get();
   engine.GetTrace().Emit("sound_loop_stop",
                          {{"path", GetGameObject().GetPath()}, {"clip", clip.name}});
   if (AudioOutput* out = engine.GetAudioOutput()) out->StopLoop(id_);
@@ -88,14 +81,14 @@ void SoundLoop::Update() {
   float heard = Between(volume, 0.0f, 1.0f);
   if (range > 0.0f) {
     // The listener is looked up again only after the scene's tree changed.
-    const GameObject* listener = Engine::Get().FindFirstWithTag("Player");
+    const GameObject* listener = World::Get().FindFirstWithTag("Player");
     const float d = listener ? glm::length(listener->GetTransform().GetPosition() - position) : range;
     const float near = range / 3.0f;
     heard *= Between(1.0f - (d - near) / (range - near), 0.0f, 1.0f);
   }
   heardVolume_ = heard;
   heardPitch_ = Between(pitch + pitchPerSpeed * speed_, 0.25f, AtLeast(maxPitch, AtLeast(pitch, 0.25f)));
-  Engine& engine = Engine::Get();
+  World& engine = World::Get();
   if (!playing_) {
     playing_ = true;
     engine.GetTrace().Emit("sound_loop", {{"path", GetGameObject().GetPath()},
@@ -126,7 +119,7 @@ const SoundClip* Footsteps::Underfoot(glm::vec3 position) const {
   const Material* surface = nullptr;
   float top = -1e9f;
   const float feet = position.y + 0.3f;
-  for (const MeshRenderer* look : Engine::Get().GetActiveScene().FindComponents<MeshRenderer>()) {
+  for (const MeshRenderer* look : World::Get().GetActiveScene().FindComponents<MeshRenderer>()) {
     if (!look->IsActiveAndEnabled() || !look->model.empty()) continue;
     if (look->shape != "box" && look->shape != "plane") continue;
     const Transform& t = look->GetGameObject().GetTransform();

@@ -21,14 +21,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Registry.h"
+#include "engine/core/World.h"  // PlaySoundFrom and the sound output
 
 namespace hearth {
 
 class GameObject;
 class VehicleController;
 
-// Plays `clip` once at `volume` from `source` (traced as "sound").
-void PlaySoundFrom(const GameObject& source, const SoundClip& clip, float volume);
 
 class SoundLoop : public Component {
  public:

@@ -3,7 +3,12 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/core/World.h"
 #include "engine/core/Registry.h"
 
 namespace hearth {
@@ -105,7 +110,7 @@ void Component::SetEnabled(bool enabled) {
     enabled_ = enabled;
     return;
   }
-  Engine::Get().SetComponentEnabled(*this, enabled);
+  World::Get().SetComponentEnabled(*this, enabled);
 }
 
 bool Component::IsActiveAndEnabled() const {
@@ -113,7 +118,7 @@ bool Component::IsActiveAndEnabled() const {
 }
 
 SequenceId Component::StartSequence(Sequence sequence) {
-  Engine& engine = Engine::Get();
+  World& engine = World::Get();
   if (!owner_ || !owner_->IsActiveInHierarchy()) {
     engine.LogWarning(std::string("a sequence of ") + GetTypeName() + " on " +
                       GetGameObject().GetPath() + " was not started: the object is inactive");
@@ -123,15 +128,15 @@ SequenceId Component::StartSequence(Sequence sequence) {
 }
 
 void Component::StopSequence(SequenceId id) {
-  Engine::Get().GetScheduler().Stop(id);
+  World::Get().GetScheduler().Stop(id);
 }
 
 void Component::StopAllSequences() {
-  if (owner_) Engine::Get().GetScheduler().StopAllOf(*this);
+  if (owner_) World::Get().GetScheduler().StopAllOf(*this);
 }
 
 void Component::Invoke(std::string_view operation, double seconds) {
-  Engine& engine = Engine::Get();
+  World& engine = World::Get();
   const OpInfo* op = type_ ? type_->FindOp(operation) : nullptr;
   if (!op) {
     engine.ReportContentError(std::string("Invoke: ") + GetTypeName() + " has no operation '" +
@@ -143,25 +148,25 @@ void Component::Invoke(std::string_view operation, double seconds) {
 }
 
 void Component::CancelInvoke() {
-  if (owner_) Engine::Get().GetScheduler().CancelCalls(*this);
+  if (owner_) World::Get().GetScheduler().CancelCalls(*this);
 }
 
 void Component::CancelInvoke(std::string_view operation) {
-  if (owner_) Engine::Get().GetScheduler().CancelCalls(*this, operation);
+  if (owner_) World::Get().GetScheduler().CancelCalls(*this, operation);
 }
 
 bool Component::IsInvoking(std::string_view operation) const {
-  return owner_ && Engine::Get().GetScheduler().HasCall(*this, operation);
+  return owner_ && World::Get().GetScheduler().HasCall(*this, operation);
 }
 
 void Sequence::promise_type::unhandled_exception() {
-  if (Engine* e = Engine::TryGet())
+  if (World* e = World::TryGet())
     e->ReportContentError("a sequence failed with an exception and ended");
 }
 
 namespace detail {
 void ScheduleWait(SequenceId root, std::coroutine_handle<> resume, double seconds) {
-  Engine::Get().GetScheduler().ScheduleWait(root, resume, seconds);
+  World::Get().GetScheduler().ScheduleWait(root, resume, seconds);
 }
 }  // namespace detail
 

@@ -1,6 +1,6 @@
 // Component: the base of every engine and script component.
 //
-// Lifecycle, driven by the engine (see Engine.h for the frame order):
+// Lifecycle, driven by the engine (see engine/hub/Engine.h for the frame order):
 // - Awake: once, when the object is created or loaded active, or on its first
 //   activation if it was inactive.
 // - OnEnable / OnDisable: whenever the component becomes enabled on an active

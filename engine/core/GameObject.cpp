@@ -1,6 +1,6 @@
 #include "engine/core/GameObject.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/World.h"
 #include "engine/core/Registry.h"
 
 namespace hearth {
@@ -10,7 +10,7 @@ GameObject::~GameObject() = default;
 
 void GameObject::SetTag(std::string tag) {
   if (standIn_) return;
-  Engine::Get().SetTag(*this, std::move(tag));
+  World::Get().SetTag(*this, std::move(tag));
 }
 
 std::string GameObject::GetPath() const {
@@ -20,12 +20,12 @@ std::string GameObject::GetPath() const {
 
 void GameObject::SetActive(bool active) {
   if (standIn_) return;
-  Engine::Get().SetObjectActive(*this, active);
+  World::Get().SetObjectActive(*this, active);
 }
 
 GameObject* GameObject::GetChild(int index) const {
   if (index < 0 || index >= static_cast<int>(children_.size())) {
-    if (Engine* e = Engine::TryGet())
+    if (World* e = World::TryGet())
       e->ReportContentError(GetPath() + " has no child " + std::to_string(index) + " (it has " +
                             std::to_string(children_.size()) + ")");
     return nullptr;
@@ -35,7 +35,7 @@ GameObject* GameObject::GetChild(int index) const {
 
 void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
   if (standIn_) return;
-  Engine::Get().SetParent(*this, parent, keepWorldPosition);
+  World::Get().SetParent(*this, parent, keepWorldPosition);
 }
 
 GameObject* GameObject::FindChild(std::string_view relativePath) const {
@@ -71,7 +71,7 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> component, std::type_index type) {
-  Engine::Get().AttachComponent(*this, std::move(component), type);
+  World::Get().AttachComponent(*this, std::move(component), type);
 }
 
 }  // namespace hearth

@@ -5,7 +5,7 @@
 // - SetActive changes the object's own flag; it is active in the hierarchy only
 //   while it and all its parents are active. Inactive objects do no per-frame
 //   work, their sequences end, and their colliders leave the physics world.
-// - Destroy (Engine.h) takes effect at the end of the frame.
+// - Destroy (World.h) takes effect at the end of the frame.
 // - GetChild with an index out of range reports a content error and returns nullptr.
 #pragma once
 

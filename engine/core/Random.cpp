@@ -1,7 +1,5 @@
 #include "engine/core/Random.h"
 
-#include "engine/core/Engine.h"
-
 namespace hearth {
 
 void RandomSource::Seed(uint64_t seed) {
@@ -27,13 +25,6 @@ int RandomSource::Range(int min, int maxExclusive) {
 float RandomSource::Range(float min, float max) {
   double unit = static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0);
   return static_cast<float>(min + (max - min) * unit);
-}
-
-int Random::Range(int min, int maxExclusive) {
-  return Engine::Get().GetRandom().Range(min, maxExclusive);
-}
-float Random::Range(float min, float max) {
-  return Engine::Get().GetRandom().Range(min, max);
 }
 
 }  // namespace hearth

@@ -4,7 +4,12 @@
 #include <bit>
 #include <utility>
 
-#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/core/World.h"
 #include "engine/core/Registry.h"
 
 namespace hearth {
@@ -257,7 +262,7 @@ void Scheduler::StopAllOf(const Component& component) {
 
 void Scheduler::ScheduleWait(SequenceId root, std::coroutine_handle<> resume, double seconds) {
   if (!IsRunning(root)) {
-    Engine::Get().LogWarning(
+    World::Get().LogWarning(
         "a sequence waited without being started with StartSequence; it will not resume");
     return;
   }
@@ -415,7 +420,7 @@ void Scheduler::RunDue() {
 }
 
 void Scheduler::RunEntries(const std::vector<Due>& entries) {
-  Engine& engine = Engine::Get();
+  World& engine = World::Get();
   // Index loop over a list nothing appends to during the pass.
   const size_t count = entries.size();
   for (size_t i = 0; i < count; ++i) {

@@ -6,7 +6,12 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/core/World.h"
 #include "engine/core/Registry.h"
 
 namespace hearth {
@@ -26,7 +31,7 @@ std::string Number(double v, int decimals) {
   return s;
 }
 
-std::string Format(Engine& engine, const FieldType& type, void* at) {
+std::string Format(World& engine, const FieldType& type, void* at) {
   switch (type.kind) {
     case FieldKind::FieldKind_Int:
       return std::to_string(*static_cast<int*>(at));
@@ -129,7 +134,7 @@ bool TraceWatches::Add(std::string_view watchText, std::string& error) {
   return true;
 }
 
-void TraceWatches::Report(Engine& engine, Watch& w, int slot, const char* what, std::string value,
+void TraceWatches::Report(World& engine, Watch& w, int slot, const char* what, std::string value,
                           const char* step) {
   if (w.last[slot] == value) return;
   w.last[slot] = value;
@@ -139,13 +144,13 @@ void TraceWatches::Report(Engine& engine, Watch& w, int slot, const char* what, 
 
 // Said once per watch that has not found what it follows: otherwise the trace
 // would hold only "missing" lines, or nothing at all without a trace file.
-void TraceWatches::WarnMissing(Engine& engine, Watch& w, const std::string& what) {
+void TraceWatches::WarnMissing(World& engine, Watch& w, const std::string& what) {
   if (w.warned || w.found) return;
   w.warned = true;
   engine.LogWarning("watch " + w.watchText + ": " + what + " yet; it is followed once it is there");
 }
 
-void TraceWatches::Check(Engine& engine, const char* step) {
+void TraceWatches::Check(World& engine, const char* step) {
   for (Watch& w : watches_) {
     GameObject* o = engine.Find(w.path);
     if (!w.type) {

@@ -13,7 +13,7 @@
 
 namespace hearth {
 
-class Engine;
+class World;
 struct TypeInfo;
 struct FieldInfo;
 
@@ -24,7 +24,7 @@ class TraceWatches {
   bool Add(std::string_view watchText, std::string& error);
   bool Any() const { return !watches_.empty(); }
   // Reads every watched value; traces those that changed since the last check.
-  void Check(Engine& engine, const char* step);
+  void Check(World& engine, const char* step);
 
   // Values as traced: positions in metres to 3 decimals, rotations as Euler
   // degrees to 1 decimal, other numbers to 4 significant decimals.
@@ -40,8 +40,8 @@ class TraceWatches {
     bool found = false;   // its object (and component) has been read once
     bool warned = false;  // that it is not there
   };
-  void WarnMissing(Engine& engine, Watch& w, const std::string& what);
-  void Report(Engine& engine, Watch& w, int slot, const char* what, std::string value,
+  void WarnMissing(World& engine, Watch& w, const std::string& what);
+  void Report(World& engine, Watch& w, int slot, const char* what, std::string value,
               const char* step);
   std::vector<Watch> watches_;
 };

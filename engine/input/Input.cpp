@@ -1,6 +1,8 @@
 #include "engine/input/Input.h"
 
-#include "engine/core/Engine.h"
+#include <utility>
+
+#include "engine/core/Current.h"
 
 namespace hearth {
 
@@ -96,31 +98,31 @@ bool InputState::GetKeyUp(Key key) const {
 }
 
 float Input::GetAxis(std::string_view name) {
-  return Engine::Get().GetInput().GetAxis(name);
+  return CurrentInstance<InputState>::Get().GetAxis(name);
 }
 bool Input::GetButton(std::string_view name) {
-  return Engine::Get().GetInput().GetButton(name);
+  return CurrentInstance<InputState>::Get().GetButton(name);
 }
 bool Input::GetButtonDown(std::string_view name) {
-  return Engine::Get().GetInput().GetButtonDown(name);
+  return CurrentInstance<InputState>::Get().GetButtonDown(name);
 }
 bool Input::GetButtonUp(std::string_view name) {
-  return Engine::Get().GetInput().GetButtonUp(name);
+  return CurrentInstance<InputState>::Get().GetButtonUp(name);
 }
 bool Input::GetKey(Key key) {
-  return Engine::Get().GetInput().GetKey(key);
+  return CurrentInstance<InputState>::Get().GetKey(key);
 }
 bool Input::GetKeyDown(Key key) {
-  return Engine::Get().GetInput().GetKeyDown(key);
+  return CurrentInstance<InputState>::Get().GetKeyDown(key);
 }
 bool Input::GetKeyUp(Key key) {
-  return Engine::Get().GetInput().GetKeyUp(key);
+  return CurrentInstance<InputState>::Get().GetKeyUp(key);
 }
 void Input::SetAxis(std::string_view name, float value) {
-  Engine::Get().GetInput().SetAxis(name, value);
+  CurrentInstance<InputState>::Get().SetAxis(name, value);
 }
 void Input::SetButton(std::string_view name, bool held) {
-  Engine::Get().GetInput().SetButton(name, held);
+  CurrentInstance<InputState>::Get().SetButton(name, held);
 }
 
 }  // namespace hearth

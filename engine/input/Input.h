@@ -97,4 +97,13 @@ class Input {
   static void SetButton(std::string_view name, bool held);
 };
 
+// What a finger can slide: an input script's `slide` step sets the value of
+// the first one on its target object (the UI's slider is one).
+class Slidable {
+ public:
+  virtual ~Slidable() = default;
+  // 0..1 along the slider; the slider clamps it.
+  virtual void SetValue(float value) = 0;
+};
+
 }  // namespace hearth

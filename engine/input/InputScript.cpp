@@ -6,10 +6,10 @@
 #include <sstream>
 #include <system_error>
 
-#include "engine/core/Engine.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/core/Registry.h"
-#include "engine/scenes/Yaml.h"
-#include "engine/ui/Widgets.h"
+#include "engine/yaml/Yaml.h"
 
 namespace hearth {
 
@@ -280,7 +280,7 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
   return script;
 }
 
-void InputScript::Apply(Engine& engine, InputState& input) {
+void InputScript::Apply(World& engine, InputState& input) {
   for (const auto& name : pendingUp_) Press(input, name, false);
   pendingUp_.clear();
   const GameClock& clock = engine.GetClock();
@@ -298,7 +298,7 @@ void InputScript::Apply(Engine& engine, InputState& input) {
   for (size_t i : due) Run(engine, input, steps_[i]);
 }
 
-void InputScript::Run(Engine& engine, InputState& input, const InputStep& s) {
+void InputScript::Run(World& engine, InputState& input, const InputStep& s) {
   for (const auto& [name, value] : s.axes) input.SetAxis(name, value);
   for (const auto& name : s.down) Press(input, name, true);
   for (const auto& name : s.up) Press(input, name, false);
@@ -353,7 +353,7 @@ void InputScript::Run(Engine& engine, InputState& input, const InputStep& s) {
   }
   if (s.slide) {
     // A finger on the slider: it moves only while its object is on screen.
-    Scrollbar* bar = target ? target->GetComponent<Scrollbar>() : nullptr;
+    Slidable* bar = target ? target->GetComponent<Slidable>() : nullptr;
     if (!bar) return warn("slide", !target ? "no such object" : "no slider (Scrollbar) there");
     if (target->IsActiveInHierarchy()) bar->SetValue(*s.slide);
   }

@@ -26,7 +26,7 @@
 
 namespace hearth {
 
-class Engine;
+class World;
 class InputState;
 struct OpInfo;
 struct TypeInfo;
@@ -61,14 +61,14 @@ class InputScript {
 
   // Applies the steps due in the current frame (frame step 1), in the order
   // written; each step is looked at once however long the script.
-  void Apply(Engine& engine, InputState& input);
+  void Apply(World& engine, InputState& input);
   bool IsFinished() const {
     return nextByFrame_ >= byFrame_.size() && nextByTime_ >= byTime_.size() && pendingUp_.empty();
   }
   const std::vector<InputStep>& GetSteps() const { return steps_; }
 
  private:
-  void Run(Engine& engine, InputState& input, const InputStep& step);
+  void Run(World& engine, InputState& input, const InputStep& step);
 
   std::vector<InputStep> steps_;
   // Step indices in the order they fall due (stable: the order written within a frame or time).

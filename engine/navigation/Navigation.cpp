@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/Numbers.h"
-#include "engine/EngineTypes.h"
 #include "engine/navigation/detail/NavMesh.h"
 #include "engine/physics/Physics.h"
 
@@ -138,7 +137,7 @@ NavigationSystem::NavigationSystem() : impl_(std::make_unique<Impl>()) {}
 NavigationSystem::~NavigationSystem() = default;
 
 NavigationSystem* NavigationSystem::Find() {
-  Engine* e = Engine::TryGet();
+  World* e = World::TryGet();
   return e ? e->GetSystem<NavigationSystem>() : nullptr;
 }
 
@@ -169,7 +168,7 @@ bool NavigationSystem::Build(Scene& scene) {
   impl_->mesh = detail::NavMesh::Build(geometry, settings, &why);
   if (!impl_->mesh) {
     if (!scene.FindComponents<NavMeshAgent>(true).empty())
-      Engine::Get().LogWarning(
+      World::Get().LogWarning(
           "scene '" + scene.GetName() + "' has no navmesh (" + why +
           "): its navigation agents will not move; mark its floors `walkable`");
     return false;
@@ -217,7 +216,7 @@ bool NavigationSystem::Place(NavMeshAgent& agent) {
   agent.arrived_ = false;
   if (agent.crowdIndex_ < 0 && !agent.warnedOffMesh_) {
     agent.warnedOffMesh_ = true;
-    Engine::Get().LogWarning("navigation agent " + agent.GetGameObject().GetPath() +
+    World::Get().LogWarning("navigation agent " + agent.GetGameObject().GetPath() +
                              " is not on the navmesh: it stays where it is");
   }
   return agent.crowdIndex_ >= 0;
@@ -280,7 +279,7 @@ void NavigationSystem::Follow(NavMeshAgent& agent, float dt) {
     agent.arrived_ = true;
     crowd.Halt(agent.crowdIndex_);
     agent.velocity_ = glm::vec3(0.0f);
-    Engine::Get().GetTrace().Emit("nav", {{"path", agent.GetGameObject().GetPath()},
+    World::Get().GetTrace().Emit("nav", {{"path", agent.GetGameObject().GetPath()},
                                           {"event", "arrived"},
                                           {"x", agent.placedAt_.x},
                                           {"z", agent.placedAt_.z}});
@@ -295,7 +294,7 @@ void NavigationSystem::EngineUpdate(float dt) {
   for (NavMeshAgent* a : agents) Follow(*a, dt);
 }
 
-void InstallNavigationSystem(Engine& engine) {
+void InstallNavigationSystem(World& engine) {
   if (!engine.GetSystem<NavigationSystem>()) engine.AddSystem(std::make_unique<NavigationSystem>());
 }
 

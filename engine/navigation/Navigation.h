@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/core/World.h"
 #include "engine/core/Registry.h"
 
 namespace hearth {
@@ -125,5 +125,9 @@ class NavigationSystem : public EngineSystem {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// Registers the navigation types; adds the navigation system to `world` once.
+void RegisterNavigationTypes();
+void InstallNavigationSystem(World& world);
 
 }  // namespace hearth

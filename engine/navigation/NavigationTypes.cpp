@@ -1,4 +1,3 @@
-#include "engine/EngineTypes.h"
 #include "engine/core/Registry.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/navigation/Roads.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <tuple>
 
-#include "engine/core/Engine.h"
+#include "engine/core/World.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -47,7 +47,7 @@ glm::vec3 Crossing(glm::vec3 p, glm::vec3 d, glm::vec3 q, glm::vec3 e) {
 
 void RoadPath::OnLoaded() {
   if (points.size() < 2)
-    Engine::Get().ReportContentError(GetGameObject().GetPath() + ": RoadPath needs two points or more, has " +
+    World::Get().ReportContentError(GetGameObject().GetPath() + ": RoadPath needs two points or more, has " +
                                      std::to_string(points.size()) + "; no road is made of it");
 }
 

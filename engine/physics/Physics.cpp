@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Numbers.h"
-#include "engine/core/Engine.h"
+#include "engine/core/World.h"
 #include "engine/physics/PhysicsSystem.h"
 
 namespace hearth {
@@ -70,7 +70,7 @@ void CapsuleCollider::OnLoaded() {
   radius = AtLeast(radius.Get(), 0.0f);
   height = std::max(height.Get(), 2.0f * radius);
   if (direction < 0 || direction > 2) {
-    Engine::Get().ReportContentError(
+    World::Get().ReportContentError(
         "CapsuleCollider.direction must be 0 (x), 1 (y) or 2 (z); using 1");
     direction = 1;
   }
@@ -127,7 +127,7 @@ void Apply(Rigidbody& body) {
 
 void Rigidbody::SetMass(float kilograms) {
   if (!(kilograms > 0.0f)) {
-    Engine::Get().ReportContentError("a rigid body's mass must be above 0");
+    World::Get().ReportContentError("a rigid body's mass must be above 0");
     return;
   }
   mass_ = kilograms;
@@ -206,7 +206,7 @@ void Rigidbody::OnDestroy() {
 
 void Rigidbody::OnLoaded() {
   if (!(mass_ > 0.0f)) {
-    Engine::Get().ReportContentError("Rigidbody.mass must be above 0; using 1");
+    World::Get().ReportContentError("Rigidbody.mass must be above 0; using 1");
     mass_ = 1.0f;
   }
   drag_ = AtLeast(drag_, 0.0f);

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/EngineTypes.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/detail/PhysicsWorld.h"
-#include "engine/scenes/Content.h"
 
 namespace hearth {
 
@@ -107,10 +106,9 @@ struct PhysicsSystem::Record {
 
 // [SECTION] Set-up
 
-PhysicsSystem::PhysicsSystem(Engine& engine)
+PhysicsSystem::PhysicsSystem(World& engine, glm::vec3 gravity)
     : engine_(engine), world_(std::make_unique<detail::PhysicsWorld>()) {
-  if (engine.GetContent().HasBuildList())
-    world_->SetGravity(engine.GetContent().GetBuildList().gravity);
+  world_->SetGravity(gravity);
   Transform::SetMoveHook(&PhysicsSystem::OnMoved, this);
 }
 
@@ -142,7 +140,7 @@ void PhysicsSystem::UpdateWatch(Record& r) {
 }
 
 PhysicsSystem* PhysicsSystem::Find() {
-  Engine* engine = Engine::TryGet();
+  World* engine = World::TryGet();
   return engine ? engine->GetSystem<PhysicsSystem>() : nullptr;
 }
 
@@ -560,8 +558,9 @@ void PhysicsSystem::ApplySettings(Rigidbody& body) {
   if (body.isKinematic_) body.velocity_ = body.angularVelocity_ = glm::vec3(0.0f);
 }
 
-void InstallPhysicsSystem(Engine& engine) {
-  if (!engine.GetSystem<PhysicsSystem>()) engine.AddSystem(std::make_unique<PhysicsSystem>(engine));
+void InstallPhysicsSystem(World& engine, glm::vec3 gravity) {
+  if (!engine.GetSystem<PhysicsSystem>())
+    engine.AddSystem(std::make_unique<PhysicsSystem>(engine, gravity));
 }
 
 }  // namespace hearth

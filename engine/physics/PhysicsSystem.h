@@ -23,7 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/core/World.h"
 #include "engine/physics/Physics.h"
 
 namespace hearth {
@@ -35,7 +35,7 @@ struct OverlapPair;
 
 class PhysicsSystem : public EngineSystem {
  public:
-  explicit PhysicsSystem(Engine& engine);
+  PhysicsSystem(World& engine, glm::vec3 gravity);
   ~PhysicsSystem() override;
 
   // The system of the running engine, or nullptr (no engine, or none installed).
@@ -91,7 +91,7 @@ class PhysicsSystem : public EngineSystem {
   uint64_t BodyWorldId(const Rigidbody& body);
   GameObject* ObjectOfKey(uint64_t key) const;
 
-  Engine& engine_;
+  World& engine_;
   std::unique_ptr<detail::PhysicsWorld> world_;
   std::unordered_map<uint64_t, std::unique_ptr<Record>> records_;  // by object handle
   std::vector<Record*> order_;  // records in the order they were made
@@ -119,5 +119,10 @@ class PhysicsSystem : public EngineSystem {
   std::vector<ContactPair> now_, enters_, stays_, exits_;
   std::vector<detail::OverlapPair> overlaps_;  // scratch
 };
+
+// Registers the physics types; adds the physics system to `world` once,
+// falling at `gravity` (the project's setting, from the scene list).
+void RegisterPhysicsTypes();
+void InstallPhysicsSystem(World& world, glm::vec3 gravity);
 
 }  // namespace hearth

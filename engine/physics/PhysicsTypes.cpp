@@ -1,4 +1,4 @@
-#include "engine/EngineTypes.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/core/Registry.h"
 #include "engine/physics/Physics.h"
 

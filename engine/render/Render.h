@@ -94,6 +94,8 @@ class MeshRenderer : public Component {
 };
 
 // Adds the system that measures how model renderers move.
-void InstallRenderSystem(class Engine& engine);
+void InstallRenderSystem(class World& engine);
+// Registers the render component types (RegisterEngineTypes calls it).
+void RegisterRenderTypes();
 
 }  // namespace hearth

@@ -2,8 +2,8 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 
-#include "engine/EngineTypes.h"
-#include "engine/core/Engine.h"
+#include "engine/render/Render.h"
+#include "engine/core/World.h"
 #include "engine/render/Cutaway.h"
 #include "engine/render/Model.h"
 #include "engine/render/Render.h"
@@ -17,7 +17,7 @@ namespace {
 class ModelMotionSystem : public EngineSystem {
  public:
   static ModelMotionSystem* Find() {
-    Engine* e = Engine::TryGet();
+    World* e = World::TryGet();
     return e ? e->GetSystem<ModelMotionSystem>() : nullptr;
   }
   void Track(MeshRenderer* r, bool on) {
@@ -34,7 +34,7 @@ class ModelMotionSystem : public EngineSystem {
 
 }  // namespace
 
-void InstallRenderSystem(Engine& engine) {
+void InstallRenderSystem(World& engine) {
   if (!engine.GetSystem<ModelMotionSystem>())
     engine.AddSystem(std::make_unique<ModelMotionSystem>());
 }
@@ -48,7 +48,7 @@ void Camera::Register(TypeBuilder<Camera>& t) {
 }
 
 Camera* FindViewCamera() {
-  Engine& engine = Engine::Get();
+  World& engine = World::Get();
   Camera* best = nullptr;
   auto consider = [&best](Scene& scene) {
     for (Camera* c : scene.FindComponents<Camera>())
@@ -121,11 +121,11 @@ void MeshRenderer::OnDisable() {
 
 void MeshRenderer::OnLoaded() {
   if (!model.empty() && !GetModel())
-    Engine::Get().ReportContentError("MeshRenderer on " + GetGameObject().GetPath() +
+    World::Get().ReportContentError("MeshRenderer on " + GetGameObject().GetPath() +
                                      ": unknown model '" + model + "'; drawn as its shape");
   if (shape != "box" && shape != "sphere" && shape != "capsule" && shape != "cylinder" &&
       shape != "plane")
-    Engine::Get().ReportContentError("MeshRenderer on " + GetGameObject().GetPath() +
+    World::Get().ReportContentError("MeshRenderer on " + GetGameObject().GetPath() +
                                      ": unknown shape '" + shape +
                                      "' (box, sphere, capsule, cylinder or plane); drawn as a box");
   GetShownMaterial();  // a bad materialIndex is reported at load, not first at the first draw
@@ -133,7 +133,7 @@ void MeshRenderer::OnLoaded() {
 
 Material* MeshRenderer::GetMaterial(int index) {
   if (index < 0 || index >= static_cast<int>(materials.size())) {
-    Engine::Get().ReportContentError("MeshRenderer on " + GetGameObject().GetPath() +
+    World::Get().ReportContentError("MeshRenderer on " + GetGameObject().GetPath() +
                                      " has no material " + std::to_string(index) + " (it has " +
                                      std::to_string(materials.size()) + ")");
     return nullptr;
@@ -151,7 +151,7 @@ const Material* MeshRenderer::GetShownMaterial() const {
     return &materials[static_cast<size_t>(materialIndex)];
   if (materialIndex != 0 && !reportedMaterialIndex_) {
     reportedMaterialIndex_ = true;
-    Engine::Get().ReportContentError("MeshRenderer on " + GetGameObject().GetPath() +
+    World::Get().ReportContentError("MeshRenderer on " + GetGameObject().GetPath() +
                                      ": materialIndex " + std::to_string(materialIndex) +
                                      " is not an entry of its " + std::to_string(count) +
                                      " materials; it wears entry 0");

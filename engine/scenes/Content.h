@@ -14,7 +14,7 @@
 
 namespace hearth {
 
-class Engine;
+class World;
 class Scene;
 
 struct ContentProblem {
@@ -72,7 +72,7 @@ class ContentLibrary {
   // Creates the document's objects in `scene`, sets their fields and resolves
   // references and click bindings. False when a reference or binding is
   // broken (all problems in `report`); the caller then throws the objects away.
-  bool Instantiate(Engine& engine, const SceneDocument& document, Scene& scene,
+  bool Instantiate(World& engine, const SceneDocument& document, Scene& scene,
                    ContentReport& report);
 
  private:

@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "engine/core/Engine.h"
+#include "engine/core/World.h"
 #include "engine/core/Registry.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/navigation/Roads.h"
@@ -38,7 +38,7 @@ std::string NameList(const std::vector<std::string>& names) {
 // Follows one level at a time, as the hooks describe it.
 class Follower final : public LevelChain {
  public:
-  Follower(Engine& engine, const ContentLocator& where, ContentReport& report)
+  Follower(World& engine, const ContentLocator& where, ContentReport& report)
       : engine_(engine), where_(where), report_(report) {}
 
   int carObjectives = 0;
@@ -351,7 +351,7 @@ class Follower final : public LevelChain {
     }
   }
 
-  Engine& engine_;
+  World& engine_;
   const ContentLocator& where_;
   ContentReport& report_;
   // One level's state, started afresh for each level.
@@ -376,7 +376,7 @@ class Follower final : public LevelChain {
 
 }  // namespace
 
-int CheckLevelChains(Engine& engine, const SceneDocument& document, ContentReport& report,
+int CheckLevelChains(World& engine, const SceneDocument& document, ContentReport& report,
                      int& carObjectives) {
   ContentLocator where(document);
   std::vector<Component*> roots;

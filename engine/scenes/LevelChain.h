@@ -27,7 +27,7 @@
 
 namespace hearth {
 
-class Engine;
+class World;
 class Component;
 class GameObject;
 struct ContentReport;
@@ -98,7 +98,7 @@ class LevelChain {
 // was made from `document` (for the places of messages). Faults go to
 // `report` as errors; objectives not checked on the navmesh are counted in
 // `carObjectives`. Returns the number of levels followed.
-int CheckLevelChains(Engine& engine, const SceneDocument& document, ContentReport& report,
+int CheckLevelChains(World& engine, const SceneDocument& document, ContentReport& report,
                      int& carObjectives);
 
 }  // namespace hearth

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Current.h"
+#include "engine/core/Trace.h"
+#include "engine/core/World.h"
 
 namespace hearth {
 
@@ -28,11 +30,11 @@ struct AdService::InterstitialState {
 };
 
 AdService& GetAdService() {
-  return Engine::Get().GetAds();
+  return CurrentInstance<AdService>::Get();
 }
 
 void AdService::Trace(const char* network, const std::string& call, const std::string& outcome) {
-  engine_.GetTrace().Emit("ad", {{"network", network}, {"call", call}, {"outcome", outcome}});
+  world_.GetTrace().Emit("ad", {{"network", network}, {"call", call}, {"outcome", outcome}});
 }
 
 AdScreen AdService::GetScreen() const {
@@ -92,7 +94,7 @@ void AdService::Advance(double realTime) {
   // Events raised since the last frame reach the game here, on the main thread.
   std::vector<std::function<void()>> events;
   events.swap(events_);
-  for (auto& e : events) engine_.RunCallback(nullptr, e);
+  for (auto& e : events) world_.RunCallback(nullptr, e);
 }
 
 void AdNetworkCaps::Awake() {

@@ -25,7 +25,7 @@
 
 namespace hearth {
 
-class Engine;
+class World;
 
 // [SECTION] Settings and screen state
 
@@ -69,7 +69,7 @@ struct AdScreen {
 
 class AdService {
  public:
-  explicit AdService(Engine& engine) : engine_(engine) {}
+  explicit AdService(World& world) : world_(world) {}
   AdSettings& GetSettings() { return settings_; }
   AdScreen GetScreen() const;
   // The front end closes the full-screen ad (the player's close button).
@@ -83,7 +83,7 @@ class AdService {
   // Internals for the network classes.
   struct BannerState;
   struct InterstitialState;
-  Engine& GetEngine() { return engine_; }
+  World& GetWorld() { return world_; }
   void Trace(const char* network, const std::string& call, const std::string& outcome);
   void ShowFullScreen(const char* network);
   std::vector<std::shared_ptr<BannerState>>& Banners() { return banners_; }
@@ -96,7 +96,7 @@ class AdService {
   double Now() const { return now_; }
 
  private:
-  Engine& engine_;
+  World& world_;
   AdSettings settings_;
   std::vector<std::shared_ptr<BannerState>> banners_;
   std::vector<std::shared_ptr<InterstitialState>> interstitials_;

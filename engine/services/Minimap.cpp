@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "engine/core/Numbers.h"
-#include "engine/core/Engine.h"
+#include "engine/core/World.h"
 
 namespace hearth {
 
 void Minimap::SetTarget(GameObject* target) {
   if (target_.Get() == target) return;
   target_ = Ref<GameObject>(target);
-  Engine::Get().GetTrace().Emit("minimap",
+  World::Get().GetTrace().Emit("minimap",
                                 {{"path", GetGameObject().GetPath()},
                                  {"target", target ? target->GetPath() : std::string()}});
 }
@@ -32,7 +32,7 @@ glm::vec2 Minimap::ToMap(glm::vec3 world) const {
 
 std::vector<MinimapMarker*> Minimap::GetVisibleMarkers() const {
   std::vector<MinimapMarker*> out;
-  for (MinimapMarker* m : Engine::Get().GetActiveScene().FindComponents<MinimapMarker>())
+  for (MinimapMarker* m : World::Get().GetActiveScene().FindComponents<MinimapMarker>())
     if (m->IsActive() && m->IsActiveAndEnabled()) out.push_back(m);
   return out;
 }
@@ -50,7 +50,7 @@ void Minimap::Register(TypeBuilder<Minimap>& t) {
 void MinimapMarker::SetActive(bool active) {
   if (isActive_ == active) return;
   isActive_ = active;
-  Engine::Get().GetTrace().Emit("minimap",
+  World::Get().GetTrace().Emit("minimap",
                                 {{"path", GetGameObject().GetPath()}, {"marker", active}});
 }
 

@@ -1,4 +1,3 @@
-#include "engine/EngineTypes.h"
 #include "engine/core/Registry.h"
 #include "engine/services/AdNetworks.h"
 #include "engine/services/Minimap.h"

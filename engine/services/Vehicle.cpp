@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/core/Engine.h"
+#include "engine/core/World.h"
 #include "engine/core/Numbers.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Widgets.h"

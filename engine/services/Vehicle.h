@@ -92,4 +92,7 @@ class VehicleController : public Component {
   bool dashShown_ = false;  // the dashboard was shown at the last step
 };
 
+// Registers the vehicle and the minimap types (RegisterEngineTypes calls it).
+void RegisterServiceTypes();
+
 }  // namespace hearth

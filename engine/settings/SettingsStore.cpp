@@ -11,7 +11,9 @@
 #include <cstring>
 #include <iostream>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Current.h"
+#include "engine/core/Trace.h"
+#include "engine/core/World.h"
 
 namespace hearth {
 
@@ -351,25 +353,22 @@ void SettingsStore::RemoveLeftovers() {
 }
 
 int Settings::GetInt(std::string_view key, int fallback) {
-  return Engine::Get().GetSettings().GetInt(key, fallback);
+  return CurrentInstance<SettingsStore>::Get().GetInt(key, fallback);
 }
 void Settings::SetInt(std::string_view key, int value) {
-  Engine& e = Engine::Get();
-  e.GetSettings().SetInt(key, value);
-  e.GetTrace().Emit("settings", {{"op", "set"}, {"key", key}, {"value", value}});
+  CurrentInstance<SettingsStore>::Get().SetInt(key, value);
+  World::Get().GetTrace().Emit("settings", {{"op", "set"}, {"key", key}, {"value", value}});
 }
 bool Settings::HasKey(std::string_view key) {
-  return Engine::Get().GetSettings().HasKey(key);
+  return CurrentInstance<SettingsStore>::Get().HasKey(key);
 }
 void Settings::DeleteKey(std::string_view key) {
-  Engine& e = Engine::Get();
-  e.GetSettings().DeleteKey(key);
-  e.GetTrace().Emit("settings", {{"op", "delete"}, {"key", key}});
+  CurrentInstance<SettingsStore>::Get().DeleteKey(key);
+  World::Get().GetTrace().Emit("settings", {{"op", "delete"}, {"key", key}});
 }
 void Settings::DeleteAll() {
-  Engine& e = Engine::Get();
-  e.GetSettings().DeleteAll();
-  e.GetTrace().Emit("settings", {{"op", "delete_all"}});
+  CurrentInstance<SettingsStore>::Get().DeleteAll();
+  World::Get().GetTrace().Emit("settings", {{"op", "delete_all"}});
 }
 
 }  // namespace hearth

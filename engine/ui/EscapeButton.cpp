@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Current.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UiRaycast.h"
 #include "engine/ui/Widgets.h"
@@ -17,7 +18,7 @@ std::uint64_t takenFrame = 0;
 
 void EscapeButton::Update() {
   if (!Input::GetKeyDown(Key::Key_Escape)) return;
-  Engine& engine = Engine::Get();
+  World& engine = World::Get();
   const std::uint64_t frame = engine.GetClock().frame;
   if (takenFrame == frame) return;
   const Button* button = GetGameObject().GetComponent<Button>();
@@ -27,7 +28,8 @@ void EscapeButton::Update() {
                        {kReferenceWidth, kReferenceHeight});
   if (FindCoveringTarget(targets, *button)) return;
   takenFrame = frame;
-  engine.DeliverClick(GetGameObject().GetPath());
+  // Delivered at the next frame's input step, as a tap is, through the same hit test.
+  CurrentInstance<InputState>::Get().QueueClick(GetGameObject().GetPath());
 }
 
 void EscapeButton::Register(TypeBuilder<EscapeButton>& t) {}

@@ -4,9 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Numbers.h"
-#include "engine/EngineTypes.h"
-#include "engine/audio/SoundEffects.h"
-#include "engine/core/Engine.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/EscapeButton.h"
 #include "engine/ui/ModalPanel.h"
@@ -37,7 +35,7 @@ void Text::SetText(std::string text) {
   if (text == text_) return;
   text_ = std::move(text);
   if (IsAttached())
-    if (Engine* e = Engine::TryGet(); e && !e->IsLoading())
+    if (World* e = World::TryGet(); e && !e->IsLoading())
       e->GetTrace().Emit("ui_text", {{"path", GetGameObject().GetPath()}, {"text", text_}});
 }
 
@@ -79,7 +77,7 @@ bool Button::RespondsToClicks() const {
 }
 
 void Button::Click() {
-  Engine& engine = Engine::Get();
+  World& engine = World::Get();
   if (clickSound.IsSet()) PlaySoundFrom(GetGameObject(), clickSound, clickVolume);
   // Copy: a binding may load a scene or change this button's list.
   std::vector<ClickBinding> bindings = onClick;
@@ -133,7 +131,7 @@ void Joystick::OnLoaded() {
     if (std::find(kAxisNames.begin(), kAxisNames.end(), *axis) != kAxisNames.end()) continue;
     std::string valid;
     for (std::string_view name : kAxisNames) valid += (valid.empty() ? "" : ", ") + std::string(name);
-    if (Engine* engine = Engine::TryGet())
+    if (World* engine = World::TryGet())
       engine->ReportContentError(GetGameObject().GetPath() + ": Joystick has no axis '" + *axis +
                                  "' (axes: " + valid + "); it sends nothing that way");
   }

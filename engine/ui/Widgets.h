@@ -24,6 +24,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
+#include "engine/input/Input.h"
 
 namespace hearth {
 
@@ -141,11 +142,11 @@ class Button : public Component {
 };
 
 // [SECTION] Scrollbar
-class Scrollbar : public Component {
+class Scrollbar : public Component, public Slidable {
  public:
   float GetValue() const { return value_; }
   // Clamped to 0..1.
-  void SetValue(float value);
+  void SetValue(float value) override;
   float handleSize = 0.2f;
   std::string direction = "left_to_right";  // or bottom_to_top
 
@@ -189,5 +190,8 @@ class Joystick : public Component {
 bool IsInteractableInHierarchy(const GameObject& object);
 // The product of the alphas of every canvas group from `object` up.
 float GetAlphaInHierarchy(const GameObject& object);
+
+// Registers the UI component types (RegisterEngineTypes calls it).
+void RegisterUiTypes();
 
 }  // namespace hearth

@@ -1,6 +1,6 @@
 #include "scripts/ads/AdvertisementManager.h"
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/services/Application.h"
 #include "scripts/ads/AdUnits.h"
 

@@ -1,6 +1,6 @@
 #include "scripts/dialogue/ChatBox.h"
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/scenes/LevelChain.h"
 #include "engine/ui/Widgets.h"

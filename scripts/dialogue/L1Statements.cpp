@@ -1,6 +1,6 @@
 #include "scripts/dialogue/L1Statements.h"
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/scenes/LevelChain.h"
 #include "engine/ui/Widgets.h"
 #include "scripts/family/OtherDestinations.h"

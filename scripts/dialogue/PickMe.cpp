@@ -1,6 +1,6 @@
 #include "scripts/dialogue/PickMe.h"
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/scenes/LevelChain.h"
 #include "scripts/dialogue/L1Statements.h"
 #include "scripts/level/ContentGuards.h"

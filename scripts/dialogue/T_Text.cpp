@@ -1,6 +1,6 @@
 #include "scripts/dialogue/T_Text.h"
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "scripts/dialogue/TypeWriter.h"
 #include "scripts/level/ContentGuards.h"

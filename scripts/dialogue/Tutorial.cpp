@@ -1,6 +1,6 @@
 #include "scripts/dialogue/Tutorial.h"
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "scripts/level/ContentGuards.h"
 #include "scripts/level/GameManager.h"
 

@@ -1,7 +1,7 @@
 #include "scripts/doors/InsideDoor.h"
 
 #include "engine/animation/Animation.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "scripts/doors/DoorManager.h"
 #include "scripts/doors/DoorRules.h"
 #include "scripts/level/ContentGuards.h"

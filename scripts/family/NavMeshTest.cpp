@@ -3,7 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/animation/Animation.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/services/Application.h"
 #include "scripts/level/GameManager.h"

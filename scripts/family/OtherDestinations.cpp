@@ -1,6 +1,6 @@
 #include "scripts/family/OtherDestinations.h"
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/navigation/Navigation.h"
 #include "scripts/level/ContentGuards.h"
 #include "scripts/family/NavMeshTest.h"

@@ -1,7 +1,7 @@
 #include "scripts/family/RandomAnims.h"
 
 #include "engine/animation/Animation.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/ui/Widgets.h"
 
 namespace hearth {

@@ -1,7 +1,7 @@
 #include "scripts/family/RestaurantOrder.h"
 
 #include "engine/animation/Animation.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/scenes/LevelChain.h"
 #include "scripts/dialogue/ChatBox.h"

@@ -1,6 +1,6 @@
 #include "scripts/family/SitPlayer.h"
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/scenes/LevelChain.h"
 #include "scripts/level/ContentGuards.h"
 #include "scripts/level/GameManager.h"

@@ -1,6 +1,6 @@
 #include "scripts/frontend/CreditsScreen.h"
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 
 namespace hearth {
 

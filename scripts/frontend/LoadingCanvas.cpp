@@ -1,6 +1,6 @@
 #include "scripts/frontend/LoadingCanvas.h"
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/ui/Widgets.h"
 
 namespace hearth {

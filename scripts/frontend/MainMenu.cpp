@@ -1,6 +1,6 @@
 #include "scripts/frontend/MainMenu.h"
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/render/Render.h"
 #include "engine/services/Application.h"
 #include "engine/ui/Widgets.h"

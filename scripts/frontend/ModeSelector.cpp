@@ -1,6 +1,6 @@
 #include "scripts/frontend/ModeSelector.h"
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 
 namespace hearth {
 

@@ -1,6 +1,6 @@
 #include "scripts/level/CLProgress.h"
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/services/Application.h"
 
 namespace hearth {

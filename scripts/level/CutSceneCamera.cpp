@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "scripts/level/ContentGuards.h"
 #include "scripts/level/GameManager.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/render/Render.h"
 #include "engine/scenes/LevelChain.h"
 #include "engine/services/Application.h"

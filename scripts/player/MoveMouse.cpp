@@ -1,6 +1,6 @@
 #include "scripts/player/MoveMouse.h"
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "scripts/player/PlayerControl.h"
 
 namespace hearth {

@@ -1,7 +1,7 @@
 #include "scripts/player/PlayerAnimationC.h"
 
 #include "engine/animation/Animation.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/services/Application.h"
 #include "scripts/player/PlayerInputControllerC.h"

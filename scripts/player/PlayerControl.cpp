@@ -1,7 +1,7 @@
 #include "scripts/player/PlayerControl.h"
 
 #include "engine/animation/Animation.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/services/Application.h"
 #include "engine/ui/Widgets.h"
 #include "scripts/level/GameManager.h"

@@ -1,6 +1,6 @@
 #include "scripts/player/PlayerInputControllerC.h"
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/services/Application.h"
 #include "scripts/player/PlayerMove.h"
 

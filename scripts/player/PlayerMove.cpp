@@ -1,6 +1,6 @@
 #include "scripts/player/PlayerMove.h"
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/services/Application.h"
 
 namespace hearth {

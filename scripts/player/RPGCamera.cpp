@@ -4,7 +4,7 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/services/Application.h"
 
 namespace hearth {

@@ -1,6 +1,6 @@
 #include "scripts/tasks/CarDesign.h"
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/render/Render.h"
 #include "engine/scenes/LevelChain.h"
 #include "engine/ui/Widgets.h"

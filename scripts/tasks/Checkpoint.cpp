@@ -1,6 +1,6 @@
 #include "scripts/tasks/Checkpoint.h"
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/scenes/LevelChain.h"
 #include "scripts/level/GameManager.h"
 #include "scripts/tasks/CarPlayer.h"

@@ -1,6 +1,6 @@
 #include "scripts/tasks/DropSchool.h"
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/scenes/LevelChain.h"
 #include "scripts/family/NavMeshTest.h"

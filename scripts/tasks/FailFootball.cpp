@@ -1,6 +1,6 @@
 #include "scripts/tasks/FailFootball.h"
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "scripts/level/ContentGuards.h"
 #include "scripts/level/GameManager.h"
 

@@ -1,7 +1,7 @@
 #include "scripts/tasks/FootBall.h"
 
 #include "engine/animation/Animation.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/scenes/LevelChain.h"
 #include "engine/ui/Widgets.h"

@@ -1,6 +1,6 @@
 #include "scripts/tasks/LevelFinisher.h"
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/scenes/LevelChain.h"
 #include "engine/ui/Widgets.h"

@@ -1,7 +1,7 @@
 #include "scripts/tasks/PerformTask.h"
 
 #include "engine/animation/Animation.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/Physics.h"
 #include "engine/scenes/LevelChain.h"

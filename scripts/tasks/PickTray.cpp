@@ -1,7 +1,7 @@
 #include "scripts/tasks/PickTray.h"
 
 #include "engine/animation/Animation.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/scenes/LevelChain.h"
 #include "scripts/tasks/TaskRules.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/scenes/Content.h"
 #include "engine/settings/SettingsStore.h"

@@ -4,7 +4,7 @@
 
 #include "desktop/Dashboard.h"
 #include "desktop/MinimapView.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/services/Vehicle.h"
 #include "tests/desktop/DesktopTestSupport.h"
 #include "tests/support/TestEngine.h"

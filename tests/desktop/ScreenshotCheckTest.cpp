@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "desktop/UiLayout.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "tests/support/TestEngine.h"
 

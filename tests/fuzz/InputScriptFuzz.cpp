@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/HeadlessRunner.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/input/InputScript.h"
 #include "tests/fuzz/FuzzSupport.h"
 

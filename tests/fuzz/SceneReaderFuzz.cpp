@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "app/HeadlessRunner.h"
-#include "engine/EngineTypes.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/EngineTypes.h"
+#include "engine/hub/Engine.h"
 #include "engine/scenes/Content.h"
 #include "tests/fuzz/FuzzSupport.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "tests/support/TestEngine.h"
 
 namespace hearth::test {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "tests/support/TestEngine.h"
 
 namespace hearth {

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "app/HeadlessRunner.h"
-#include "engine/EngineTypes.h"
+#include "engine/hub/EngineTypes.h"
 
 namespace hearth::test {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation/Animation.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "tests/support/TestEngine.h"
 
 namespace hearth {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation/Animation.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/physics/Physics.h"
 #include "tests/support/TestEngine.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "tests/support/TestEngine.h"
 

@@ -1,7 +1,7 @@
 // Sequences that end themselves, nest, or outlive their objects.
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/core/Registry.h"
 #include "tests/support/TestEngine.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Widgets.h"

@@ -2,7 +2,7 @@
 // loads: walking around walls, stopping distances, switching off, teleports.
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/Physics.h"
 #include "tests/support/TestEngine.h"

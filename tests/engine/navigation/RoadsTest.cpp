@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/navigation/Roads.h"
 #include "engine/render/Render.h"
 #include "tests/support/TestEngine.h"

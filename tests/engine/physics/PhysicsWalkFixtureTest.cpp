@@ -3,7 +3,7 @@
 // the objects' final state.
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/Physics.h"
 #include "tests/support/TestEngine.h"

@@ -1,7 +1,7 @@
 // Mesh renderers: which entry of the material list a shape wears.
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/render/Render.h"
 #include "tests/support/TestEngine.h"
 

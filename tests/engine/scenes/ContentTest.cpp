@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/scenes/Content.h"
 #include "engine/ui/Widgets.h"

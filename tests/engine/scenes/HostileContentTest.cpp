@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/scenes/Content.h"
 #include "tests/support/TestEngine.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/services/AdNetworks.h"
 #include "tests/support/TestEngine.h"
 

@@ -1,7 +1,7 @@
 // The minimap: its tracked object, map positions, and markers switched off and on.
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/services/Minimap.h"
 #include "tests/support/TestEngine.h"
 

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/services/Vehicle.h"
 #include "tests/support/TestEngine.h"

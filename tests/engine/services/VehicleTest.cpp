@@ -2,7 +2,7 @@
 // the keys and the dashboard drive it, and switched off it does nothing.
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/services/Vehicle.h"
 #include "engine/ui/Widgets.h"

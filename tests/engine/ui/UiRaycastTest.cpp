@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/ui/ModalPanel.h"
 #include "engine/ui/UiRaycast.h"
 #include "engine/ui/Widgets.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/AssetManifest.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "tests/support/TestEngine.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation/Animation.h"
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "scripts/ads/AdvertisementManager.h"
 #include "scripts/frontend/CLManager.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "tests/support/TestEngine.h"
 
 namespace hearth {

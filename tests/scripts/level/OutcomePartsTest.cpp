@@ -1,7 +1,7 @@
 // Saving progress, the success view and the rotating cross-promotion banner.
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "scripts/level/CLProgress.h"
 #include "scripts/level/GameManager.h"

@@ -1,7 +1,7 @@
 // Ending a level: the success and failure sequences on the gameplay scene.
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "scripts/ads/AdvertisementManager.h"
 #include "scripts/level/GameManager.h"
 #include "scripts/level/SuccessBanner.h"

@@ -1,4 +1,4 @@
-#include "engine/scenes/Yaml.h"
+#include "engine/yaml/Yaml.h"
 
 #include <yaml.h>
 

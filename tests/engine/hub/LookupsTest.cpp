@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/hub/Engine.h"
 #include "engine/core/Registry.h"
 #include "tests/support/TestEngine.h"
 

@@ -4,6 +4,8 @@
 // Nodes are light handles into their Document; keep the Document alive while
 // its nodes are used. A missing node (absent key, index past the end) is
 // "undefined" and tests false.
+//
+// May use: nothing of the game's own (LibYAML only).
 #pragma once
 
 #include <cstdint>

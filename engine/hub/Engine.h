@@ -2,6 +2,10 @@
 // reach (time, input, settings, scenes, log, links, sound, trace). One engine
 // runs at a time; scripts reach it through the static facades (Time, Input,
 // Settings, SceneManager, Debug, Application, Random) or Engine::Get().
+// The engine is the world of World.h: the object model below reaches it
+// through that interface, never through this header.
+//
+// May use: every floor of engine/ (the hub is the top one).
 //
 // Index
 // - [SECTION] Set-up
@@ -33,6 +37,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/core/TraceWatch.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/scenes/SceneLoader.h"
 #include "engine/settings/SettingsStore.h"
@@ -43,33 +48,6 @@ class ContentLibrary;
 class AdService;
 struct SceneDocument;
 struct ContentReport;
-
-// A platform service that runs inside the frame: physics, navigation,
-// animation. The engine calls the hooks at their fixed places in the frame.
-class EngineSystem {
- public:
-  virtual ~EngineSystem() = default;
-  // Frame step 3, once per fixed step, after every FixedUpdate: advance the simulation.
-  virtual void FixedStep(float dt) {}
-  // Frame step 3, once per fixed step, after every system's FixedStep: trigger reports.
-  virtual void ReportContacts() {}
-  // Frame step 6: navigation agents, animation, root motion (in the order systems were added).
-  virtual void EngineUpdate(float dt) {}
-  // After a scene has been loaded and its objects woken (the navmesh is built here).
-  virtual void OnSceneLoaded(Scene& scene) {}
-};
-
-// Sound output; the desktop program plays the clip, headless play only traces it.
-class AudioOutput {
- public:
-  virtual ~AudioOutput() = default;
-  virtual void Play(const SoundClip& clip, float volume) = 0;
-  // A clip played over and over under `id` (a SoundLoop's): the first call
-  // starts it, later ones change its volume and pitch (1: as recorded, 2: an
-  // octave up, faster). StopLoop ends it.
-  virtual void SetLoop(uint64_t id, const SoundClip& clip, float volume, float pitch) {}
-  virtual void StopLoop(uint64_t id) {}
-};
 
 // What the front end gets told about (links shown as a notice, quit).
 struct FrontEndHooks {
@@ -89,9 +67,7 @@ struct EngineConfig {
   std::filesystem::path logFile;  // every log line, warning and error (empty: none)
 };
 
-enum class TriggerPhase { TriggerPhase_Enter, TriggerPhase_Stay, TriggerPhase_Exit };
-
-class Engine {
+class Engine final : public World {
  public:
   // [SECTION] Set-up
   explicit Engine(EngineConfig config = {});
@@ -106,38 +82,39 @@ class Engine {
 
   // [SECTION] Objects
   // A new active object in the active scene (under `parent` when given).
-  GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+  GameObject& CreateObject(std::string name, GameObject* parent = nullptr) override;
   // A new object in `scene` (content loading builds a scene before it becomes the active one).
-  GameObject& CreateObjectIn(Scene& scene, std::string name, GameObject* parent = nullptr) {
+  GameObject& CreateObjectIn(Scene& scene, std::string name,
+                             GameObject* parent = nullptr) override {
     return NewObject(std::move(name), scene, parent);
   }
   // Removed at the end of the frame, with its children; the current callback goes on.
-  void Destroy(GameObject& object);
-  void Destroy(Component& component);
+  void Destroy(GameObject& object) override;
+  void Destroy(Component& component) override;
   // Moves a root object (or the root above it) to the scene that lives for the whole process.
-  void DontDestroyOnLoad(GameObject& object);
+  void DontDestroyOnLoad(GameObject& object) override;
   // By path in the active scene, then the persistent one.
-  GameObject* Find(std::string_view path) const;
+  GameObject* Find(std::string_view path) const override;
   template <class T>
   T* FindComponent(bool includeInactive = false) const {
     if (T* c = active_->FindComponent<T>(includeInactive)) return c;
     return persistent_->FindComponent<T>(includeInactive);
   }
-  GameObject* ResolveObject(Handle h) const;
-  Component* ResolveComponent(Handle h) const;
+  GameObject* ResolveObject(Handle h) const override;
+  Component* ResolveComponent(Handle h) const override;
   size_t GetObjectCount() const { return liveObjects_; }
   // The first object active in the hierarchy that carries `tag`, in the active
   // scene's tree order (what FindWithTag would list first), or nullptr. The
   // answer is kept until an object is created, destroyed, moved, re-tagged or
   // (de)activated, so asking every frame costs a comparison.
-  GameObject* FindFirstWithTag(std::string_view tag);
+  GameObject* FindFirstWithTag(std::string_view tag) override;
   // Changes whenever the answer of a tree search could change (see above).
   uint64_t GetTreeVersion() const { return treeVersion_; }
 
   // [SECTION] Scenes
-  Scene& GetActiveScene() { return *active_; }
-  const Scene& GetActiveScene() const { return *active_; }
-  Scene& GetPersistentScene() { return *persistent_; }
+  Scene& GetActiveScene() override { return *active_; }
+  const Scene& GetActiveScene() const override { return *active_; }
+  Scene& GetPersistentScene() override { return *persistent_; }
   ContentLibrary& GetContent() { return *content_; }
   // Replaces the active scene now (outside a frame: start-up, tests). False,
   // with the errors reported, if the scene cannot be loaded; the old scene stays.
@@ -160,10 +137,10 @@ class Engine {
   // input, starts, physics, update, sequences, engine updates, late update,
   // draw, end of frame.
   void RunFrame(float realDeltaSeconds);
-  const GameClock& GetClock() const { return clock_; }
-  void SetTimeScale(float scale);
+  const GameClock& GetClock() const override { return clock_; }
+  void SetTimeScale(float scale) override;
   // Calls `hook` on every component of both objects, each told the other one.
-  void DispatchTrigger(TriggerPhase phase, GameObject& a, GameObject& b);
+  void DispatchTrigger(TriggerPhase phase, GameObject& a, GameObject& b) override;
   // Delivers a click to the button on `path`; false (traced) if it does not
   // respond or, unless a pointer's hit test already chose it (`hitTested`),
   // something drawn over its centre takes the tap (UiRaycast.h).
@@ -172,72 +149,39 @@ class Engine {
   // [SECTION] Services
   InputState& GetInput() { return input_; }
   SettingsStore& GetSettings() { return settings_; }
-  Trace& GetTrace() { return trace_; }
+  Trace& GetTrace() override { return trace_; }
   // Watched objects and fields, traced after each frame step (TraceWatch.h).
   TraceWatches& GetWatches() { return watches_; }
-  RandomSource& GetRandom() { return random_; }
-  Scheduler& GetScheduler() { return scheduler_; }
+  RandomSource& GetRandom() override { return random_; }
+  Scheduler& GetScheduler() override { return scheduler_; }
   // The simulated ad networks (engine/services/AdNetworks.h); they live as long as the engine.
   AdService& GetAds() { return *ads_; }
-  AudioOutput* GetAudioOutput() const { return audio_; }
-  void SetAudioOutput(AudioOutput* audio) { audio_ = audio; }
-  void Log(std::string_view message);
-  void LogWarning(std::string_view message);
+  void Log(std::string_view message) override;
+  void LogWarning(std::string_view message) override;
   void OpenURL(std::string_view url);
   void RequestQuit();
   bool IsQuitRequested() const { return quitRequested_; }
 
   // [SECTION] Engine systems
-  template <class T>
-  T& AddSystem(std::unique_ptr<T> system) {
-    T& ref = *system;
-    systems_.push_back(std::move(system));
-    return ref;
-  }
-  template <class T>
-  T* GetSystem() const {
-    for (const auto& s : systems_)
-      if (auto* p = dynamic_cast<T*>(s.get())) return p;
-    return nullptr;
-  }
+  // AddSystem and GetSystem (World.h); the frame calls their hooks.
 
   // [SECTION] Content errors
   // Reports a content fault found while playing; names the script and object
   // whose callback is running.
-  void ReportContentError(std::string_view message);
+  void ReportContentError(std::string_view message) override;
   int GetContentErrorCount() const { return contentErrors_; }
   // Scene loads requested during play that could not be carried out.
   int GetFailedLoadCount() const { return failedLoads_; }
-  Component* GetCurrentComponent() const { return current_; }
 
-  // Engine internals used by GameObject, Component and the loader.
+  // The object model's changes (World.h).
   void AttachComponent(GameObject& object, std::unique_ptr<Component> component,
-                       std::type_index type);
-  void SetObjectActive(GameObject& object, bool active);
-  void SetComponentEnabled(Component& component, bool enabled);
-  void SetParent(GameObject& object, GameObject* parent, bool keepWorldPosition);
-  void SetTag(GameObject& object, std::string tag);
-  // Objects created while this is set wait for WakeScene (content loading).
-  void BeginLoading() { loading_ = true; }
-  void EndLoading() { loading_ = false; }
-  bool IsLoading() const { return loading_; }
-  // Awake and OnEnable for every active object of the scene, in tree order.
-  void WakeScene(Scene& scene);
-  // Runs `fn` as the callback of `component`: exceptions are caught and reported.
-  template <class F>
-  void RunCallback(Component* component, F&& fn) {
-    Component* previous = current_;
-    current_ = component;
-    try {
-      fn();
-    } catch (const std::exception& e) {
-      ReportCallbackException(component, e.what());
-    } catch (...) {
-      ReportCallbackException(component, "unknown exception");
-    }
-    current_ = previous;
-  }
-  void ReportCallbackException(Component* component, const char* what);
+                       std::type_index type) override;
+  void SetObjectActive(GameObject& object, bool active) override;
+  void SetComponentEnabled(Component& component, bool enabled) override;
+  void SetParent(GameObject& object, GameObject* parent, bool keepWorldPosition) override;
+  void SetTag(GameObject& object, std::string tag) override;
+  void WakeScene(Scene& scene) override;
+  void ReportCallbackException(Component* component, const char* what) override;
 
  private:
   struct ObjectSlot {
@@ -291,7 +235,6 @@ class Engine {
   LogOutput logOutput_;
   RandomSource random_;
   Scheduler scheduler_;
-  AudioOutput* audio_ = nullptr;
   std::unique_ptr<ContentLibrary> content_;
   std::unique_ptr<AdService> ads_;
 
@@ -340,24 +283,10 @@ class Engine {
   std::unique_ptr<SceneRequest> sceneRequest_;
   std::function<std::shared_ptr<AsyncLoad>(std::string_view)> asyncLoadSource_;
 
-  std::vector<std::unique_ptr<EngineSystem>> systems_;
-  Component* current_ = nullptr;
   int contentErrors_ = 0;
   int failedLoads_ = 0;
-  bool loading_ = false;
   bool inFrame_ = false;
   bool quitRequested_ = false;
 };
-
-// Shorthands scripts use.
-inline void Destroy(GameObject& object) {
-  Engine::Get().Destroy(object);
-}
-inline void Destroy(Component& component) {
-  Engine::Get().Destroy(component);
-}
-inline void DontDestroyOnLoad(GameObject& object) {
-  Engine::Get().DontDestroyOnLoad(object);
-}
 
 }  // namespace hearth
