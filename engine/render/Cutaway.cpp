@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/World.h"
 #include "engine/render/Render.h"
 
 namespace hearth {
@@ -20,7 +21,7 @@ void Cutaway::LateUpdate() {
   if (Scene* scene = GetGameObject().GetScene()) {
     const Transform& self = GetTransform();
     auto anyInside = [&](const std::string& wanted) {
-      for (GameObject* o : scene->FindWithTag(wanted)) {
+      for (GameObject* o : World::Get().FindAllWithTag(*scene, wanted)) {
         const glm::vec3 p = self.InverseTransformPoint(o->GetTransform().GetPosition()) - center;
         if (std::abs(p.x) <= size.x / 2 && std::abs(p.y) <= size.y / 2 &&
             std::abs(p.z) <= size.z / 2)
