@@ -10,6 +10,7 @@
 #include "app/ChainPictures.h"
 #include "engine/assets/AssetFolders.h"
 #include "engine/assets/AssetManifest.h"
+#include "app/ViewCheck.h"
 #include "engine/hub/Engine.h"
 #include "engine/hub/EngineTypes.h"
 #include "engine/input/InputScript.h"
@@ -303,6 +304,7 @@ int CheckContent(const fs::path& content, std::ostream& out, const fs::path& gra
       if (!levels) continue;
       std::vector<LevelGraph> chains;
       CheckLevelChains(engine, *document, report, carObjectives, &chains);
+      CheckViews(engine, *document, report);
       for (LevelGraph& g : chains) {
         g.scene = name;
         graphs.push_back(std::move(g));

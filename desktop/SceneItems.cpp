@@ -41,6 +41,11 @@ float GetBoundingRadius(const glm::mat4& model) {
                  glm::length(glm::vec3(model[2])));
 }
 
+namespace {
+// Metres from the camera at which a person starts to fade out; at 0 they are gone.
+constexpr float kFadeNear = 0.6f;
+}  // namespace
+
 SceneRenderer::StillDraw SceneRenderer::CollectItems(Engine& engine, const glm::vec3& eye,
                                                      const glm::mat4& viewProj,
                                                      const glm::mat4& lightViewProj, bool shadows) {
@@ -86,11 +91,29 @@ SceneRenderer::StillDraw SceneRenderer::CollectItems(Engine& engine, const glm::
         const bool groundCover =
             m.rig == ModelRig::Rig_Static &&
             GetModelTop(m) * glm::length(glm::vec3(placed[1])) < kGroundCoverMetres;
+        // A person nearer the camera than kFadeNear fades out, all of them
+        // at once, rather than filling the view (a camera against a wall
+        // just behind a member, a view past a waiter's head).
+        float fade = 1.0f;
+        if (rim > 0.0f) {
+          float nearest = kFadeNear;
+          for (const ModelPart& part : m.parts) {
+            const GpuMesh& mesh = GetPartMesh(part);
+            const glm::mat4 model = placed * pose_.joints[static_cast<size_t>(part.joint)];
+            const glm::vec3 centre(model * glm::vec4(mesh.centre, 1.0f));
+            nearest =
+                std::min(nearest, std::max(glm::length(centre - eye) - mesh.radius * scale, 0.0f));
+          }
+          fade = nearest / kFadeNear;
+        }
+        if (fade <= 0.05f) continue;
         for (size_t p = 0; p < m.parts.size(); ++p) {
           const ModelPart& part = m.parts[p];
           const GpuMesh& mesh = GetPartMesh(part);
           const glm::mat4 model = placed * pose_.joints[static_cast<size_t>(part.joint)];
-          add({r, static_cast<int>(p)}, &mesh, model, r->GetPartMaterial(part.material),
+          Material material = r->GetPartMaterial(part.material);
+          material.color.a *= fade;
+          add({r, static_cast<int>(p)}, &mesh, model, material,
               glm::vec3(model * glm::vec4(mesh.centre, 1.0f)), mesh.radius * scale, rim,
               !groundCover);
         }

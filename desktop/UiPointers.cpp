@@ -83,7 +83,7 @@ void UiPointers::PointerUp(long long id, glm::vec2 at, InputState& input) {
   if (held.kind == Held::Kind_Look) look_ += at - held.last;
   if (held.kind != Held::Kind_Button || !held.hit.button.index) return;
   const UiHit* current = FindCurrent(held.hit);
-  if (current && current->rect.Contains(at)) input.QueueClick(held.hit.buttonPath);
+  if (current && current->rect.Contains(at)) input.QueueClick(held.hit.buttonPath, true);
 }
 
 void UiPointers::CancelAll() {

@@ -15,6 +15,8 @@
 #include "engine/hub/Engine.h"
 #include "engine/services/Minimap.h"
 #include "engine/services/Vehicle.h"
+#include "engine/ui/ModalPanel.h"
+#include "engine/ui/UiRaycast.h"
 #include "engine/ui/Widgets.h"
 #include "engine/settings/PlayerSettings.h"
 
@@ -352,9 +354,23 @@ void UiRenderer::DrawObject(Walk& walk, GameObject& object, const UiRect& parent
     hit.vertical = context.vertical;
     hit.handleSize = context.handleSize;
     // A graphic faded out completely lets the pointer through (fade overlays stay active).
-    hit.blocks = visible && context.alpha > 0.01f;
+    hit.blocks = visible && WidgetCatchesPointer(context.alpha);
     walk.hits.push_back(std::move(hit));
   };
+
+  // A modal panel's backdrop: the whole window dimmed, and every press on it
+  // taken, before the panel itself is drawn.
+  if (const ModalPanel* modal = object.GetComponent<ModalPanel>();
+      modal && modal->IsEnabled() && modal->backdrop) {
+    const UiRect window{{0.0f, 0.0f}, walk.window};
+    walk.list->AddRectFilled(V(window.min), V(window.max),
+                             PackColor(modal->backdropColor, context.alpha));
+    UiHit shade;
+    shade.rect = window;
+    shade.object = object.GetHandle();
+    shade.blocks = WidgetCatchesPointer(context.alpha);
+    walk.hits.push_back(std::move(shade));
+  }
 
   if (const Image* image = object.GetComponent<Image>(); image && image->IsEnabled()) {
     glm::vec4 tint = image->color * glm::vec4(1, 1, 1, context.alpha);
@@ -365,7 +381,8 @@ void UiRenderer::DrawObject(Walk& walk, GameObject& object, const UiRect& parent
         tint *= kPressedTint;
     }
     DrawImage(walk, *image, rect, tint);
-    addHit(tint.a > 0.01f || button);
+    addHit(ImageCatchesPointer(*image, button && button->IsEnabled() ? button : nullptr,
+                               context.alpha));
     ++walk.stats.widgets;
   }
   if (const Joystick* stick = object.GetComponent<Joystick>(); stick && stick->IsEnabled()) {
@@ -385,7 +402,7 @@ void UiRenderer::DrawObject(Walk& walk, GameObject& object, const UiRect& parent
                   static_cast<float>(text->fontSize) * walk.scale *
                       GetTextScale(walk.engine->GetSettings()),
                   text->color * glm::vec4(1, 1, 1, context.alpha), text->alignment);
-    addHit(!text->GetText().empty() && text->color.a > 0.01f);
+    addHit(TextCatchesPointer(*text, context.alpha));
     ++walk.stats.widgets;
   }
   if (const Minimap* map = object.GetComponent<Minimap>(); map && map->IsEnabled())
@@ -393,8 +410,7 @@ void UiRenderer::DrawObject(Walk& walk, GameObject& object, const UiRect& parent
                 &minimap_);
   // Copy: the list is the object's own and drawing changes nothing, but keep
   // the walk safe if a child is destroyed by a callback in the same frame.
-  for (GameObject* child : std::vector<GameObject*>(object.GetChildren()))
-    DrawObject(walk, *child, rect, context);
+  for (GameObject* child : GetChildrenInDrawOrder(object)) DrawObject(walk, *child, rect, context);
   if (!walk.dashboards.empty() && object.GetComponent<Canvas>())
     DrawCarControls(walk, object, rect, context.alpha, firstHit);
 }
@@ -438,32 +454,16 @@ void UiRenderer::DrawCarControls(Walk& walk, const GameObject& canvas, const UiR
 UiStats UiRenderer::Draw(Engine& engine, ImDrawList* list, float width, float height,
                          UiPointers& pointers) {
   const SafeArea area = GetSafeArea({width, height}, topInset_);
-  Walk walk{list, area.scale, &pointers, {}, {}, {}, &engine, width * height};
+  Walk walk{list, area.scale, &pointers, {}, {}, {}, &engine, width * height, {width, height}};
   const UiRect screen = area.rect;
   const int mapPlans = minimap_.GetRedrawCount();
 
-  struct Root {
-    GameObject* object;
-    int order;
-  };
-  std::vector<Root> roots;
-  auto collect = [&](Scene& scene) {
-    scene.ForEachObject([&](GameObject& o) {
-      const Canvas* canvas = o.GetComponent<Canvas>();
-      if (!canvas || !canvas->IsEnabled() || !o.IsActiveInHierarchy()) return;
-      for (const GameObject* p = o.GetParent(); p; p = p->GetParent())
-        if (p->GetComponent<Canvas>()) return;  // drawn with the canvas above it
-      roots.push_back({&o, canvas->sortingOrder});
-    });
-  };
-  collect(engine.GetActiveScene());
-  collect(engine.GetPersistentScene());
+  const std::vector<GameObject*> roots =
+      GetCanvasRootsInDrawOrder({&engine.GetActiveScene(), &engine.GetPersistentScene()});
   for (Scene* scene : {&engine.GetActiveScene(), &engine.GetPersistentScene()})
     for (VehicleController* car : scene->FindComponents<VehicleController>())
       if (const Canvas* dashboard = car->dashboard.Get())
         walk.dashboards.emplace_back(dashboard->GetGameObject().GetHandle(), car);
-  std::stable_sort(roots.begin(), roots.end(),
-                   [](const Root& a, const Root& b) { return a.order < b.order; });
 
   // A minimap that is no UI object goes in the corner, under every canvas:
   // panels and fades cover it.
@@ -478,10 +478,10 @@ UiStats UiRenderer::Draw(Engine& engine, ImDrawList* list, float width, float he
     break;
   }
 
-  for (const Root& root : roots) {
+  for (GameObject* root : roots) {
     // A canvas covers the safe area (the window below a top banner); its own
     // rectangle is not used.
-    DrawObject(walk, *root.object, screen, Context{}, true);
+    DrawObject(walk, *root, screen, Context{}, true);
     ++walk.stats.canvases;
   }
   pointers.SetHits(std::move(walk.hits));

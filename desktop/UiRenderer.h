@@ -112,6 +112,7 @@ class UiRenderer {
     std::vector<std::pair<Handle, VehicleController*>> dashboards;  // canvas object, its car
     Engine* engine;
     float screenArea;  // window pixels
+    glm::vec2 window;  // window pixels
   };
   struct Context {
     float alpha = 1.0f;

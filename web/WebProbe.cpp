@@ -2,7 +2,8 @@
 // {"scene", "frame", "time", "soundsToMake", "buttons": [{"name", "text", "x",
 // "y", "w", "h"}]}, with the game clock's seconds (time), the sounds the page
 // has still to make, and
-// every button that responds to a tap now and its rectangle in the canvas's
+// every button that responds to a tap now and that a tap at its centre
+// reaches (nothing drawn over it), and its rectangle in the canvas's
 // CSS pixels (index.html adds the canvas's place on the page). While a
 // full-screen ad covers the game, the one button is the ad's ("CloseAd",
 // "Close ad").
@@ -47,9 +48,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hearth_probe() {
   const glm::vec2 k = game->windowPerPixel;
   auto add = [&, first = true](std::string_view name, std::string_view text, glm::vec2 min,
                                glm::vec2 size) mutable {
-    json += std::string(first ? "" : ",") + "{\"name\":" + Quoted(name) + ",\"text\":" +
-            Quoted(text) + ",\"x\":" + Number(min.x * k.x) + ",\"y\":" + Number(min.y * k.y) +
-            ",\"w\":" + Number(size.x * k.x) + ",\"h\":" + Number(size.y * k.y) + "}";
+    json += std::string(first ? "" : ",") + "{\"name\":" + Quoted(name) +
+            ",\"text\":" + Quoted(text) + ",\"x\":" + Number(min.x * k.x) +
+            ",\"y\":" + Number(min.y * k.y) + ",\"w\":" + Number(size.x * k.x) +
+            ",\"h\":" + Number(size.y * k.y) + "}";
     first = false;
   };
   if (game->adCloseMin && game->adCloseMax) {
@@ -76,6 +78,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hearth_probe() {
         rect = hits[j].rect;
         break;
       }
+    // A tap lands on the topmost widget drawn there: a button under a panel's
+    // backdrop or another widget is not listed.
+    const hearth::desktop::UiHit* top = game->pointers->HitTest(rect.Centre());
+    if (!top || top->button != hit.button) continue;
     add(object.GetName(), hearth::autoplay::LabelOf(object), rect.min, rect.Size());
   }
   json += "]}";

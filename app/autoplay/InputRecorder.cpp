@@ -46,8 +46,8 @@ void InputRecorder::Note(uint64_t frame, const InputState& input) {
     text_ += at + "target: " + Quoted(path) + ", slide: " + Number(value) + "}\n";
   }
   pendingSlides_.clear();
-  for (const std::string& path : input.GetQueuedClicks())
-    text_ += at + "click: " + Quoted(path) + "}\n";
+  for (const InputState::QueuedClick& click : input.GetQueuedClicks())
+    text_ += at + "click: " + Quoted(click.path) + "}\n";
 }
 
 bool InputRecorder::Write(const std::filesystem::path& file, std::string& error) const {

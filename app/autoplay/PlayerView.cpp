@@ -4,6 +4,7 @@
 
 #include "engine/hub/Engine.h"
 #include "engine/physics/Physics.h"
+#include "engine/ui/UiRaycast.h"
 
 namespace hearth::autoplay {
 
@@ -27,8 +28,8 @@ bool ShownMarker::Contains(glm::vec3 point, float margin) const {
   }
   glm::vec3 local = object->GetTransform().InverseTransformPoint(point) - *boxCenter;
   glm::vec3 half = *boxHalfSize - glm::vec3(margin, 0.0f, margin);
-  return std::abs(local.x) <= std::max(half.x, 0.05f) && std::abs(local.z) <= std::max(half.z, 0.05f) &&
-         std::abs(local.y) <= half.y + 1.0f;
+  return std::abs(local.x) <= std::max(half.x, 0.05f) &&
+         std::abs(local.z) <= std::max(half.z, 0.05f) && std::abs(local.y) <= half.y + 1.0f;
 }
 
 bool IsOnScreen(const GameObject& object) {
@@ -53,6 +54,7 @@ void PlayerView::Refresh(Engine& engine) {
   if (&scene == scene_ && scene.GetName() == sceneName_ && engine.GetObjectCount() == objectCount_)
     return;
   scene_ = &scene;
+  persistent_ = &engine.GetPersistentScene();
   sceneName_ = scene.GetName();
   objectCount_ = engine.GetObjectCount();
   buttons_.clear();
@@ -70,9 +72,15 @@ void PlayerView::Refresh(Engine& engine) {
 
 std::vector<ShownButton> PlayerView::Buttons() const {
   std::vector<ShownButton> out;
+  if (!scene_) return out;
+  // A button under a panel's backdrop (or any widget drawn over it) is not one a player can press.
+  const std::vector<UiTarget> targets =
+      CollectUiTargets({scene_, persistent_}, {kReferenceWidth, kReferenceHeight});
   for (const Ref<Button>& ref : buttons_) {
     Button* b = ref.Get();
-    if (!b || !b->IsEnabled() || !b->RespondsToClicks() || !IsOnScreen(b->GetGameObject())) continue;
+    if (!b || !b->IsEnabled() || !b->RespondsToClicks() || !IsOnScreen(b->GetGameObject()))
+      continue;
+    if (FindCoveringTarget(targets, *b)) continue;
     out.push_back({b, b->GetGameObject().GetPath(), LabelOf(b->GetGameObject())});
   }
   return out;
@@ -113,7 +121,8 @@ std::vector<ShownMarker> PlayerView::Markers() const {
 std::vector<Joystick*> PlayerView::Joysticks() const {
   std::vector<Joystick*> out;
   for (const Ref<Joystick>& ref : joysticks_)
-    if (Joystick* j = ref.Get(); j && j->IsEnabled() && IsOnScreen(j->GetGameObject())) out.push_back(j);
+    if (Joystick* j = ref.Get(); j && j->IsEnabled() && IsOnScreen(j->GetGameObject()))
+      out.push_back(j);
   return out;
 }
 

@@ -56,7 +56,8 @@ class PlayerView {
   void Refresh(Engine& engine);
 
   const std::string& GetSceneName() const { return sceneName_; }
-  // The buttons on screen that respond to a touch, in scene order.
+  // The buttons on screen that respond to a touch and that a touch reaches
+  // (nothing drawn over them), in scene order.
   std::vector<ShownButton> Buttons() const;
   // The texts on screen that are not a button's label, in scene order.
   std::vector<const Text*> Texts() const;
@@ -69,6 +70,7 @@ class PlayerView {
 
  private:
   const Scene* scene_ = nullptr;
+  const Scene* persistent_ = nullptr;
   std::string sceneName_;
   size_t objectCount_ = 0;
   std::vector<Ref<Button>> buttons_;

@@ -52,6 +52,21 @@ shot football "$data/level7" --set Level=7 --scene Gameplay --input "$here/footb
 # Level 12: the restaurant scene's talk, the waiter's line in the chat box.
 shot desktop-talk "$data/level12" --set Level=12 --scene Gameplay \
   --input "$here/gameplay-talk.yaml" --seconds 33.5
+# The school run while driving: only the driving controls.
+shot school-run-driving "$data/drive13" --set SavedLevel=13 --input "$here/school-run-drive.yaml" \
+  --seconds 20
+# The pause panel over play (Escape pressed), its backdrop dimming the view.
+shot pause "$data/pause" --set Level=3 --scene Gameplay --input "$here/pause.yaml" --seconds 11
+# Level 0's film at 10 s: the family asleep, seen through the cut-away roof.
+shot film "$data/film" --set Level=0 --scene Gameplay --seconds 10
+# The complete views of levels 1 and 12 (L completes a level at once) and of
+# level 0, won while its tutorial shows.
+shot complete-level1 "$data/complete1" --set Level=1 --scene Gameplay \
+  --input "$here/complete.yaml" --seconds 14
+shot complete-level12 "$data/complete12" --set Level=12 --scene Gameplay \
+  --input "$here/complete.yaml" --seconds 14
+shot complete-level0 "$data/complete0" --set Level=0 --scene Gameplay \
+  --input "$here/complete-level0.yaml" --seconds 26
 # Level 11 by the car on the road, looking along the street to the shop.
 shot street "$data/level11" --set Level=11 --scene Gameplay --input "$here/street.yaml" \
   --seconds 11

@@ -144,8 +144,10 @@ class Engine final : public World {
   void SetTimeScale(float scale) override;
   // Calls `hook` on every component of both objects, each told the other one.
   void DispatchTrigger(TriggerPhase phase, GameObject& a, GameObject& b) override;
-  // Delivers a click to the button on `path`; false (traced) if it does not respond.
-  bool DeliverClick(std::string_view path);
+  // Delivers a click to the button on `path`; false (traced) if it does not
+  // respond or, unless a pointer's hit test already chose it (`hitTested`),
+  // something drawn over its centre takes the tap (UiRaycast.h).
+  bool DeliverClick(std::string_view path, bool hitTested = false);
 
   // [SECTION] Services
   InputState& GetInput() { return input_; }

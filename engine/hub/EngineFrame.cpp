@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "engine/services/AdNetworks.h"
+#include "engine/ui/UiRaycast.h"
 #include "engine/ui/Widgets.h"
 #include "engine/input/KeyBindings.h"
 
@@ -82,7 +83,8 @@ void Engine::RunFrame(float realDeltaSeconds) {
   input_.SetKeyMap(ReadKeyMap(settings_));  // the player's keys, as changed last frame
   if (hooks_.fillInput) hooks_.fillInput(input_);
   input_.Latch();
-  for (const std::string& path : input_.TakeClicks()) DeliverClick(path);
+  for (const InputState::QueuedClick& click : input_.TakeClicks())
+    DeliverClick(click.path, click.hitTested);
   if (watches_.Any()) watches_.Check(*this, "input");
 
   // 2. Starts: components enabled on active objects get Start before their first Update.
@@ -166,11 +168,25 @@ void Engine::DispatchTrigger(TriggerPhase phase, GameObject& a, GameObject& b) {
   deliver(b, a);
 }
 
-bool Engine::DeliverClick(std::string_view path) {
+bool Engine::DeliverClick(std::string_view path, bool hitTested) {
   GameObject* o = Find(path);
   Button* button = o ? o->GetComponent<Button>() : nullptr;
   bool responds = button && button->RespondsToClicks();
-  trace_.Emit("click", {{"path", path}, {"delivered", responds}});
+  // A click by path lands where a tap on the button would: refused when a
+  // panel or another widget is drawn over it there.
+  std::string coveredBy;
+  if (responds && !hitTested) {
+    const std::vector<UiTarget> targets = CollectUiTargets({active_.get(), persistent_.get()},
+                                                           {kReferenceWidth, kReferenceHeight});
+    if (const UiTarget* cover = FindCoveringTarget(targets, *button)) {
+      responds = false;
+      if (GameObject* top = ResolveObject(cover->object)) coveredBy = top->GetPath();
+    }
+  }
+  if (coveredBy.empty())
+    trace_.Emit("click", {{"path", path}, {"delivered", responds}});
+  else
+    trace_.Emit("click", {{"path", path}, {"delivered", false}, {"covered_by", coveredBy}});
   if (!o) {
     LogWarning("click on " + std::string(path) + ": no such object");
     return false;

@@ -67,7 +67,7 @@ void InputState::Latch() {
   keyboardDown_ = std::exchange(pendingKeyboardDown_, {});
 }
 
-std::vector<std::string> InputState::TakeClicks() {
+std::vector<InputState::QueuedClick> InputState::TakeClicks() {
   return std::exchange(clicks_, {});
 }
 

@@ -22,8 +22,8 @@ namespace hearth {
 enum class Key { Key_Escape, Key_LeftShift, Key_L, Key_S, Key_W, Key_Count };
 
 // The virtual axes and buttons the game reads, as named in input scripts and content.
-inline constexpr std::array<std::string_view, 4> kAxisNames = {"Horizontal", "Vertical",
-                                                               "Mouse X", "Mouse Y"};
+inline constexpr std::array<std::string_view, 4> kAxisNames = {"Horizontal", "Vertical", "Mouse X",
+                                                               "Mouse Y"};
 inline constexpr std::array<std::string_view, 3> kButtonNames = {"Jump", "Sprint", "Fire1"};
 
 // "Escape", "LeftShift", "L", "S", "W" (also "Left Shift").
@@ -43,16 +43,25 @@ class InputState {
   // hub sets them from the settings store at the start of every frame.
   void SetKeyMap(KeyMap map) { keyMap_ = std::move(map); }
   const KeyMap& GetKeyMap() const { return keyMap_; }
-  // A click on the UI button at this object path, delivered in the next frame's input step.
-  void QueueClick(std::string path) { clicks_.push_back(std::move(path)); }
+  // A click on the UI button at this object path, delivered in the next frame's
+  // input step. A click by path (input scripts, the autoplay) is hit-tested
+  // there at the button's centre; a pointer's click (`hitTested`) was already
+  // tested against what the front end drew under the pointer.
+  struct QueuedClick {
+    std::string path;
+    bool hitTested = false;
+  };
+  void QueueClick(std::string path, bool hitTested = false) {
+    clicks_.push_back({std::move(path), hitTested});
+  }
   void ReleaseAll();
   // What the front end has written for the next latch (for recording a run).
   const std::map<std::string, float, std::less<>>& GetPendingAxes() const { return pendingAxes_; }
-  const std::vector<std::string>& GetQueuedClicks() const { return clicks_; }
+  const std::vector<QueuedClick>& GetQueuedClicks() const { return clicks_; }
 
   // [SECTION] Latching (the engine, at the start of a frame)
   void Latch();
-  std::vector<std::string> TakeClicks();
+  std::vector<QueuedClick> TakeClicks();
 
   // [SECTION] Reading (scripts)
   float GetAxis(std::string_view name) const;
@@ -81,7 +90,7 @@ class InputState {
   std::map<std::string, float, std::less<>> axes_;
   std::map<std::string, ButtonState, std::less<>> buttons_;
   std::array<ButtonState, static_cast<size_t>(Key::Key_Count)> keys_{};
-  std::vector<std::string> clicks_;
+  std::vector<QueuedClick> clicks_;
   KeyMap keyMap_;
   std::string pendingKeyboardDown_;
   std::string keyboardDown_;

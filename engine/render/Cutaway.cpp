@@ -10,20 +10,27 @@
 namespace hearth {
 
 void Cutaway::Register(TypeBuilder<Cutaway>& t) {
-  t.Field("size", &Cutaway::size).Field("center", &Cutaway::center).Field("tag", &Cutaway::tag);
+  t.Field("size", &Cutaway::size)
+      .Field("center", &Cutaway::center)
+      .Field("tag", &Cutaway::tag)
+      .Field("tags", &Cutaway::tags);
 }
 
 void Cutaway::LateUpdate() {
   bool inside = false;
   if (Scene* scene = GetGameObject().GetScene()) {
     const Transform& self = GetTransform();
-    for (GameObject* o : World::Get().FindAllWithTag(*scene, tag)) {
-      const glm::vec3 p = self.InverseTransformPoint(o->GetTransform().GetPosition()) - center;
-      if (std::abs(p.x) <= size.x / 2 && std::abs(p.y) <= size.y / 2 && std::abs(p.z) <= size.z / 2) {
-        inside = true;
-        break;
+    auto anyInside = [&](const std::string& wanted) {
+      for (GameObject* o : World::Get().FindAllWithTag(*scene, wanted)) {
+        const glm::vec3 p = self.InverseTransformPoint(o->GetTransform().GetPosition()) - center;
+        if (std::abs(p.x) <= size.x / 2 && std::abs(p.y) <= size.y / 2 &&
+            std::abs(p.z) <= size.z / 2)
+          return true;
       }
-    }
+      return false;
+    };
+    inside = anyInside(tag);
+    for (size_t i = 0; i < tags.size() && !inside; ++i) inside = anyInside(tags[i]);
   }
   if (inside != cut_) Show(!inside);
 }

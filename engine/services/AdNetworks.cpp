@@ -47,7 +47,21 @@ AdScreen AdService::GetScreen() const {
   return screen;
 }
 
+namespace {
+int NetworkIndex(const char* network) {
+  return network[0] == 'A' ? 0 : network[0] == 'B' ? 1 : 2;
+}
+}  // namespace
+
+bool AdService::IsCapped(const char* network) const {
+  return now_ < cappedUntil_[NetworkIndex(network)];
+}
+
 void AdService::ShowFullScreen(const char* network) {
+  const double caps[3] = {settings_.noFillSecondsA, settings_.noFillSecondsB,
+                          settings_.noFillSecondsC};
+  const int index = NetworkIndex(network);
+  if (caps[index] > 0.0) cappedUntil_[index] = now_ + caps[index];
   fullScreen_ = true;
   fullScreenNetwork_ = network;
   fullScreenUntil_ = now_ + settings_.showSeconds;
@@ -81,6 +95,19 @@ void AdService::Advance(double realTime) {
   std::vector<std::function<void()>> events;
   events.swap(events_);
   for (auto& e : events) world_.RunCallback(nullptr, e);
+}
+
+void AdNetworkCaps::Awake() {
+  AdSettings& settings = GetAdService().GetSettings();
+  settings.noFillSecondsA = noFillSecondsA;
+  settings.noFillSecondsB = noFillSecondsB;
+  settings.noFillSecondsC = noFillSecondsC;
+}
+
+void AdNetworkCaps::Register(TypeBuilder<AdNetworkCaps>& t) {
+  t.Field("noFillSecondsA", &AdNetworkCaps::noFillSecondsA)
+      .Field("noFillSecondsB", &AdNetworkCaps::noFillSecondsB)
+      .Field("noFillSecondsC", &AdNetworkCaps::noFillSecondsC);
 }
 
 // [SECTION] Network A
@@ -159,13 +186,15 @@ void InterstitialAd::LoadAd() {
 }
 
 bool InterstitialAd::IsLoaded() const {
-  return state_->loaded && !state_->destroyed;
+  // A loaded ad stays loaded through the cap; the network just will not give it yet.
+  return state_->loaded && !state_->destroyed && !GetAdService().IsCapped("A");
 }
 
 void InterstitialAd::Show() {
   AdService& ads = GetAdService();
   if (!IsLoaded()) {
-    ads.Trace("A", "interstitial " + state_->unit, "not loaded");
+    ads.Trace("A", "interstitial " + state_->unit,
+              state_->loaded && ads.IsCapped("A") ? "capped" : "not loaded");
     return;
   }
   state_->loaded = false;
@@ -204,8 +233,8 @@ void AdNetworkB::Show(const std::string& location) {
   AdService& ads = GetAdService();
   auto& cached = ads.CachedB();
   auto it = std::find(cached.begin(), cached.end(), location);
-  if (it == cached.end()) {
-    ads.Trace("B", "show " + location, "none available");
+  if (it == cached.end() || ads.IsCapped("B")) {
+    ads.Trace("B", "show " + location, it == cached.end() ? "none available" : "capped");
     return;
   }
   cached.erase(it);
@@ -225,7 +254,7 @@ void AdNetworkC::Initialize(const std::string& gameId) {
 bool AdNetworkC::IsReady(const std::string& placement) {
   AdService& ads = GetAdService();
   return ads.StartedC() && ads.GetSettings().fillC && ads.ReadyCAt() >= 0 &&
-         ads.Now() >= ads.ReadyCAt() && placement == kDefaultPlacement;
+         ads.Now() >= ads.ReadyCAt() && placement == kDefaultPlacement && !ads.IsCapped("C");
 }
 
 void AdNetworkC::Show(const std::string& placement) {

@@ -5,7 +5,7 @@
 // and full-screen ads (see GetAdScreen()).
 //
 // Index
-// - [SECTION] Settings and the screen state the front ends read
+// - [SECTION] Settings and the screen state the front ends read; the caps from content
 // - [SECTION] Network A: banners and a full-screen ad with an opening event
 // - [SECTION] Network B: full-screen ads cached and shown by location
 // - [SECTION] Network C: full-screen videos with a readiness check
@@ -19,6 +19,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
 
 namespace hearth {
 
@@ -34,6 +37,14 @@ struct AdSettings {
   double showSeconds =
       0.0;  // headless: a shown full-screen ad closes by itself after this (0: next frame)
   bool closeByItself = true;  // the desktop sets false: the player closes the ad
+  // Frequency caps, as a publisher sets them with a real network: seconds
+  // after a network showed a full-screen ad during which it gives no
+  // full-screen ad (A reports its ad not loaded, B has none for any
+  // location, C is not ready). 0: no cap. The game's content sets them
+  // (AdNetworkCaps); tests and runs without it have none.
+  double noFillSecondsA = 0.0;
+  double noFillSecondsB = 0.0;
+  double noFillSecondsC = 0.0;
 };
 
 enum class AdBannerPosition {
@@ -66,6 +77,9 @@ class AdService {
   // Called by the engine at the start of every frame: loads finish, queued events are delivered.
   void Advance(double realTime);
 
+  // True while `network` ("A", "B" or "C") gives no full-screen ad after its last one.
+  bool IsCapped(const char* network) const;
+
   // Internals for the network classes.
   struct BannerState;
   struct InterstitialState;
@@ -95,10 +109,23 @@ class AdService {
   bool fullScreen_ = false;
   std::string fullScreenNetwork_;
   double fullScreenUntil_ = 0;
+  double cappedUntil_[3] = {-1.0, -1.0, -1.0};  // A, B, C; real time
 };
 
 // The running engine's ad service.
 AdService& GetAdService();
+
+// The frequency caps of the three networks, from content: on the object of
+// the game's ad manager, it sets them when it wakes (AdSettings).
+class AdNetworkCaps : public Component {
+ public:
+  float noFillSecondsA = 0.0f;
+  float noFillSecondsB = 0.0f;
+  float noFillSecondsC = 0.0f;
+
+  void Awake() override;
+  static void Register(TypeBuilder<AdNetworkCaps>& t);
+};
 
 // [SECTION] Network A
 

@@ -1,4 +1,5 @@
 #include "engine/core/Registry.h"
+#include "engine/services/AdNetworks.h"
 #include "engine/services/Minimap.h"
 #include "engine/services/Vehicle.h"
 
@@ -10,6 +11,7 @@ void RegisterServiceTypes() {
   r.Register<VehicleController>("VehicleController");
   r.Register<Minimap>("Minimap");
   r.Register<MinimapMarker>("MinimapMarker");
+  r.Register<AdNetworkCaps>("AdNetworkCaps");
 }
 
 }  // namespace hearth

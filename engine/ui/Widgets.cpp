@@ -6,6 +6,8 @@
 #include "engine/core/Numbers.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/ui/EscapeButton.h"
+#include "engine/ui/ModalPanel.h"
 
 namespace hearth {
 
@@ -152,6 +154,8 @@ void RegisterUiTypes() {
   r.Register<Button>("Button");
   r.Register<Scrollbar>("Scrollbar");
   r.Register<Joystick>("Joystick");
+  r.Register<ModalPanel>("ModalPanel");
+  r.Register<EscapeButton>("EscapeButton");
 }
 
 }  // namespace hearth

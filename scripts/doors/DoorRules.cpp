@@ -7,6 +7,7 @@
 #include "scripts/level/ContentGuards.h"
 #include "scripts/level/GameManager.h"
 #include "scripts/player/MovementTrio.h"
+#include "scripts/player/PlayerMove.h"
 #include "scripts/player/RPGCamera.h"
 
 namespace hearth::doors {
@@ -61,6 +62,12 @@ void ApplyIfTracked(const std::vector<Ref<GameObject>>& list, bool active, GameM
 void ReportStay(DoorManager& dm, GameObject& door, const Ref<Animator>& leaf,
                 const Ref<GameObject>& start, GameObject& other, const Component& self,
                 ReportOnce& reports) {
+  // A member seated by the door (the movement trio off, as at the dinner
+  // table) is not offered it: the button would open a door she cannot walk to.
+  if (const PlayerMove* move = other.GetComponent<PlayerMove>(); move && !move->IsEnabled()) {
+    if (GameObject* button = dm.outsideDoorOpenButton.Get()) button->SetActive(false);
+    return;
+  }
   dm.Player = Ref<GameObject>(&other);
   if (GameObject* button =
           reports.Need(self, dm.outsideDoorOpenButton, "DoorManager.outsideDoorOpenButton"))

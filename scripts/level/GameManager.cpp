@@ -341,10 +341,8 @@ void GameManager::LevelPositions() {
   GameObject* player =
       control ? Assigned(control->CurrentPlayer, "PlayerControl.CurrentPlayer") : nullptr;
   if (!player) return;
-  if (GameObject* start = ObjectAt(levelPosition, Level, "GameManager.levelPosition")) {
+  if (GameObject* start = ObjectAt(levelPosition, Level, "GameManager.levelPosition"))
     CopyPlace(*player, *start);
-    ViewFromBehind(*start);
-  }
   if (auto* map = ComponentOn<Minimap>(Assigned(Map, "GameManager.Map"), "Minimap"))
     map->SetTarget(player);
 }
@@ -364,19 +362,8 @@ void GameManager::StartLevel() {
   if (auto* side =
           ComponentOn<SidePlayers>(Assigned(References, "GameManager.References"), "SidePlayers"))
     SetActiveIfAssigned(side->BedDaughter, false, "SidePlayers.BedDaughter");
-  if (GameObject* start = ObjectAt(levelPosition, 0, "GameManager.levelPosition")) {
+  if (GameObject* start = ObjectAt(levelPosition, 0, "GameManager.levelPosition"))
     CopyPlace(*daughter, *start);
-    ViewFromBehind(*start);
-  }
-}
-
-// The camera keeps its heading from one member to the next, so a level's
-// start turns it behind the member: the first view looks the way the start
-// marker faces, not the way the camera happened to be made.
-void GameManager::ViewFromBehind(const GameObject& start) {
-  if (auto* camera =
-          ComponentOn<RPGCamera>(Assigned(MainCamera, "GameManager.MainCamera"), "RPGCamera"))
-    camera->SetHeading(start.GetTransform().GetEulerAngles().y);
 }
 
 void GameManager::Paint1() {

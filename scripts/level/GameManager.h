@@ -144,7 +144,6 @@ class GameManager : public Component {
   bool IsLevelKnown() const { return Level >= 0 && Level < kLevelCount; }
   void MakePlayer(Ref<GameObject> GameManager::*member, const char* name);
   void Paint(int paint);
-  void ViewFromBehind(const GameObject& start);
   void EnableOtherDestinations();
   Sequence ViewRoutine();
   Sequence Instructions();

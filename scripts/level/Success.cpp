@@ -18,12 +18,14 @@ GameObject* Success::LevelTarget() {
 void Success::Start() {
   GameObject* target = LevelTarget();
   if (!target) return;
-  int level = GM->Level;
+  GetTransform().SetPosition(target->GetTransform().GetPosition() + StartOffset(GM->Level));
+}
+
+glm::vec3 Success::StartOffset(int level) {
   // The outdoor levels look from further back and higher up.
   bool far = level == 2 || level == 4 || level == 6 || level == 9 || level == 11 || level == 13 ||
              level == 17 || level == 18;
-  glm::vec3 offset = far ? glm::vec3(0, 2, 8) : glm::vec3(0, 1, 3);
-  GetTransform().SetPosition(target->GetTransform().GetPosition() + offset);
+  return far ? glm::vec3(0, 2, 8) : glm::vec3(0, 1, 3);
 }
 
 void Success::Update() {
@@ -32,7 +34,7 @@ void Success::Update() {
   glm::vec3 centre = target->GetTransform().GetPosition();
   GetTransform().LookAt(centre);
   // Game time: the turning stops while the game is paused.
-  GetTransform().RotateAround(centre, {0, 1, 0}, 20.0f * Time::GetDeltaTime());
+  GetTransform().RotateAround(centre, {0, 1, 0}, kTurnSpeed * Time::GetDeltaTime());
 }
 
 }  // namespace hearth

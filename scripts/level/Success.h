@@ -1,6 +1,7 @@
 // Success: the level-complete view, turning around the level's target.
 #pragma once
 
+#include <glm/vec3.hpp>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -16,6 +17,10 @@ class Success : public Component {
   std::vector<Ref<GameObject>> Target;  // per level: what the view turns around
 
   static void Register(TypeBuilder<Success>& t);
+  // Where the view starts from its level's target: further back and higher up outdoors.
+  static glm::vec3 StartOffset(int level);
+  // Degrees a second the view turns round its target (game time).
+  static constexpr float kTurnSpeed = 20.0f;
   void Start() override;
   void Update() override;
 

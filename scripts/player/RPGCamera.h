@@ -33,10 +33,6 @@ class RPGCamera : public Component {
   // How far the camera keeps from the controlled member's body (metres past its capsule).
   static constexpr float kClearance = 0.2f;
   float GetHeading() const { return x; }
-  // Turns the camera round behind a member that faces `heading` (degrees
-  // about the vertical axis); the pitch stays. The level start uses it so the
-  // first view looks the way the member stands.
-  void SetHeading(float heading) { x = heading; }
   float GetPitch() const { return y; }
 
  private:

@@ -3,6 +3,7 @@
 #include "engine/hub/Engine.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Render.h"
 #include "engine/scenes/LevelChain.h"
 #include "engine/services/Minimap.h"
 #include "engine/services/Vehicle.h"
@@ -38,8 +39,7 @@ constexpr Drive kDrives[] = {
 };
 
 SidePlayers* Seats(GameManager& gm) {
-  return ComponentOn<SidePlayers>(Assigned(gm.References, "GameManager.References"),
-                                  "SidePlayers");
+  return ComponentOn<SidePlayers>(Assigned(gm.References, "GameManager.References"), "SidePlayers");
 }
 
 // A member who was walking about gets in: the walking figure goes, the
@@ -51,6 +51,20 @@ void GetIn(Ref<GameObject>& member, Ref<GameObject> SidePlayers::*seat, GameMana
   if (seatAlways || walking)
     if (SidePlayers* seats = Seats(gm)) SetActiveIfAssigned(seats->*seat, true, "SidePlayers seat");
   if (who) who->SetActive(false);
+}
+
+// With nobody at the wheel (the father away), the mother, who drives, sits
+// there: her seated figure takes the father's seat and his driving pose.
+void TakeTheWheel(GameManager& gm) {
+  SidePlayers* seats = Seats(gm);
+  GameObject* father = seats ? seats->CarFather.Get() : nullptr;
+  GameObject* mother = seats ? seats->CarMother.Get() : nullptr;
+  if (!father || !mother || father->IsActiveSelf() || !mother->IsActiveSelf()) return;
+  mother->GetTransform().SetLocalPosition(father->GetTransform().GetLocalPosition());
+  mother->GetTransform().SetLocalRotation(father->GetTransform().GetLocalRotation());
+  MeshRenderer* her = mother->GetComponent<MeshRenderer>();
+  const MeshRenderer* his = father->GetComponent<MeshRenderer>();
+  if (her && his) her->pose = his->pose;
 }
 
 void StopWalker(const Ref<GameObject>& member) {
@@ -101,8 +115,8 @@ bool CarPlayer::CanGetIn() {
     Debug::ContentError("the get-in button was pressed but the car (GameManager.Car) is not there");
     return false;
   }
-  auto* control = gm->PlayerControl ? gm->PlayerControl->GetComponent<hearth::PlayerControl>()
-                                    : nullptr;
+  auto* control =
+      gm->PlayerControl ? gm->PlayerControl->GetComponent<hearth::PlayerControl>() : nullptr;
   GameObject* member = control ? control->CurrentPlayer.Get() : nullptr;
   if (!member || !member->IsActiveInHierarchy()) {
     Debug::ContentError("the get-in button was pressed but no family member is controlled");
@@ -114,8 +128,8 @@ bool CarPlayer::CanGetIn() {
 Sequence CarPlayer::EnteringInCar() {
   if (GameManager* gm = Assigned(GM, "CarPlayer.GM")) {
     gm->GuiOff();
-    if (auto* marker = ComponentOn<MinimapMarker>(Assigned(SitPlayer, "CarPlayer.SitPlayer"),
-                                                  "MinimapMarker"))
+    if (auto* marker =
+            ComponentOn<MinimapMarker>(Assigned(SitPlayer, "CarPlayer.SitPlayer"), "MinimapMarker"))
       marker->SetActive(false);
     gm->ImageFade();
   }
@@ -133,6 +147,7 @@ Sequence CarPlayer::EnteringInCar() {
   }
   GetIn(gm->Father, &SidePlayers::CarFather, *gm, false, "GameManager.Father");
   SetUpDrive(*gm);
+  TakeTheWheel(*gm);
   SetActiveIfAssigned(SitPlayer, false, "CarPlayer.SitPlayer");
   SetActiveIfAssigned(gm->CarInButton, false, "GameManager.CarInButton");
   if (GameObject* handedOver = temp.Get()) handedOver->SetActive(true);
@@ -154,7 +169,8 @@ void CarPlayer::SetUpDrive(GameManager& gm) {
       GetIn(gm.Daughter, &SidePlayers::CarDaughter, gm, d.level == 4, "GameManager.Daughter");
       if (d.stopWalkers) StopWalker(gm.Daughter);
     }
-    if (d.takes & Takes_Mother) GetIn(gm.Mother, &SidePlayers::CarMother, gm, false, "GameManager.Mother");
+    if (d.takes & Takes_Mother)
+      GetIn(gm.Mother, &SidePlayers::CarMother, gm, false, "GameManager.Mother");
   }
 }
 

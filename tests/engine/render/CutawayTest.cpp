@@ -45,12 +45,12 @@ TEST_F(CutawayFixture, TheRoofGoesWhileThePlayerIsInsideAndComesBackWhenTheyLeav
     bool shown;
   };
   const Step steps[] = {
-      {{0, 0, 0}, true},      // outside, with someone else indoors
-      {{4.5f, 0, 3}, true},   // a step short of the west wall
-      {{5.5f, 0, 3}, false},  // indoors, by the wall
-      {{10, 4.9f, 0}, false}, // upstairs, under the roof
-      {{10, 5.1f, 0}, true},  // on the roof
-      {{16, 0, 0}, true},     // out of the east side
+      {{0, 0, 0}, true},       // outside, with someone else indoors
+      {{4.5f, 0, 3}, true},    // a step short of the west wall
+      {{5.5f, 0, 3}, false},   // indoors, by the wall
+      {{10, 4.9f, 0}, false},  // upstairs, under the roof
+      {{10, 5.1f, 0}, true},   // on the roof
+      {{16, 0, 0}, true},      // out of the east side
   };
   for (const Step& s : steps) {
     walker->GetTransform().SetPosition(s.at);
@@ -78,6 +78,16 @@ TEST_F(HouseRoof, TheCamerasSeeIntoTheHouseWhileThePlayerIsInItOnly) {
     Start(level, 1);
     engine.Seconds(0.5);
     EXPECT_EQ(engine.Comp<MeshRenderer>("/House/Roof").IsEnabled(), shown) << "level " << level;
+  }
+}
+
+// The opening film looks into the house from above: the roof is cut away all
+// through it, and stays away once the daughter, up and inside, is the player.
+TEST_F(HouseRoof, TheFilmSeesTheFamilyAsleepThroughTheCutAwayRoof) {
+  Start(0);
+  for (double at : {1.0, 10.0, 17.9, 19.5, 21.0}) {
+    while (GameTime() < at) engine.Frame();
+    EXPECT_FALSE(engine.Comp<MeshRenderer>("/House/Roof").IsEnabled()) << at << " s";
   }
 }
 

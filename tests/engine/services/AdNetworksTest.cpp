@@ -91,5 +91,52 @@ TEST(AdNetworks, AShownFullScreenAdClosesByItselfHeadlessOrWaitsForThePlayer) {
   EXPECT_FALSE(engine->GetAds().GetScreen().fullScreenShowing);
 }
 
+// Each network gives no full-screen ad for its own set time after it showed
+// one, then fills again; the others are not held by it.
+TEST(AdNetworks, ANetworkGivesNoFullScreenAdForItsCapAfterShowingOne) {
+  TestEngine engine({.systems = false});
+  AdSettings& settings = engine->GetAds().GetSettings();
+  settings.loadSeconds = 0.0;
+  settings.noFillSecondsA = 10.0;
+  settings.noFillSecondsB = 20.0;
+  settings.noFillSecondsC = 30.0;
+  AdNetworkA::Initialize("app");
+  AdNetworkC::Initialize("game");
+  InterstitialAd ad("unit");
+  ad.LoadAd();
+  AdNetworkB::Cache(AdNetworkB::kDefault);
+  engine.Frame();
+  ASSERT_TRUE(ad.IsLoaded());
+  ASSERT_TRUE(AdNetworkC::IsReady());
+  ad.Show();
+  engine.Frame();  // closes by itself
+  ad.LoadAd();
+  engine.Frame();
+  EXPECT_FALSE(ad.IsLoaded()) << "A is capped";
+  EXPECT_TRUE(AdNetworkC::IsReady()) << "C is not held by A's ad";
+  AdNetworkC::Show();
+  engine.Frame();
+  AdNetworkB::Show(AdNetworkB::kDefault);
+  EXPECT_TRUE(engine.HasLine("ad", R"("network":"B","call":"show Default","outcome":"shown")"));
+  AdNetworkB::Cache(AdNetworkB::kDefault);
+  AdNetworkB::Show(AdNetworkB::kDefault);
+  EXPECT_TRUE(engine.HasLine("ad", R"("network":"B","call":"show Default","outcome":"capped")"));
+  struct Case {
+    double at;  // seconds of real time from the start
+    bool a, b, c;
+  };
+  for (Case c : {Case{9.5, false, false, false}, Case{10.5, true, false, false},
+                 Case{21.0, true, true, false}, Case{31.0, true, true, true}}) {
+    while (engine->GetClock().realTime < c.at) engine.Frame();
+    SCOPED_TRACE(c.at);
+    EXPECT_EQ(ad.IsLoaded(), c.a);
+    EXPECT_EQ(!engine->GetAds().IsCapped("B"), c.b);
+    EXPECT_EQ(AdNetworkC::IsReady(), c.c);
+  }
+  // The cached B ad waited out the cap and is there to show.
+  AdNetworkB::Show(AdNetworkB::kDefault);
+  EXPECT_EQ(engine.Lines("ad").back().find("\"outcome\":\"shown\"") != std::string::npos, true);
+}
+
 }  // namespace
 }  // namespace hearth

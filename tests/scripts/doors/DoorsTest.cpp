@@ -122,6 +122,18 @@ TEST_F(Doors, TheDoorThatReportsAStayLastIsTheCurrentDoor) {
   }
 }
 
+// Seated by a door (her movement off, as the seats leave it) she is not
+// offered it; up again, she is.
+TEST_F(Doors, ASeatedMemberIsNotOfferedTheDoor) {
+  Daughter().GetComponent<PlayerMove>()->SetEnabled(false);
+  Place("/Family/Daughter", {0, 0, 3});
+  Enter();
+  EXPECT_FALSE(ButtonShown());
+  Daughter().GetComponent<PlayerMove>()->SetEnabled(true);
+  Step();
+  EXPECT_TRUE(ButtonShown());
+}
+
 TEST_F(Doors, LeavingOneOfTwoDoorsHidesTheButtonUntilTheOtherReportsAgain) {
   Place("/Family/Daughter", kInBoth);
   Step();

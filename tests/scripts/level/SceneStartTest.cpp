@@ -78,15 +78,15 @@ TEST_F(SceneStart, CarControlsThenCharacterControlsLeavesBothGroupsOnAndTheDashb
   Start(9);
   GameManager& gm = GM();
   gm.CarControls();
-  EXPECT_TRUE(IsActive("/PlayCanvas/DrivingControls"));
+  EXPECT_TRUE(IsActive("/DriveCanvas/DrivingControls"));
   EXPECT_TRUE(Comp<Canvas>("/DriveCanvas").IsEnabled());
   gm.CharacterControls();
-  EXPECT_TRUE(IsActive("/PlayCanvas/DrivingControls"));
+  EXPECT_TRUE(IsActive("/DriveCanvas/DrivingControls"));
   EXPECT_TRUE(IsActive("/PlayCanvas/WalkingControls"));
   EXPECT_FALSE(Comp<Canvas>("/DriveCanvas").IsEnabled());
   // GuiOn and GuiOff touch neither group.
   gm.GuiOff();
-  EXPECT_TRUE(IsActive("/PlayCanvas/DrivingControls"));
+  EXPECT_TRUE(IsActive("/DriveCanvas/DrivingControls"));
   EXPECT_FALSE(IsActive("/PlayCanvas/TopBar"));
   gm.GuiOn();
   EXPECT_TRUE(IsActive("/PlayCanvas/TopBar"));

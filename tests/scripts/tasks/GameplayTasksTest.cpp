@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/Physics.h"
+#include "engine/render/Render.h"
 #include "scripts/level/GameManager.h"
+#include "scripts/tasks/CarDesign.h"
 #include "scripts/tasks/FootBall.h"
 #include "tests/scripts/level/GameplayScene.h"
 
@@ -16,9 +18,14 @@ using GameplayTasks = test::GameplayScene;
 TEST_F(GameplayTasks, ThePitchCarriesEachPassToItsChildAndBack) {
   Start(7, 1);
   FramesUntil([&] { return IsActive("/PopupCanvas/Instruction/OkButton"); });
+  // She starts facing north, the camera behind her: the camera turns east to
+  // the pitch (5 degrees a frame) while the task shows.
+  engine->GetInput().SetAxis("Mouse X", 1);
+  engine.Frames(18);
+  engine->GetInput().SetAxis("Mouse X", 0);
   ClickOk();
-  // She starts facing the pitch: a step ahead into the family's huddle, its
-  // talk read and closed, and on onto the pitch.
+  // A step ahead into the family's huddle, its talk read and closed, and on
+  // onto the pitch.
   engine->GetInput().SetAxis("Vertical", 1);
   engine.Frames(18);
   engine->GetInput().SetAxis("Vertical", 0);
@@ -45,7 +52,8 @@ TEST_F(GameplayTasks, ThePitchCarriesEachPassToItsChildAndBack) {
         << p.button << " ball " << at.x << "," << at.z << " child " << child.x << "," << child.z;
     engine.Seconds(5.0);
     glm::vec3 home = Obj("/Levels/Level7/Pitch/Home").GetTransform().GetPosition();
-    EXPECT_LT(glm::distance(ball.GetTransform().GetPosition(), home), 3.5f) << p.button << " return";
+    EXPECT_LT(glm::distance(ball.GetTransform().GetPosition(), home), 3.5f)
+        << p.button << " return";
     EXPECT_TRUE(IsActive("/PlayCanvas/FootballControls")) << "the ball stayed on the pitch";
     engine.Seconds(0.5);
   }
@@ -61,6 +69,34 @@ TEST_F(GameplayTasks, TheCatchZonesAreOnlyInTheCatchLevel) {
     EXPECT_EQ(IsActive("/Family/Son/CatchZone"), level == 8) << level;
     EXPECT_EQ(IsActive("/Family/DaughterSchool/CatchZone"), level == 8) << level;
   }
+}
+
+// The garage's repaint is a change to see: its paint is not the one the car
+// comes in (the level setup's Paint2).
+TEST_F(GameplayTasks, TheGarageRepaintsTheCarAnotherColour) {
+  Start(18);
+  const glm::vec4 comesIn = GM().CarMats.at(1).color;
+  const glm::vec4 repaint = Comp<CarDesign>("/Levels/Level18/Garage").NewMat.color;
+  EXPECT_GT(glm::length(glm::vec3(repaint) - glm::vec3(comesIn)), 0.2f);
+}
+
+// Level 13: the father is away and the mother drives the children, seen at
+// the wheel: her seated figure in his seat, in his driving pose.
+TEST_F(GameplayTasks, TheMotherSitsAtTheWheelWhenTheFatherIsAway) {
+  Start(13);
+  FramesUntil([&] { return IsActive("/PopupCanvas/Instruction/OkButton"); });
+  ClickOk();
+  GameObject* mother = GM().Mother.Get();
+  ASSERT_NE(mother, nullptr);
+  mother->GetTransform().SetPosition(Obj("/Car/SitPlayer").GetTransform().GetPosition());
+  ASSERT_GT(FramesUntil([&] { return IsActive("/PlayCanvas/CarInButton"); }, 120), 0);
+  engine->GetInput().QueueClick("/PlayCanvas/CarInButton");
+  engine.Seconds(1.5);
+  ASSERT_TRUE(IsActive("/Car/CarMother"));
+  EXPECT_FALSE(IsActive("/Car/CarFather"));
+  EXPECT_EQ(Obj("/Car/CarMother").GetTransform().GetLocalPosition(),
+            Obj("/Car/CarFather").GetTransform().GetLocalPosition());
+  EXPECT_EQ(Comp<MeshRenderer>("/Car/CarMother").pose, "drive");
 }
 
 }  // namespace

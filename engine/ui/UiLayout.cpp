@@ -1,4 +1,4 @@
-#include "desktop/UiLayout.h"
+#include "engine/ui/UiLayout.h"
 
 #include <algorithm>
 #include <glm/common.hpp>
@@ -8,7 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Widgets.h"
 
-namespace hearth::desktop {
+namespace hearth {
 
 float GetCanvasScale(float width, float height) {
   if (width <= 0 || height <= 0) return 1.0f;
@@ -63,4 +63,4 @@ UiRect GetTouchTarget(const UiRect& drawn, float scale) {
   return {drawn.min - grow, drawn.max + grow};
 }
 
-}  // namespace hearth::desktop
+}  // namespace hearth
