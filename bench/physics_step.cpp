@@ -12,18 +12,44 @@
 namespace hearth {
 namespace {
 
+// How the square's still things are laid out in the scene.
+enum class Layout {
+  // Each box and trigger volume is one object with its collider.
+  Flat,
+  // As a scene of nodes is built where a shape is a node of its own: each
+  // box and trigger volume an object standing in the square's tree
+  // (the square, a row, the piece) with its collider on a child object.
+  // The bodies keep their colliders, as a body's shapes belong to it.
+  Nodes,
+};
+
 // A 100 x 100 m square: a floor, 300 static boxes (benches, walls, stalls),
 // 200 trigger volumes on a grid, 10 balls rolling across it and 10 kinematic
 // carts driving in circles.
 struct Square : bench::BenchWorld {
-  Square() {
+  explicit Square(Layout layout = Layout::Flat) {
     physics = engine.GetSystem<PhysicsSystem>();
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> across(-48.0f, 48.0f), size(0.5f, 3.0f);
-    Box({0, -0.5f, 0}, {100, 1, 100});
-    for (int i = 0; i < 300; ++i) Box({across(rng), 0.5f, across(rng)}, {size(rng), 1, size(rng)});
+    GameObject* root = layout == Layout::Nodes ? &engine.CreateObject("Square") : nullptr;
+    std::vector<GameObject*> rows;
+    for (int i = 0; root && i < 15; ++i)
+      rows.push_back(&engine.CreateObject("Row" + std::to_string(i), root));
+    auto piece = [&](int row, glm::vec3 at, glm::vec3 extent) -> BoxCollider& {
+      if (!root) return Box(at, extent);
+      GameObject& node = engine.CreateObject("Piece" + std::to_string(count++), rows[row % 15]);
+      node.GetTransform().SetPosition(at);
+      GameObject& shape = engine.CreateObject("Shape", &node);
+      auto* box = shape.AddComponent<BoxCollider>();
+      box->size = extent;
+      return *box;
+    };
+    piece(0, {0, -0.5f, 0}, {100, 1, 100});
+    for (int i = 0; i < 300; ++i)
+      piece(i, {across(rng), 0.5f, across(rng)}, {size(rng), 1, size(rng)});
     for (int i = 0; i < 200; ++i)
-      Box({-45.0f + 6.5f * (i % 15), 1.0f, -45.0f + 6.5f * (i / 15)}, {3, 2, 3}).isTrigger = true;
+      piece(i / 15, {-45.0f + 6.5f * (i % 15), 1.0f, -45.0f + 6.5f * (i / 15)}, {3, 2, 3})
+          .isTrigger = true;
     for (int i = 0; i < 10; ++i) {
       GameObject& ball = engine.CreateObject("Ball" + std::to_string(i));
       ball.GetTransform().SetPosition({across(rng), 2.0f, across(rng)});
@@ -63,8 +89,8 @@ struct Square : bench::BenchWorld {
 };
 
 // One fixed step: transforms in, forces and drag, Bullet, poses out, trigger reports.
-void BM_PhysicsStep200Triggers20Bodies(benchmark::State& state) {
-  Square square;
+void Step(benchmark::State& state, Layout layout) {
+  Square square(layout);
   for (int i = 0; i < 50; ++i) {
     square.Drive();
     square.physics->FixedStep(0.02f);
@@ -80,7 +106,16 @@ void BM_PhysicsStep200Triggers20Bodies(benchmark::State& state) {
   state.counters["contacts"] =
       benchmark::Counter(static_cast<double>(contacts), benchmark::Counter::kAvgIterations);
 }
+void BM_PhysicsStep200Triggers20Bodies(benchmark::State& state) {
+  Step(state, Layout::Flat);
+}
 BENCHMARK(BM_PhysicsStep200Triggers20Bodies)->Unit(benchmark::kMicrosecond);
+
+// The same square with its still things in a tree of nodes.
+void BM_PhysicsStep200Triggers20BodiesNodeLayout(benchmark::State& state) {
+  Step(state, Layout::Nodes);
+}
+BENCHMARK(BM_PhysicsStep200Triggers20BodiesNodeLayout)->Unit(benchmark::kMicrosecond);
 
 // 256 segments across the square, from head height down to waist height.
 std::vector<std::pair<glm::vec3, glm::vec3>> Segments() {

@@ -84,6 +84,13 @@ PhysicsWorld::Impl::Impl() {
   // Only awake objects get their bounds refreshed each pass; objects that
   // nothing simulates sleep and are refreshed when moved (SetPose).
   world.setForceUpdateAllAabbs(false);
+  // A moving object's place in the broadphase tree is its bounds stretched
+  // ahead along its way by twice its half size (Bullet's default is none), so
+  // a body or cart moving less than that a step stays in its place and is
+  // not tested against the tree of still things again; only one that leaves
+  // it is. Pairs the stretch finds and that do not touch cost a bounds test
+  // (triggers) or a contact test that finds nothing (solids).
+  broadphase.setVelocityPrediction(2.0f);
 }
 PhysicsWorld::Impl::~Impl() {
   for (auto& [id, e] : entries) RemoveFromWorld(*e);

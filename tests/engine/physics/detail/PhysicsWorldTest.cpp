@@ -2,7 +2,9 @@
 // collide-and-slide, overlap rules and line tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/physics/detail/PhysicsWorld.h"
 
@@ -371,6 +373,79 @@ TEST_F(WorldFixture, FallingBodyEntersATriggerBelow) {
   }
   EXPECT_GT(firstStep, 10);
 }
+
+// Things moving past volumes are reported in them exactly for the steps
+// their shapes share interior, whether they move little a step (staying in
+// their place in the broadphase, which reaches ahead of them, so volumes
+// they are about to reach are already paired with them) or far (leaving it
+// every step): a volume that is only near is never reported, and one that
+// is reached is reported at that step.
+struct PassCase {
+  const char* name;
+  bool kinematic;  // a cart set along by pose, else a ball rolling on its own
+  float speed;     // metres a second
+};
+
+class PassingVolumes : public WorldFixture, public ::testing::WithParamInterface<PassCase> {};
+
+TEST_P(PassingVolumes, ReportsEachVolumeForTheStepsItIsInside) {
+  const PassCase c = GetParam();
+  constexpr float kRadius = 0.25f, kHalf = 0.5f;
+  // Volumes 1 m wide along x, with gaps of 0.4 to 1.6 m between them.
+  std::vector<std::pair<float, uint64_t>> volumes;  // centre x, key
+  float x = 1.0f;
+  for (int i = 0; i < 8; ++i) {
+    uint64_t key = nextKey;
+    AddTrigger({x, 0, 0}, {kHalf, kHalf, kHalf});
+    volumes.push_back({x, key});
+    x += 2.0f * kHalf + 0.4f + 0.4f * static_cast<float>(i % 4);
+  }
+  ObjectDef def{.shapes = {{.kind = ShapeKind::ShapeKind_Sphere, .radius = kRadius}},
+                .kinematic = c.kinematic,
+                .useGravity = false,
+                .velocity = {c.speed, 0, 0}};
+  const uint64_t ballKey = nextKey;
+  WorldId ball = AddBody({-1.0f, 0, 0}, def);
+  float at = -1.0f;
+  int reported = 0, near = 0;
+  for (int step = 0; at < x + 1.0f; ++step) {
+    if (c.kinematic) {
+      at += c.speed * kDt;
+      world.SetPose(ball, {.position = {at, 0, 0}});
+    }
+    world.Step(kDt);
+    if (!c.kinematic) at = world.GetPose(ball).position.x;
+    // On the volumes' middle line the ball shares a volume's interior when
+    // its centre is less than its radius from the volume's face.
+    std::vector<OverlapPair> expected;
+    bool touching = false;
+    for (const auto& [centre, key] : volumes) {
+      float gap = std::abs(at - centre) - kHalf;
+      if (std::abs(gap - kRadius) <= 1e-3f)
+        touching = true;  // just touching: either answer is right
+      else if (gap < kRadius)
+        expected.push_back({key, ballKey});
+      else if (gap < 3.0f * kRadius)
+        ++near;
+    }
+    if (touching) continue;
+    std::vector<OverlapPair> got = Overlaps();
+    EXPECT_EQ(got, expected) << c.name << " at x " << at << ", step " << step;
+    reported += static_cast<int>(got.size());
+  }
+  EXPECT_GT(reported, 0) << c.name;
+  EXPECT_GT(near, 0) << c.name;  // the steps where a volume is only near were seen
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SlowAndFast, PassingVolumes,
+    ::testing::Values(PassCase{"slow ball", false, 0.5f}, PassCase{"fast ball", false, 12.0f},
+                      PassCase{"slow cart", true, 0.5f}, PassCase{"fast cart", true, 12.0f}),
+    [](const auto& info) {
+      std::string n = info.param.name;
+      std::replace(n.begin(), n.end(), ' ', '_');
+      return n;
+    });
 
 // [SECTION] Line tests
 
