@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace hearth {
+
+class Engine;
 
 struct RunOptions {
   std::string scene;                // by name from the scene list (empty: the first scene)
@@ -28,6 +31,12 @@ struct RunOptions {
   bool verbose = false;               // the game's log lines on standard error too
   std::string adsFill = "ABC";  // the ad networks that have ads to show
   double adsLoad = 1.0;         // seconds an ad takes to load
+  // Watch the content folder (and the scene file's) and reload the scene
+  // between frames when a file changes, as the window's --reload does.
+  bool reload = false;
+  // Called before each frame (0-based) once the scene has started: a scripted
+  // run's edits, a test's looks at the world.
+  std::function<void(Engine&, int64_t frame)> beforeFrame;
 };
 
 enum RunExit { RunExit_Ok = 0, RunExit_Failed = 1, RunExit_BadInput = 2 };

@@ -148,6 +148,9 @@ int main(int argc, char** argv) {
   run->add_flag("--headless", headless, "run without a window (required)")->required();
   AddCommonOptions(*run, head, "length of play in seconds (default 10)");
   run->add_option("--scene-file", sceneFile, "scene file to play");
+  run->add_flag("--reload", ro.reload,
+                "reload the scene between frames when a content file changes (keeps the player's "
+                "place and the level)");
   run->add_option("--trace", trace, "trace file, - for standard output");
   run->add_option("--watch", ro.watches,
                   "trace changes of an object (PATH) or a field (PATH:Component.field)")
