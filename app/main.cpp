@@ -138,6 +138,12 @@ int main(int argc, char** argv) {
   app.add_option("--assets", assets,
                  "the build's asset folder: pictures, sounds and fonts not in the content folder");
   app.add_flag("--fullscreen", fullscreen, "start in fullscreen");
+  bool reloadContent = false, designerOverlay = false;
+  app.add_flag("--reload", reloadContent,
+               "reload the scene when a content file changes, keeping the player's place (F5 "
+               "reloads at any time)");
+  app.add_flag("--designer", designerOverlay,
+               "start with the designer's overlay shown (F4 shows and hides it)");
 
   auto* run = app.add_subcommand("run", "play a scene without a window");
   CommonOptions head;
@@ -287,6 +293,8 @@ int main(int argc, char** argv) {
     d.seconds = desk.seconds;
   }
   d.fullscreen = fullscreen;
+  d.reload = reloadContent;
+  d.designerOverlay = designerOverlay;
   hearth::RegisterAllTypes();
   return hearth::desktop::RunDesktop(d);
 #else

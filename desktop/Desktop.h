@@ -38,6 +38,10 @@ struct DesktopOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
+  // Watch the content folder and reload the scene when a file changes (F5 reloads at any time).
+  bool reload = false;
+  // Start with the designer's overlay (F4) shown.
+  bool designerOverlay = false;
   // The program registers the game's component types before it calls
   // RunDesktop. setUp is called once the engine exists, before the first
   // scene loads: it may install an input script as

@@ -439,6 +439,14 @@ bool MinimapPlanCache::DrawPlan(ImDrawList* list, Engine& engine, const Minimap&
   return true;
 }
 
+namespace {
+std::vector<MapPin> gPins;
+}
+
+void SetMinimapPins(std::vector<MapPin> pins) {
+  gPins = std::move(pins);
+}
+
 void DrawMinimap(ImDrawList* list, const UiFonts& fonts, Pictures& pictures, Engine& engine,
                  const Minimap& map, const UiRect& area, float scale, float alpha,
                  MinimapPlanCache* cache) {
@@ -492,6 +500,13 @@ void DrawMinimap(ImDrawList* list, const UiFonts& fonts, Pictures& pictures, Eng
                             20);
       list->AddCircleFilled(V(spot), r, PackColor(marker->color, alpha), 20);
     }
+  }
+
+  for (const MapPin& pin : gPins) {
+    bool pinned = false;
+    const glm::vec2 spot = MapToRect(rect, PinToEdge(map.ToMap(pin.world), kMarkerEdge, pinned));
+    list->AddCircle(V(spot), (pinned ? 4.0f : 6.0f) * scale, PackColor(pin.color, alpha), 16,
+                    2.0f * scale);
   }
 
   if (target) {
