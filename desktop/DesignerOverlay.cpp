@@ -129,7 +129,9 @@ GameObject* DesignerOverlay::ObjectUnder(glm::vec2 pointer, glm::vec2 screen) {
 
 std::vector<std::string> DesignerOverlay::Describe(Engine& engine, GameObject& object) {
   std::vector<std::string> lines;
-  lines.push_back(object.GetPath() + (object.GetTag().empty() ? "" : "  (tag " + object.GetTag() + ")"));
+  const std::string& tag = object.GetTag();
+  const bool tagged = !tag.empty() && tag != "Untagged";
+  lines.push_back(object.GetPath() + (tagged ? "  (tag " + tag + ")" : ""));
   const glm::vec3 position = object.GetTransform().GetPosition();
   lines.push_back("  position " + TraceWatches::FormatVec(&position.x, 3, 2));
   for (const auto& c : object.GetComponentList()) {
