@@ -45,8 +45,15 @@ enum RunExit { RunExit_Ok = 0, RunExit_Failed = 1, RunExit_BadInput = 2 };
 int RunHeadless(const RunOptions& options, std::ostream& err);
 
 // Validates every scene of the content folder's list; returns 0 when all are
-// sound, 2 otherwise, with every problem printed to `out`.
-int CheckContent(const std::filesystem::path& content, std::ostream& out);
+// sound, 2 otherwise, with every problem printed to `out`. With `graphDir`,
+// a picture of each level's chain is drawn there too (levelN.svg and .png);
+// 1 when they cannot be drawn. With `assetsDir` (the build's asset folder),
+// every picture and sound the scenes name must be there or in the content's.
+// `manifest` (assets/manifest.yaml) names what the build makes, there or not yet.
+int CheckContent(const std::filesystem::path& content, std::ostream& out,
+                 const std::filesystem::path& graphDir = {},
+                 const std::filesystem::path& assetsDir = {},
+                 const std::filesystem::path& manifest = {});
 
 // $XDG_DATA_HOME/hearth, or ~/.local/share/hearth.
 std::filesystem::path DefaultDataDir();

@@ -119,6 +119,36 @@ bool IsSceneFile(const std::string& scene) {
   return scene.ends_with(".yaml") || scene.find('/') != std::string::npos;
 }
 
+// An option that takes a value followed by another option or by nothing
+// ("--scene --frames 5"), said as such before the parser reads the option
+// as the value and complains about what is left. Returns the message, or empty.
+std::string MissingValue(const CLI::App& app, int argc, char** argv) {
+  std::vector<const CLI::App*> apps{&app};
+  for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; }))
+    apps.push_back(sub);
+  auto takesValue = [&](std::string_view arg) -> const CLI::Option* {
+    for (const CLI::App* a : apps)
+      for (const CLI::Option* o : a->get_options())
+        if (o->get_type_size_min() > 0 && o->get_expected_min() > 0 &&
+            o->check_lname(std::string(arg.substr(2))))
+          return o;
+    return nullptr;
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (!arg.starts_with("--") || arg.find('=') != std::string_view::npos) continue;
+    const CLI::Option* o = takesValue(arg);
+    if (!o) continue;
+    if (i + 1 < argc && !std::string_view(argv[i + 1]).starts_with("--")) continue;
+    std::string what = o->get_description();
+    std::string message = std::string(arg) + " needs a value (" + what + ")";
+    message += i + 1 < argc ? ", but " + std::string(argv[i + 1]) + " follows it"
+                            : ", but the command line ends there";
+    return message;
+  }
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -179,6 +209,10 @@ int main(int argc, char** argv) {
   std::string checkContent = HEARTH_DEFAULT_CONTENT;
   auto* check = app.add_subcommand("check", "validate every scene of the content folder");
   check->add_option("--content", checkContent, "content folder (holds build.yaml)");
+  std::string checkGraph;
+  check->add_option("--graph", checkGraph,
+                    "draw each level's chain into this folder (levelN.svg and levelN.png, with "
+                    "Graphviz's dot)");
 
   std::string picturesContent = HEARTH_DEFAULT_CONTENT, picturesOut = HEARTH_DEFAULT_ASSETS;
   auto* pictures = app.add_subcommand(
@@ -217,6 +251,10 @@ int main(int argc, char** argv) {
       ->check(NumberCheck(0, false, kMaxSeconds, "a number of seconds above 0"));
   autoplay->add_flag("--verbose", ao.verbose, "show the game's log lines on the terminal too");
 
+  if (const std::string missing = MissingValue(app, argc, argv); !missing.empty()) {
+    std::cerr << "hearth: " << missing << '\n';
+    return hearth::RunExit_BadInput;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -226,7 +264,8 @@ int main(int argc, char** argv) {
     return hearth::RunExit_BadInput;
   }
 
-  if (*check) return hearth::CheckContent(checkContent, std::cout);
+  if (*check)
+    return hearth::CheckContent(checkContent, std::cout, checkGraph, assets, HEARTH_ASSET_MANIFEST);
 
   if (*pictures) {
 #ifdef HEARTH_HAS_DESKTOP

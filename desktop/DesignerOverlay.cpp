@@ -50,7 +50,8 @@ class ZoneOfLevel final : public LevelChain {
   void CountsToWin(std::string_view, int) override {}
   void StartsTalk(std::string_view) override {}
   void TalkField(std::string) override {}
-  void Talk(std::string, int, bool, std::vector<const GameObject*>) override {}
+  void Talk(std::string, int, bool, std::vector<const GameObject*>, std::string) override {}
+  void Fault(std::string_view, std::string) override {}
 };
 
 // The zone of the level the settings store names ("Level"), from the scene's level root.

@@ -57,6 +57,7 @@ struct FrontEndHooks {
   std::function<void(InputState&)> fillInput;  // frame step 1
   std::function<void()> draw;                  // frame step 8
   std::function<void(std::string_view)> linkOpened;
+  std::function<void(int)> vibrate;  // a buzz of that many milliseconds (Handheld::Vibrate)
 };
 
 struct EngineConfig {

@@ -17,6 +17,7 @@ void EyeCutScene::Register(TypeBuilder<EyeCutScene>& t) {
       .Field("Fill_Images", &EyeCutScene::Fill_Images)
       .Field("SceneText", &EyeCutScene::SceneText)
       .Field("TextTime", &EyeCutScene::TextTime)
+      .Wait()
       .Field("Statement", &EyeCutScene::Statement);
 }
 

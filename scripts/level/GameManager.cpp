@@ -6,6 +6,7 @@
 #include "engine/render/Render.h"
 #include "engine/scenes/LevelChain.h"
 #include "engine/services/Application.h"
+#include "engine/services/Handheld.h"
 #include "engine/services/Minimap.h"
 #include "engine/ui/Widgets.h"
 #include "scripts/ads/AdUnits.h"
@@ -100,8 +101,11 @@ void GameManager::LevelOns::RegisterRecord(RecordBuilder<LevelOns>& r) {
 void GameManager::Register(TypeBuilder<GameManager>& t) {
   t.Field("References", &GameManager::References)
       .Field("Le_Ons", &GameManager::Le_Ons)
+      .PerLevel()
       .Field("levelPosition", &GameManager::levelPosition)
+      .PerLevel()
       .Field("LevelZones", &GameManager::LevelZones)
+      .PerLevel()
       .Field("MainCamera", &GameManager::MainCamera)
       .Field("CarCamera", &GameManager::CarCamera)
       .Field("Car", &GameManager::Car)
@@ -621,6 +625,7 @@ void GameManager::OnDestroy() {
 }
 
 Sequence GameManager::LevelSuccessful() {
+  Handheld::Vibrate();
   GuiOff();
   // Level 7 keeps its main camera; level 12 ends with both cameras off.
   if (Level != 7) {
@@ -659,6 +664,7 @@ Sequence GameManager::LevelSuccessful() {
 }
 
 Sequence GameManager::LevelFailed() {
+  Handheld::Vibrate();
   co_await Wait(2.0);
   SetActiveIfAssigned(PopupCanvas, true, "GameManager.PopupCanvas");
   SetActiveIfAssigned(Loose, true, "GameManager.Loose");

@@ -13,9 +13,11 @@ namespace hearth {
 
 void PlayGame::Register(TypeBuilder<PlayGame>& t) {
   t.Field("Controls", &PlayGame::Controls)
+      .Needed()
       .Field("GM", &PlayGame::GM)
       .Field("ft", &PlayGame::ft)
-      .Objective()
+      .Needed()
+      .Objective("pitch")
       // On the pitch the pass controls show, and the ball's game can be played out.
       .OnReached([](PlayGame& c, LevelChain& chain) { chain.Reach(c.ft, "PlayGame.ft"); });
 }
