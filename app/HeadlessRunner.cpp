@@ -21,6 +21,8 @@
 #include "scripts/ScriptTypes.h"
 #include "scripts/frontend/CLManager.h"
 #include "scripts/level/Quest.h"
+#include "app/strings/LanguageReport.h"
+#include "engine/text/Language.h"
 
 namespace hearth {
 
@@ -107,6 +109,8 @@ int RunHeadless(const RunOptions& options, std::ostream& err) {
   }
   for (const auto& [key, value] : options.sets) engine.GetSettings().SetInt(key, value);
   engine.GetSettings().Flush();
+  UseStartLanguage(engine.GetSettings(), options.language, "en", options.catalogues,
+                   [&](const std::string& warning) { engine.LogWarning(warning); });
 
   bool loaded;
   if (!options.sceneFile.empty()) {
@@ -326,10 +330,16 @@ int CheckContent(const fs::path& content, std::ostream& out, const fs::path& gra
           << '\n';
   }
   int differ = readable ? CheckLevelTexts(library, out) : 0;
+  // The catalogues beside the content (po/ next to content/), language by language.
+  fs::path contentFolder = fs::absolute(content).lexically_normal();
+  if (!contentFolder.has_filename()) contentFolder = contentFolder.parent_path();  // "content/"
+  const fs::path tree = contentFolder.parent_path();
+  const int languageErrors = readable ? ReportLanguages({.content = content, .source = tree}, tree / "po", out) : 0;
   if (report.HasErrors()) out << "content has " << report.errors.size() << " error(s)\n";
   if (differ > 0)
     out << "content has " << differ << " level description(s) that differ from the objective\n";
-  if (report.HasErrors() || differ > 0) return RunExit_BadInput;
+  if (languageErrors > 0) out << "the catalogues have " << languageErrors << " error(s)\n";
+  if (report.HasErrors() || differ > 0 || languageErrors > 0) return RunExit_BadInput;
   if (!drawn) return RunExit_Failed;
   out << "content OK: " << documents.size() << " scene file(s) checked\n";
   return RunExit_Ok;

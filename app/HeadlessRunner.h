@@ -31,6 +31,10 @@ struct RunOptions {
   bool verbose = false;               // the game's log lines on standard error too
   std::string adsFill = "ABC";  // the ad networks that have ads to show
   double adsLoad = 1.0;         // seconds an ad takes to load
+  // The language to play in ("de"); empty: the store's choice, else English
+  // (a headless run does not follow the system's language, so runs repeat).
+  std::string language;
+  std::filesystem::path catalogues;  // the compiled catalogues (build/assets/locale)
   // Watch the content folder (and the scene file's) and reload the scene
   // between frames when a file changes, as the window's --reload does.
   bool reload = false;

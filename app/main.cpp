@@ -10,6 +10,8 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/autoplay/Autoplay.h"
+#include "app/strings/PlayerStrings.h"
+#include "engine/text/Language.h"
 #ifdef HEARTH_HAS_DESKTOP
 #include "desktop/Desktop.h"
 #include "desktop/PictureRender.h"
@@ -75,6 +77,24 @@ CLI::Validator WholeNumberCheck(int64_t low, std::string must) {
       "");
 }
 
+std::string LanguageHelp() {
+  std::string codes;
+  for (const auto& l : hearth::ShippedLanguages()) codes += (codes.empty() ? "" : ", ") + l.code;
+  return "play in this language: " + codes + " (default: the one chosen in settings, else the "
+         "system's)";
+}
+
+CLI::Validator LanguageCheck() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        if (hearth::LanguageIndex(text) >= 0) return {};
+        std::string codes;
+        for (const auto& l : hearth::ShippedLanguages()) codes += (codes.empty() ? "" : ", ") + l.code;
+        return "must be one of " + codes + ", not '" + text + "'";
+      },
+      "");
+}
+
 // Options both programs take, with the same meaning.
 struct CommonOptions {
   std::string content = HEARTH_DEFAULT_CONTENT;
@@ -85,6 +105,7 @@ struct CommonOptions {
   double seconds = 0;
   uint64_t seed = 0;
   bool verbose = false;
+  std::string language;
 };
 
 void AddCommonOptions(CLI::App& app, CommonOptions& o, const char* secondsHelp) {
@@ -100,6 +121,7 @@ void AddCommonOptions(CLI::App& app, CommonOptions& o, const char* secondsHelp) 
       ->check(NumberCheck(0, false, kMaxSeconds, "a number of seconds above 0 and at most 10000000"));
   app.add_option("--seed", o.seed, "random seed");
   app.add_flag("--verbose", o.verbose, "show the game's log lines on the terminal too");
+  app.add_option("--lang", o.language, LanguageHelp())->check(LanguageCheck());
 }
 
 bool ReadSets(const CommonOptions& o, std::vector<std::pair<std::string, int>>& out) {
@@ -214,6 +236,14 @@ int main(int argc, char** argv) {
                     "draw each level's chain into this folder (levelN.svg and levelN.png, with "
                     "Graphviz's dot)");
 
+  hearth::StringsOptions so{.content = HEARTH_DEFAULT_CONTENT, .source = HEARTH_SOURCE_DIR};
+  std::string potFile = std::string(HEARTH_SOURCE_DIR) + "/po/hearth.pot";
+  auto* strings = app.add_subcommand(
+      "strings", "gather every text a player reads into the translators' template (po/hearth.pot)");
+  strings->add_option("--content", so.content, "content folder (holds build.yaml)");
+  strings->add_option("--source", so.source, "the source tree whose code and page are read");
+  strings->add_option("--out", potFile, "the template to write (default: po/hearth.pot)");
+
   std::string picturesContent = HEARTH_DEFAULT_CONTENT, picturesOut = HEARTH_DEFAULT_ASSETS;
   auto* pictures = app.add_subcommand(
       "render-pictures",
@@ -250,6 +280,7 @@ int main(int argc, char** argv) {
                        "longest play of one level in seconds (default 900)")
       ->check(NumberCheck(0, false, kMaxSeconds, "a number of seconds above 0"));
   autoplay->add_flag("--verbose", ao.verbose, "show the game's log lines on the terminal too");
+  autoplay->add_option("--lang", ao.language, LanguageHelp())->check(LanguageCheck());
 
   if (const std::string missing = MissingValue(app, argc, argv); !missing.empty()) {
     std::cerr << "hearth: " << missing << '\n';
@@ -264,6 +295,7 @@ int main(int argc, char** argv) {
     return hearth::RunExit_BadInput;
   }
 
+  if (*strings) return hearth::WriteStringsTemplate(so, potFile, std::cerr);
   if (*check)
     return hearth::CheckContent(checkContent, std::cout, checkGraph, assets, HEARTH_ASSET_MANIFEST);
 
@@ -289,6 +321,7 @@ int main(int argc, char** argv) {
     ao.content = autoContent;
     ao.dataDir = autoData;
     ao.sceneFile = autoScene;
+    ao.catalogues = std::filesystem::path(HEARTH_DEFAULT_ASSETS) / "locale";
     return hearth::RunAutoplay(ao, std::cout, std::cerr);
   }
 
@@ -309,6 +342,8 @@ int main(int argc, char** argv) {
     ro.trace = trace;
     ro.seed = head.seed;
     ro.verbose = head.verbose;
+    ro.language = head.language;
+    ro.catalogues = std::filesystem::path(HEARTH_DEFAULT_ASSETS) / "locale";
     if (head.seconds > 0) ro.seconds = head.seconds;
     if (frames > 0) ro.frames = frames;
     return hearth::RunHeadless(ro, std::cerr);
@@ -324,6 +359,7 @@ int main(int argc, char** argv) {
   d.scene = desk.scene;
   d.seed = desk.seed;
   d.verbose = desk.verbose;
+  d.language = desk.language;
   if (!desk.input.empty()) d.inputScript = desk.input;
   if (!screenshot.empty()) {
     d.screenshot = screenshot;

@@ -8,6 +8,7 @@
 
 #include "desktop/DrawHelpers.h"
 #include "desktop/UiRenderer.h"
+#include "engine/text/Catalogue.h"
 
 namespace hearth::desktop {
 
@@ -138,8 +139,12 @@ void AdOverlay::Draw(ImDrawList* list, const UiFonts& fonts, glm::vec2 screen, d
       list->AddRect(V(r.min), V(r.max), PackColor({0.45f, 0.35f, 0.05f, 1}), 0, 0, 2.0f * scale);
       const UiRect tag{r.min + 4.0f * scale, r.min + glm::vec2(34.0f, 20.0f) * scale};
       list->AddRectFilled(V(tag.min), V(tag.max), PackColor({0.2f, 0.5f, 0.9f, 1}), 3.0f * scale);
-      DrawTextBlock(list, fonts, tag, "Ad", 13.0f * scale, {1, 1, 1, 1}, "center");
-      DrawTextBlock(list, fonts, r, "Network " + banner.network + " banner · " + banner.label,
+      // TRANSLATORS: the tag on an ad banner; 2 or 3 letters fit.
+      DrawTextBlock(list, fonts, tag, Tr("Ad"), 13.0f * scale, {1, 1, 1, 1}, "center");
+      // TRANSLATORS: a simulated ad banner; {network} is a letter A to C, {label} the banner's place.
+      DrawTextBlock(list, fonts, r,
+                    FormatText(Tr("Network {network} banner · {label}"),
+                               {{"network", banner.network}, {"label", banner.label}}),
                     std::min(18.0f * scale, r.Size().y * 0.4f), {0.25f, 0.2f, 0.05f, 1}, "center");
     }
   }
@@ -168,17 +173,21 @@ void AdOverlay::Draw(ImDrawList* list, const UiFonts& fonts, glm::vec2 screen, d
       list->AddRect(V(card.min), V(card.max), PackColor({1, 1, 1, 0.9f}), 0, 0, 3.0f * scale);
       UiRect title = card;
       title.max.y = card.min.y + card.Size().y * 0.45f;
-      DrawTextBlock(list, fonts, title, "Advertisement", 56.0f * scale, {1, 1, 1, 1}, "center");
+      // TRANSLATORS: the title of a simulated full-screen ad.
+      DrawTextBlock(list, fonts, title, Tr("Advertisement"), 56.0f * scale, {1, 1, 1, 1}, "center");
       UiRect line = card;
       line.min.y = title.max.y;
       line.max.y = line.min.y + 40.0f * scale;
       DrawTextBlock(list, fonts, line,
-                    "Network " + ad->network + (ad->label.empty() ? "" : " · " + ad->label),
+                    // TRANSLATORS: {network} is a letter A to C.
+                    FormatText(Tr("Network {network}"), {{"network", ad->network}}) +
+                        (ad->label.empty() ? "" : " · " + ad->label),
                     26.0f * scale, {0.9f, 0.95f, 1, 1}, "center");
       line.min.y = line.max.y;
       line.max.y += 36.0f * scale;
       DrawTextBlock(list, fonts, line,
-                    "A simulated full-screen ad: the game waits until you close it.", 18.0f * scale,
+                    // TRANSLATORS: under a simulated full-screen ad, one line of about 60 letters.
+                    Tr("A simulated full-screen ad: the game waits until you close it."), 18.0f * scale,
                     {0.85f, 0.9f, 1, 0.9f}, "center");
       const UiRect close = GetCloseButtonRect(screen, scale);
       list->AddCircleFilled(V(close.Centre()), close.Size().x * 0.5f, PackColor({1, 1, 1, 0.95f}));
@@ -190,7 +199,8 @@ void AdOverlay::Draw(ImDrawList* list, const UiFonts& fonts, glm::vec2 screen, d
       const UiRect closeWide = GetWideCloseRect(card, scale);
       list->AddRectFilled(V(closeWide.min), V(closeWide.max), PackColor({1, 1, 1, 0.95f}),
                           8.0f * scale);
-      DrawTextBlock(list, fonts, closeWide, "Close ad", 24.0f * scale, {0.15f, 0.2f, 0.3f, 1},
+      // TRANSLATORS: the button that closes a full-screen ad; about 12 letters fit.
+      DrawTextBlock(list, fonts, closeWide, Tr("Close ad"), 24.0f * scale, {0.15f, 0.2f, 0.3f, 1},
                     "center");
     }
   }

@@ -42,6 +42,10 @@ struct DesktopOptions {
   bool reload = false;
   // Start with the designer's overlay (F4) shown.
   bool designerOverlay = false;
+  // The language asked for (--lang); empty: the player's choice in the
+  // store, else the system's (LANGUAGE, LC_ALL, LC_MESSAGES, LANG; the page
+  // sets LANGUAGE from the browser's languages).
+  std::string language;
   // The program registers the game's component types before it calls
   // RunDesktop. setUp is called once the engine exists, before the first
   // scene loads: it may install an input script as

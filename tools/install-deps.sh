@@ -19,6 +19,8 @@ PACKAGES=(
   # the reference GLSL compiler: a test compiles every shader for the desktop and the web
   glslang-tools
   fonts-dejavu-core
+  # the text catalogues: msgfmt --check compiles po/LANG.po at build time, msgmerge keeps them current
+  gettext
   xvfb xauth
   # clang with libFuzzer and its sanitiser runtimes: the fuzz targets (test.sh's fuzz pass)
   clang libclang-rt-14-dev

@@ -89,6 +89,9 @@ struct FieldInfo {
   // A link of a level's chain: the objects it holds are switched on when the
   // component's objective is reached (see ChainRole).
   bool chainLink = false;
+  // Text a player reads (a label, a line of a talk, an objective): looked up
+  // in the player's language when a scene loads, and listed for translators.
+  bool playerText = false;
   // Play uses the reference (or every entry of a list of them) once the
   // component runs: empty is a content fault. `carries` names a component
   // type the referenced object must have (empty: any object).
@@ -182,6 +185,11 @@ class RecordBuilder {
     info_.fields.push_back(
         FieldInfo{std::move(name), &FieldTypeFor<M>(),
                   [member](void* base) -> void* { return &(static_cast<R*>(base)->*member); }});
+    return *this;
+  }
+  // Marks the field registered last as text a player reads (FieldInfo::playerText).
+  RecordBuilder& PlayerText() {
+    info_.fields.back().playerText = true;
     return *this;
   }
 
@@ -306,6 +314,11 @@ class TypeBuilder {
   // Marks the field registered last as a link of a level's chain.
   TypeBuilder& Link() {
     info_.fields.back().chainLink = true;
+    return *this;
+  }
+  // Marks the field registered last as text a player reads (FieldInfo::playerText).
+  TypeBuilder& PlayerText() {
+    info_.fields.back().playerText = true;
     return *this;
   }
   // Marks the field registered last as one play needs assigned (see FieldInfo::needed).

@@ -2,13 +2,15 @@
 // (start-up, tests) or at the end of the frame (scripts' requests, loads
 // that take their time).
 //
-// May use: engine/core, engine/scenes.
+// May use: engine/core, engine/input, engine/text, engine/scenes.
 #include "engine/hub/Engine.h"
 
 #include <algorithm>
 #include <iostream>
 
+#include "engine/input/KeyBindings.h"
 #include "engine/scenes/Content.h"
+#include "engine/text/SceneTexts.h"
 
 namespace hearth {
 
@@ -27,9 +29,13 @@ std::unique_ptr<Scene> Engine::InstantiateScene(const SceneDocument& doc, std::s
   loading_ = true;
   bool ok = content_->Instantiate(*this, doc, *scene, report);
   loading_ = false;
-  if (ok) return scene;
-  UnloadScene(*scene);
-  return nullptr;
+  if (!ok) {
+    UnloadScene(*scene);
+    return nullptr;
+  }
+  // The scene's texts in the player's language, before any script reads them.
+  TranslateSceneTexts(*scene, ReadKeyMap(settings_));
+  return scene;
 }
 
 void Engine::ActivateScene(std::unique_ptr<Scene> scene) {

@@ -11,6 +11,7 @@ namespace hearth {
 
 void ChatBox::Dialogues::RegisterRecord(RecordBuilder<Dialogues>& r) {
   r.Field("chat", &Dialogues::chat)
+      .PlayerText()
       .Field("img", &Dialogues::img)
       .Field("AllowWin", &Dialogues::AllowWin)
       .Field("AfterTalkCheckPoint", &Dialogues::AfterTalkCheckPoint);

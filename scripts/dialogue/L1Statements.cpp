@@ -53,7 +53,7 @@ const TalkEntry* FindTalk(int level, int talk) {
 }  // namespace
 
 void L1Statements::Talk::RegisterRecord(RecordBuilder<Talk>& r) {
-  r.Field("photo", &Talk::photo).Field("Dialogue", &Talk::Dialogue);
+  r.Field("photo", &Talk::photo).Field("Dialogue", &Talk::Dialogue).PlayerText();
 }
 
 void L1Statements::Register(TypeBuilder<L1Statements>& t) {

@@ -18,7 +18,8 @@ void EyeCutScene::Register(TypeBuilder<EyeCutScene>& t) {
       .Field("SceneText", &EyeCutScene::SceneText)
       .Field("TextTime", &EyeCutScene::TextTime)
       .Wait()
-      .Field("Statement", &EyeCutScene::Statement);
+      .Field("Statement", &EyeCutScene::Statement)
+      .PlayerText();
 }
 
 // Runs only the first time the object is active: a later EyeBlinkCutScene

@@ -8,6 +8,7 @@
 #include "scripts/level/GameManager.h"
 #include "scripts/player/PlayerControl.h"
 #include "scripts/tasks/FootBall.h"
+#include "engine/text/Catalogue.h"
 
 namespace hearth {
 
@@ -47,7 +48,10 @@ void PlayGame::Update() {
   controls->SetActive(true);
   bool daughter = FootBall::DaughterAsked(ball->count);
   if (Text* line = ball->Ins.Get())
-    line->SetText(daughter ? "Pass the Ball to Your Daughter" : "Pass the Ball to Your Son");
+    // TRANSLATORS: the football game's order over the pitch, one short line.
+    line->SetText(daughter ? Tr("Pass the Ball to Your Daughter")
+                           // TRANSLATORS: the football game's order over the pitch, one short line.
+                           : Tr("Pass the Ball to Your Son"));
   if (GameObject* left = ball->Left.Get()) left->SetActive(daughter);
   if (GameObject* right = ball->Right.Get()) right->SetActive(!daughter);
 }
