@@ -13,6 +13,7 @@
 #include "app/ViewCheck.h"
 #include "engine/hub/Engine.h"
 #include "engine/hub/EngineTypes.h"
+#include "engine/hub/LiveReload.h"
 #include "engine/input/InputScript.h"
 #include "engine/scenes/Content.h"
 #include "engine/scenes/ContentChecks.h"
@@ -146,7 +147,11 @@ int RunHeadless(const RunOptions& options, std::ostream& err) {
   const float dt = static_cast<float>(options.dt);
   int startErrors = engine.GetContentErrorCount();
   std::string lastScene = engine.GetActiveScene().GetName();
+  std::optional<LiveReload> reload;
+  if (options.reload) reload.emplace(engine, &err);
   for (int64_t i = 0; i < frames && !engine.IsQuitRequested(); ++i) {
+    if (options.beforeFrame) options.beforeFrame(engine, i);
+    if (reload) reload->Poll();
     engine.RunFrame(dt);
     if (engine.GetActiveScene().GetName() != lastScene)
       lastScene = engine.GetActiveScene().GetName();
@@ -161,6 +166,7 @@ int RunHeadless(const RunOptions& options, std::ostream& err) {
       << " s real, " << engine.GetClock().time << " s game) ending in scene '" << lastScene << "'";
   int errors = engine.GetContentErrorCount() - startErrors;
   if (errors > 0) err << ", " << errors << " content error(s)";
+  if (reload) err << ", " << reload->GetReloadCount() << " content reload(s)";
   err << '\n';
   if (engine.GetFailedLoadCount() > 0) {
     err << "hearth: " << engine.GetFailedLoadCount() << " scene load(s) failed during play\n";

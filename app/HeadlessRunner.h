@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace hearth {
+
+class Engine;
 
 struct RunOptions {
   std::string scene;                // by name from the scene list (empty: the first scene)
@@ -32,6 +35,12 @@ struct RunOptions {
   // (a headless run does not follow the system's language, so runs repeat).
   std::string language;
   std::filesystem::path catalogues;  // the compiled catalogues (build/assets/locale)
+  // Watch the content folder (and the scene file's) and reload the scene
+  // between frames when a file changes, as the window's --reload does.
+  bool reload = false;
+  // Called before each frame (0-based) once the scene has started: a scripted
+  // run's edits, a test's looks at the world.
+  std::function<void(Engine&, int64_t frame)> beforeFrame;
 };
 
 enum RunExit { RunExit_Ok = 0, RunExit_Failed = 1, RunExit_BadInput = 2 };

@@ -190,6 +190,12 @@ int main(int argc, char** argv) {
   app.add_option("--assets", assets,
                  "the build's asset folder: pictures, sounds and fonts not in the content folder");
   app.add_flag("--fullscreen", fullscreen, "start in fullscreen");
+  bool reloadContent = false, designerOverlay = false;
+  app.add_flag("--reload", reloadContent,
+               "reload the scene when a content file changes, keeping the player's place (F5 "
+               "reloads at any time)");
+  app.add_flag("--designer", designerOverlay,
+               "start with the designer's overlay shown (F4 shows and hides it)");
 
   auto* run = app.add_subcommand("run", "play a scene without a window");
   CommonOptions head;
@@ -200,6 +206,9 @@ int main(int argc, char** argv) {
   run->add_flag("--headless", headless, "run without a window (required)")->required();
   AddCommonOptions(*run, head, "length of play in seconds (default 10)");
   run->add_option("--scene-file", sceneFile, "scene file to play");
+  run->add_flag("--reload", ro.reload,
+                "reload the scene between frames when a content file changes (keeps the player's "
+                "place and the level)");
   run->add_option("--trace", trace, "trace file, - for standard output");
   run->add_option("--watch", ro.watches,
                   "trace changes of an object (PATH) or a field (PATH:Component.field)")
@@ -359,6 +368,8 @@ int main(int argc, char** argv) {
     d.seconds = desk.seconds;
   }
   d.fullscreen = fullscreen;
+  d.reload = reloadContent;
+  d.designerOverlay = designerOverlay;
   hearth::RegisterAllTypes();
   return hearth::desktop::RunDesktop(d);
 #else

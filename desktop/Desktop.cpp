@@ -23,12 +23,14 @@
 
 #include "desktop/AdOverlay.h"
 #include "desktop/Dashboard.h"
+#include "desktop/DesignerOverlay.h"
 #include "desktop/DeviceInput.h"
 #include "desktop/FrameDrawer.h"
 #include "desktop/SoundOutput.h"
 #include "desktop/Window.h"
 #include "engine/hub/EngineTypes.h"
 #include "engine/hub/Engine.h"
+#include "engine/hub/LiveReload.h"
 #include "engine/input/InputScript.h"
 #include "engine/scenes/Content.h"
 #include "engine/text/Catalogue.h"
@@ -140,6 +142,9 @@ class DesktopApp {
   DashboardDriver dashboard_;
   std::vector<Handle> joysticks_;  // the Joystick components held last frame
   std::unique_ptr<Engine> engine_;
+  std::unique_ptr<LiveReload> reload_;  // with --reload, or made at the first F5
+  bool reloadAsked_ = false;            // F5 pressed: reload before the next frame
+  DesignerOverlay designer_;
   std::unique_ptr<AdOverlaySource> adSource_;
   AdOverlay ads_{nullptr};
   std::optional<InputScript> script_;
@@ -256,7 +261,10 @@ bool DesktopApp::Start() {
   adSource_ = MakeAdOverlaySource(*engine_);
   ads_.SetSource(adSource_.get());
   if (options_.screenshot || script_) ads_.SetClosesItselfAfter(kUnattendedAdFrames);
-  return LoadFirstScene();
+  if (!LoadFirstScene()) return false;
+  if (options_.reload) reload_ = std::make_unique<LiveReload>(*engine_, &std::cerr);
+  if (options_.designerOverlay) designer_.Toggle();
+  return true;
 }
 
 bool DesktopApp::LoadFirstScene() {
@@ -306,6 +314,14 @@ void DesktopApp::HandleKey(const SDL_Event& event) {
   const bool down = event.type == SDL_KEYDOWN && !event.key.repeat;
   if (down && key == SDLK_F3) {
     showFrameRate_ = !showFrameRate_;
+    return;
+  }
+  if (down && key == SDLK_F4) {
+    designer_.Toggle();
+    return;
+  }
+  if (down && key == SDLK_F5) {
+    reloadAsked_ = true;
     return;
   }
   if (down && (key == SDLK_F11 || (key == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT)))) {
@@ -399,6 +415,14 @@ void DesktopApp::DrawOverlays() {
                          static_cast<float>(window_.GetHeight())};
   ImDrawList* list = drawer_.GetOverlayList();
   ads_.Draw(list, drawer_.GetFonts(), screen, SecondsSince(startTime_));
+  if (designer_.IsShown()) {
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    designer_.Draw(*engine_, list, drawer_.GetFonts(), screen,
+                   ToDrawable(static_cast<float>(x), static_cast<float>(y)),
+                   ads_.GetTopInset(screen));
+  }
+  if (reload_) DrawReloadErrors(list, drawer_.GetFonts(), screen, reload_->Errors());
   if (!showFrameRate_) return;
   const DrawTimings& t = drawer_.GetTimings();
   const double average = frameRate_.GetAverageMs();
@@ -464,8 +488,12 @@ bool DesktopApp::Frame() {
     drawer_.DrawWorld(*engine_, pointers_);
     ads_.CountFrame();
   } else {
+    if (reloadAsked_ && !reload_) reload_ = std::make_unique<LiveReload>(*engine_, &std::cerr);
+    if (reload_) reload_->Poll(reloadAsked_);
+    reloadAsked_ = false;
     engine_->RunFrame(dt);
     played_ += dt;
+    if (designer_.IsShown()) designer_.Observe(*engine_);
   }
   DrawOverlays();
   drawer_.EndFrame();

@@ -38,6 +38,10 @@ struct DesktopOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
+  // Watch the content folder and reload the scene when a file changes (F5 reloads at any time).
+  bool reload = false;
+  // Start with the designer's overlay (F4) shown.
+  bool designerOverlay = false;
   // The language asked for (--lang); empty: the player's choice in the
   // store, else the system's (LANGUAGE, LC_ALL, LC_MESSAGES, LANG; the page
   // sets LANGUAGE from the browser's languages).

@@ -470,6 +470,14 @@ bool MinimapPlanCache::DrawPlan(ImDrawList* list, Engine& engine, const Minimap&
   return true;
 }
 
+namespace {
+std::vector<MapPin> gPins;
+}
+
+void SetMinimapPins(std::vector<MapPin> pins) {
+  gPins = std::move(pins);
+}
+
 void DrawMinimap(ImDrawList* list, const UiFonts& fonts, Pictures& pictures, Engine& engine,
                  const Minimap& map, const UiRect& area, float scale, float alpha,
                  MinimapPlanCache* cache) {
@@ -527,6 +535,13 @@ void DrawMinimap(ImDrawList* list, const UiFonts& fonts, Pictures& pictures, Eng
                       PackColor({0.1f, 0.1f, 0.12f, 1}, alpha));
       DrawMarkerShape(list, spot, r, marker->shape, PackColor(colour, alpha));
     }
+  }
+
+  for (const MapPin& pin : gPins) {
+    bool pinned = false;
+    const glm::vec2 spot = MapToRect(rect, PinToEdge(map.ToMap(pin.world), kMarkerEdge, pinned));
+    list->AddCircle(V(spot), (pinned ? 4.0f : 6.0f) * scale, PackColor(pin.color, alpha), 16,
+                    2.0f * scale);
   }
 
   if (target) {

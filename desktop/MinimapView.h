@@ -18,6 +18,8 @@
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <vector>
 
 #include "desktop/Gl.h"
 #include "desktop/UiLayout.h"
@@ -86,6 +88,15 @@ class MinimapPlanCache {
   size_t signature_ = 0;    // of what the plan showed
   int redraws_ = 0;
 };
+
+// Points drawn on every minimap as rings over its markers, whether their
+// objects are on or not: the designer's overlay shows every objective of
+// the level this way. Empty (the default): none.
+struct MapPin {
+  glm::vec3 world{0.0f};
+  glm::vec4 color{1.0f};
+};
+void SetMinimapPins(std::vector<MapPin> pins);
 
 // Draws `map` of `engine`'s scenes into `rect`, faded by `alpha` (a canvas
 // group's); the floor plan from `cache` when given.

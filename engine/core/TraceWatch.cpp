@@ -32,7 +32,9 @@ std::string Number(double v, int decimals) {
   return s;
 }
 
-std::string Format(World& engine, const FieldType& type, void* at) {
+}  // namespace
+
+std::string FormatFieldValue(World& engine, const FieldType& type, void* at) {
   switch (type.kind) {
     case FieldKind::FieldKind_Int:
       return std::to_string(*static_cast<int*>(at));
@@ -73,14 +75,14 @@ std::string Format(World& engine, const FieldType& type, void* at) {
       std::string s = "[";
       const size_t n = type.arraySize(at);
       for (size_t i = 0; i < n; ++i)
-        s += (i ? ", " : "") + Format(engine, *type.element, type.arrayAt(at, i));
+        s += (i ? ", " : "") + FormatFieldValue(engine, *type.element, type.arrayAt(at, i));
       return s + "]";
     }
     case FieldKind::FieldKind_Record: {
       std::string s = "{";
       bool first = true;
       for (const FieldInfo& f : type.record->fields) {
-        s += (first ? "" : ", ") + f.name + ": " + Format(engine, *f.type, f.address(at));
+        s += (first ? "" : ", ") + f.name + ": " + FormatFieldValue(engine, *f.type, f.address(at));
         first = false;
       }
       return s + "}";
@@ -89,7 +91,6 @@ std::string Format(World& engine, const FieldType& type, void* at) {
   return {};
 }
 
-}  // namespace
 
 std::string TraceWatches::FormatVec(const float* v, int n, int decimals) {
   std::string s = "[";
@@ -202,7 +203,7 @@ void TraceWatches::Check(World& engine, const char* step) {
       Report(engine, w, 0, what, c->IsEnabled() ? "true" : "false", step);
       continue;
     }
-    Report(engine, w, 0, what, Format(engine, *w.field->type, w.type->FieldAddress(*c, *w.field)),
+    Report(engine, w, 0, what, FormatFieldValue(engine, *w.field->type, w.type->FieldAddress(*c, *w.field)),
            step);
   }
 }

@@ -16,6 +16,11 @@ namespace hearth {
 class World;
 struct TypeInfo;
 struct FieldInfo;
+struct FieldType;
+
+// A field's value as the trace writes it (references by path, lists in brackets);
+// the designer's overlay shows fields the same way.
+std::string FormatFieldValue(World& engine, const FieldType& type, void* at);
 
 class TraceWatches {
  public:

@@ -27,6 +27,9 @@
 #include <typeindex>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
 #include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -129,6 +132,22 @@ class Engine final : public World {
   void RequestSceneLoad(std::string_view name);
   std::shared_ptr<AsyncLoad> RequestSceneLoadAsync(std::string_view name,
                                                    double minimumSeconds = 0.0);
+  // Reads the content folder again and, when the active scene reads, checks
+  // and instantiates without errors, puts it in place of the running one: the
+  // objects tagged "Player" and the view camera are put back where they stood
+  // once the new scene's starts have run, and the settings store (the level,
+  // saved progress) is written out first and left as it is. With errors the
+  // old content and scene go on, and the errors are reported (trace, standard
+  // error, count) only when they differ from the last failed reload's.
+  // Outside a frame only (front ends call it between frames).
+  struct ReloadResult {
+    bool reloaded = false;
+    bool reported = false;            // the errors were new, and reported now
+    std::vector<std::string> errors;  // "file:line:col: message", one each
+  };
+  ReloadResult ReloadContent();
+  // The scene file the active scene was loaded from (empty: a scene of the list).
+  const std::filesystem::path& GetActiveSceneFile() const { return activeFile_; }
   // Tests: asynchronous loads come from `source` instead of the content (the
   // test then moves progress and isDone itself); an empty function restores them.
   void SetAsyncLoadSource(std::function<std::shared_ptr<AsyncLoad>(std::string_view)> source) {
@@ -225,6 +244,17 @@ class Engine final : public World {
   void UnloadScene(Scene& scene);
   void CarryOutSceneLoad();
   bool SwapInScene(const SceneDocument& doc, std::string_view name);
+  // The document's objects in a new scene; nullptr (the objects thrown away) on errors.
+  std::unique_ptr<Scene> InstantiateScene(const SceneDocument& doc, std::string_view name,
+                                          ContentReport& report);
+  void ActivateScene(std::unique_ptr<Scene> scene);
+  // Objects put back in place after a reload, by path (world position and rotation).
+  struct KeptPlace {
+    std::string path;
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  };
+  void RestoreKeptPlaces();
   void CompactLists();
   void ReportLoadErrors(const ContentReport& report);
 
@@ -292,6 +322,10 @@ class Engine final : public World {
   float HeldFraction(const SceneRequest& request) const;
   std::unique_ptr<SceneRequest> sceneRequest_;
   std::function<std::shared_ptr<AsyncLoad>(std::string_view)> asyncLoadSource_;
+
+  std::filesystem::path activeFile_;
+  std::vector<KeptPlace> keptPlaces_;
+  std::string lastReloadErrors_;  // the last failed reload's errors, reported once
 
   int contentErrors_ = 0;
   int failedLoads_ = 0;

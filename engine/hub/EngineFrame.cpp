@@ -89,6 +89,7 @@ void Engine::RunFrame(float realDeltaSeconds) {
 
   // 2. Starts: components enabled on active objects get Start before their first Update.
   RunStarts();
+  if (!keptPlaces_.empty()) RestoreKeptPlaces();  // after a reload: the new scene has set itself up
   if (watches_.Any()) watches_.Check(*this, "starts");
 
   // 3. Physics: fixed steps of game time (none at time scale 0), each

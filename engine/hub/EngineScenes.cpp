@@ -23,28 +23,43 @@ Scene& Engine::ResetActiveScene(std::string name) {
   return *active_;
 }
 
-bool Engine::SwapInScene(const SceneDocument& doc, std::string_view name) {
+std::unique_ptr<Scene> Engine::InstantiateScene(const SceneDocument& doc, std::string_view name,
+                                                ContentReport& report) {
   auto scene = std::make_unique<Scene>(std::string(name));
-  ContentReport report;
   loading_ = true;
   bool ok = content_->Instantiate(*this, doc, *scene, report);
   loading_ = false;
-  for (const auto& w : report.warnings) LogWarning(w.Format());
   if (!ok) {
-    ReportLoadErrors(report);
-    LogWarning("scene '" + std::string(name) + "' has errors and was not started");
     UnloadScene(*scene);
-    return false;
+    return nullptr;
   }
   // The scene's texts in the player's language, before any script reads them.
   TranslateSceneTexts(*scene, ReadKeyMap(settings_));
+  return scene;
+}
+
+void Engine::ActivateScene(std::unique_ptr<Scene> scene) {
   UnloadScene(*active_);
   active_ = std::move(scene);
+  activeFile_.clear();
+  keptPlaces_.clear();
   ++treeVersion_;
   trace_.Emit("scene",
               {{"name", active_->GetName()}, {"objects", static_cast<int64_t>(liveObjects_)}});
   WakeScene(*active_);
   for (auto& s : systems_) s->OnSceneLoaded(*active_);
+}
+
+bool Engine::SwapInScene(const SceneDocument& doc, std::string_view name) {
+  ContentReport report;
+  std::unique_ptr<Scene> scene = InstantiateScene(doc, name, report);
+  for (const auto& w : report.warnings) LogWarning(w.Format());
+  if (!scene) {
+    ReportLoadErrors(report);
+    LogWarning("scene '" + std::string(name) + "' has errors and was not started");
+    return false;
+  }
+  ActivateScene(std::move(scene));
   return true;
 }
 
@@ -67,7 +82,9 @@ bool Engine::LoadSceneFileNow(const std::filesystem::path& file) {
     ReportLoadErrors(report);
     return false;
   }
-  return SwapInScene(*doc, SceneNameOf(*doc));
+  if (!SwapInScene(*doc, SceneNameOf(*doc))) return false;
+  activeFile_ = file;
+  return true;
 }
 
 void Engine::ReportLoadErrors(const ContentReport& report) {
