@@ -4,6 +4,8 @@
 // listed with the valid ones, nearest first.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -166,7 +168,9 @@ std::map<std::string, Drawn> ReadSvg(const fs::path& file) {
 }
 
 TEST(CheckLevelChains, PicturesOfTheChainsHoldTheirStepsAndLinks) {
-  const fs::path dir = fs::path(::testing::TempDir()) / "hearth-chain-pictures";
+  // A folder of this run's own: two builds' suites may run at once.
+  const fs::path dir =
+      fs::path(::testing::TempDir()) / ("hearth-chain-pictures-" + std::to_string(getpid()));
   fs::remove_all(dir);
   std::ostringstream out;
   CheckContent(fs::path(HEARTH_FIXTURES) / "level_chains", out, dir);
@@ -207,6 +211,7 @@ TEST(CheckLevelChains, PicturesOfTheChainsHoldTheirStepsAndLinks) {
       EXPECT_FALSE(d.red) << name;
     }
   }
+  fs::remove_all(dir);
 }
 
 TEST(NearestNames, AWrongNameListsTheValidOnesNearestFirst) {
