@@ -5,8 +5,8 @@
 //
 // Joints: root (the hips), spine, head; shoulderL/R, elbowL/R, handL/R;
 // hipL/R, kneeL/R, footL/R (at the ankle). L is the figure's left (-x).
-// Palette: 0 skin, 1 hair, 2 top, 3 bottom, 4 shoes, 5 eyes, 6 accent (tie,
-// bow, collar).
+// Palette: 0 skin, 1 hair, 2 top, 3 bottom, 4 shoes, 5 eyes (the pupils), 6
+// accent (tie, bow, collar), 7 the whites of the eyes, 8 brows, 9 the mouth.
 #include <glm/glm.hpp>
 
 #include "engine/render/models/Models.h"
@@ -31,7 +31,8 @@ struct FigureSpec {
   glm::vec3 skin, hairColour, top, bottom, shoes, accentColour;
 };
 
-constexpr int kSkin = 0, kHair = 1, kTop = 2, kBottom = 3, kShoes = 4, kEyes = 5, kAccent = 6;
+constexpr int kSkin = 0, kHair = 1, kTop = 2, kBottom = 3, kShoes = 4, kEyes = 5, kAccent = 6,
+              kEyeWhite = 7, kBrow = 8, kMouth = 9;
 
 const std::vector<std::string> kFigureStates = {
     "idle", "walk", "run",   "back",  "sit",   "drive", "tray",
@@ -86,11 +87,38 @@ Model BuildFigure(const FigureSpec& f) {
         {0, shoulderY + 0.03f * H, 0}, {}, 8);
   b.Add(headJ, kSkin, MeshShape::MeshShape_Sphere, {0.8f * head, head, 0.86f * head},
         {0, headY, 0.01f * H}, {}, 12);
-  for (float x : {-1.0f, 1.0f})
-    b.Add(headJ, kEyes, MeshShape::MeshShape_Sphere, glm::vec3(0.11f * head),
-          {x * 0.17f * head, headY + 0.05f * head, 0.01f * H + 0.38f * head}, {}, 6);
+  // The nose, and the face: eyes (whites and pupils), brows and a mouth
+  // with corners that turn up or down, each on a joint of its own so the
+  // expressions (engine/animation/Face.h) can move them.
+  const float faceZ = 0.01f * H;  // the head's centre lies this far forward
   b.Add(headJ, kSkin, MeshShape::MeshShape_Sphere, glm::vec3(0.12f * head),
-        {0, headY - 0.08f * head, 0.01f * H + 0.43f * head}, {}, 6);
+        {0, headY - 0.08f * head, faceZ + 0.43f * head}, {}, 6);
+  const char* faceSide[2] = {"L", "R"};
+  for (int s = 0; s < 2; ++s) {
+    const float x = s == 0 ? -1.0f : 1.0f;
+    const std::string n = faceSide[s];
+    const glm::vec3 eye{x * 0.17f * head, headY + 0.04f * head, faceZ + 0.37f * head};
+    const int eyeJ = b.Joint("eye" + n, headJ, eye);
+    b.Add(eyeJ, kEyeWhite, MeshShape::MeshShape_Sphere, {0.19f * head, 0.22f * head, 0.1f * head},
+          eye, {}, 8);
+    b.Add(eyeJ, kEyes, MeshShape::MeshShape_Sphere, {0.11f * head, 0.13f * head, 0.06f * head},
+          eye + glm::vec3(-x * 0.008f * head, -0.01f * head, 0.035f * head), {}, 8);
+    const glm::vec3 brow{x * 0.18f * head, headY + 0.19f * head, faceZ + 0.37f * head};
+    const int browJ = b.Joint("brow" + n, headJ, brow);
+    b.Add(browJ, kBrow, MeshShape::MeshShape_Box, {0.2f * head, 0.045f * head, 0.05f * head},
+          brow, {0, x * 12.0f, x * -6.0f}, 4);
+  }
+  const glm::vec3 mouth{0, headY - 0.26f * head, faceZ + 0.36f * head};
+  const int mouthJ = b.Joint("mouth", headJ, mouth);
+  b.Add(mouthJ, kMouth, MeshShape::MeshShape_Sphere, {0.2f * head, 0.045f * head, 0.06f * head},
+        mouth, {}, 8);
+  for (int s = 0; s < 2; ++s) {
+    const float x = s == 0 ? -1.0f : 1.0f;
+    const glm::vec3 corner{x * 0.085f * head, mouth.y, faceZ + 0.35f * head};
+    const int cornerJ = b.Joint(std::string("mouth") + faceSide[s], headJ, corner);
+    b.Add(cornerJ, kMouth, MeshShape::MeshShape_Box, {0.09f * head, 0.035f * head, 0.04f * head},
+          corner + glm::vec3(x * 0.04f * head, 0, -0.006f * head), {0, x * 25.0f, 0}, 4);
+  }
 
   // Hair: a cap over the crown, and what the style adds.
   const float capDrop = f.hair == Hair::Crop ? 0.27f : 0.2f;
@@ -166,7 +194,9 @@ Model BuildFigure(const FigureSpec& f) {
   auto colour = [](const char* name, glm::vec3 c) { return Colour(name, c.r, c.g, c.b); };
   b.Palette({colour("Skin", f.skin), colour("Hair", f.hairColour), colour("Top", f.top),
              colour("Bottom", f.bottom), colour("Shoes", f.shoes),
-             Colour("Eyes", 0.12f, 0.1f, 0.1f), colour("Accent", f.accentColour)});
+             Colour("Pupil", 0.16f, 0.11f, 0.08f), colour("Accent", f.accentColour),
+             Colour("EyeWhite", 0.97f, 0.96f, 0.94f), colour("Brow", f.hairColour * 0.7f),
+             Colour("Mouth", 0.5f, 0.16f, 0.18f)});
   b.States(kFigureStates);
   Model model = b.Build({kHair, kTop, kBottom, kShoes, kAccent});
   model.build.height = H;
