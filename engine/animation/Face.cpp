@@ -5,7 +5,10 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/render/Model.h"
+#include "engine/render/Render.h"
 
 namespace hearth {
 
@@ -75,6 +78,47 @@ Expression Face::GetExpression() const {
                           "\" is none of neutral, smile, talk, surprise, sad");
   }
   return e;
+}
+
+void Face::TalkFor(double seconds) {
+  const World* world = World::TryGet();
+  talkingUntil_ = (world ? world->GetClock().time : 0.0) + seconds;
+}
+
+void Face::StopTalking() {
+  talking = false;
+  talkingUntil_ = -1.0;
+}
+
+Face& FaceOn(GameObject& object) {
+  if (Face* face = object.GetComponent<Face>()) return *face;
+  return *object.AddComponent<Face>();
+}
+
+namespace {
+bool HasFace(const MeshRenderer& r) {
+  const Model* m = r.GetModel();
+  return m && (m->rig == ModelRig::Rig_Figure || m->rig == ModelRig::Rig_Dog);
+}
+void ForEachFaceIn(GameObject& o, Expression e) {
+  if (const MeshRenderer* r = o.GetComponent<MeshRenderer>(); r && HasFace(*r))
+    FaceOn(o).SetExpression(e);
+  for (GameObject* child : o.GetChildren()) ForEachFaceIn(*child, e);
+}
+}  // namespace
+
+void SetExpressionOf(GameObject& root, Expression e) {
+  ForEachFaceIn(root, e);
+}
+
+std::vector<GameObject*> SpeakersOf(std::string_view portrait) {
+  std::vector<GameObject*> out;
+  World* world = World::TryGet();
+  if (!world || portrait.empty()) return out;
+  for (MeshRenderer* r : world->GetActiveScene().FindComponents<MeshRenderer>())
+    if (const Model* m = r->GetModel(); m && m->portrait == portrait)
+      out.push_back(&r->GetGameObject());
+  return out;
 }
 
 double NextBlinkStart(uint32_t seed, double time) {

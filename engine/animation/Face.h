@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
@@ -41,10 +42,25 @@ class Face : public Component {
   void SetExpression(Expression e) { expression = ExpressionName(e); }
   // The expression in force (neutral for an unknown name, reported once).
   Expression GetExpression() const;
+  // Talks for `seconds` of game time from now (a line being spoken), or
+  // stops at once.
+  void TalkFor(double seconds);
+  void StopTalking();
+  bool IsTalking(double time) const { return talking || time < talkingUntil_; }
 
  private:
+  double talkingUntil_ = -1.0;
   mutable bool reported_ = false;
 };
+
+// The Face of `object`, added when it has none.
+Face& FaceOn(GameObject& object);
+// Every person and dog drawn in `root` and under it wears `e` (their Faces
+// are added where they have none).
+void SetExpressionOf(GameObject& root, Expression e);
+// The objects of the active scene that draw a person whose model's portrait
+// is `portrait` (active ones only): whoever speaks a line with that picture.
+std::vector<GameObject*> SpeakersOf(std::string_view portrait);
 
 // What a face's pose is sampled from.
 struct FaceInput {

@@ -533,11 +533,11 @@ PoseInput GetPoseInput(const MeshRenderer& renderer) {
     in.steering = vehicle->GetSteering() * vehicle->maxSteerAngle;
   if (const Model* model = renderer.GetModel();
       model && (model->rig == ModelRig::Rig_Figure || model->rig == ModelRig::Rig_Dog)) {
+    if (const World* engine = World::TryGet()) in.face.time = engine->GetClock().time;
     if (face && face->IsEnabled()) {
       in.face.expression = face->GetExpression();
-      in.face.talking = face->talking;
+      in.face.talking = face->IsTalking(in.face.time);
     }
-    if (const World* engine = World::TryGet()) in.face.time = engine->GetClock().time;
     in.face.seed = FaceSeed(renderer.GetGameObject().GetName(), model->name);
   }
   return in;

@@ -21,6 +21,7 @@ enum class Accent { None, Tie, BowTie, Collar };
 
 struct FigureSpec {
   const char* name;
+  const char* portrait;  // the speaker's picture in the dialogue boxes
   float height;   // metres
   float breadth;  // 1: an average build; above is broader
   bool child;
@@ -199,6 +200,7 @@ Model BuildFigure(const FigureSpec& f) {
              Colour("Mouth", 0.5f, 0.16f, 0.18f)});
   b.States(kFigureStates);
   Model model = b.Build({kHair, kTop, kBottom, kShoes, kAccent});
+  model.portrait = f.portrait;
   model.build.height = H;
   model.build.hipHeight = hipY;
   model.build.legLength = legLength;
@@ -213,43 +215,43 @@ const glm::vec3 kWarmSkin{0.9f, 0.72f, 0.57f};
 
 const FigureSpec kPeople[] = {
     // The father: the tallest and broadest, cropped dark hair, a blue shirt.
-    {"family/father", 1.82f, 1.16f, false, Hair::Crop, Legs::Trousers, false, Accent::Collar,
+    {"family/father", "portrait_dad", 1.82f, 1.16f, false, Hair::Crop, Legs::Trousers, false, Accent::Collar,
      kWarmSkin, {0.22f, 0.15f, 0.1f}, {0.25f, 0.4f, 0.72f}, {0.2f, 0.22f, 0.3f},
      {0.35f, 0.22f, 0.12f}, {0.9f, 0.9f, 0.92f}},
     // The mother: long auburn hair, a rose top and jeans.
-    {"family/mother", 1.68f, 0.9f, false, Hair::Long, Legs::Trousers, false, Accent::None,
+    {"family/mother", "portrait_mum", 1.68f, 0.9f, false, Hair::Long, Legs::Trousers, false, Accent::None,
      kFairSkin, {0.55f, 0.25f, 0.12f}, {0.85f, 0.35f, 0.45f}, {0.3f, 0.4f, 0.62f},
      {0.92f, 0.9f, 0.88f}, {1, 1, 1}},
     // The mother dressed to go out: hair up, a purple dress.
-    {"family/mother-outing", 1.68f, 0.9f, false, Hair::Bun, Legs::Dress, true, Accent::None,
+    {"family/mother-outing", "portrait_mum", 1.68f, 0.9f, false, Hair::Bun, Legs::Dress, true, Accent::None,
      kFairSkin, {0.55f, 0.25f, 0.12f}, {0.55f, 0.25f, 0.6f}, {0.55f, 0.25f, 0.6f},
      {0.45f, 0.1f, 0.15f}, {1, 1, 1}},
     // The son: a boy, short fair-brown hair, a green T-shirt and shorts.
-    {"family/son", 1.36f, 1.0f, true, Hair::Short, Legs::Shorts, true, Accent::None, kWarmSkin,
+    {"family/son", "portrait_son", 1.36f, 1.0f, true, Hair::Short, Legs::Shorts, true, Accent::None, kWarmSkin,
      {0.5f, 0.34f, 0.16f}, {0.3f, 0.62f, 0.35f}, {0.55f, 0.5f, 0.35f}, {0.2f, 0.3f, 0.8f},
      {1, 1, 1}},
     // The daughter: the smallest, a chestnut ponytail, orange top, denim skirt.
-    {"family/daughter", 1.22f, 0.92f, true, Hair::Ponytail, Legs::Skirt, true, Accent::None,
+    {"family/daughter", "portrait_daughter", 1.22f, 0.92f, true, Hair::Ponytail, Legs::Skirt, true, Accent::None,
      kFairSkin, {0.42f, 0.2f, 0.1f}, {0.95f, 0.55f, 0.25f}, {0.3f, 0.42f, 0.72f},
      {0.92f, 0.45f, 0.6f}, {1, 1, 1}},
     // The daughter in her pyjamas.
-    {"family/daughter-pajamas", 1.22f, 0.92f, true, Hair::Ponytail, Legs::Trousers, false,
+    {"family/daughter-pajamas", "portrait_daughter", 1.22f, 0.92f, true, Hair::Ponytail, Legs::Trousers, false,
      Accent::None, kFairSkin, {0.42f, 0.2f, 0.1f}, {0.95f, 0.75f, 0.85f}, {0.95f, 0.75f, 0.85f},
      {0.98f, 0.95f, 0.95f}, {1, 1, 1}},
     // The daughter in her school uniform: navy jumper and skirt, a red tie.
-    {"family/daughter-school", 1.22f, 0.92f, true, Hair::Ponytail, Legs::Skirt, false,
+    {"family/daughter-school", "portrait_daughter", 1.22f, 0.92f, true, Hair::Ponytail, Legs::Skirt, false,
      Accent::Tie, kFairSkin, {0.42f, 0.2f, 0.1f}, {0.2f, 0.3f, 0.5f}, {0.3f, 0.32f, 0.4f},
      {0.15f, 0.12f, 0.12f}, {0.8f, 0.15f, 0.15f}},
     // The family's guests: an aunt with grey hair up and a green dress, and
     // an uncle with cropped grey hair, a brown jumper and a collar.
-    {"people/guest-aunt", 1.64f, 0.92f, false, Hair::Bun, Legs::Dress, true, Accent::None,
+    {"people/guest-aunt", "", 1.64f, 0.92f, false, Hair::Bun, Legs::Dress, true, Accent::None,
      kFairSkin, {0.72f, 0.72f, 0.7f}, {0.3f, 0.55f, 0.4f}, {0.3f, 0.55f, 0.4f},
      {0.3f, 0.2f, 0.15f}, {1, 1, 1}},
-    {"people/guest-uncle", 1.76f, 1.1f, false, Hair::Crop, Legs::Trousers, false, Accent::Collar,
+    {"people/guest-uncle", "", 1.76f, 1.1f, false, Hair::Crop, Legs::Trousers, false, Accent::Collar,
      kWarmSkin, {0.62f, 0.62f, 0.6f}, {0.5f, 0.35f, 0.22f}, {0.35f, 0.33f, 0.3f},
      {0.15f, 0.1f, 0.08f}, {0.92f, 0.9f, 0.85f}},
     // The waiter: white shirt, black trousers, a red bow tie.
-    {"people/waiter", 1.78f, 1.0f, false, Hair::Short, Legs::Trousers, false, Accent::BowTie,
+    {"people/waiter", "portrait_waiter", 1.78f, 1.0f, false, Hair::Short, Legs::Trousers, false, Accent::BowTie,
      kWarmSkin, {0.12f, 0.1f, 0.08f}, {0.95f, 0.95f, 0.93f}, {0.12f, 0.12f, 0.14f},
      {0.08f, 0.08f, 0.08f}, {0.75f, 0.1f, 0.12f}},
 };
