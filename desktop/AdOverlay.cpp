@@ -6,6 +6,7 @@
 #include <cmath>
 #include <glm/common.hpp>
 
+#include "desktop/AdCreatives.h"
 #include "desktop/DrawHelpers.h"
 #include "desktop/UiRenderer.h"
 
@@ -131,16 +132,9 @@ void AdOverlay::Draw(ImDrawList* list, const UiFonts& fonts, glm::vec2 screen, d
   if (source_) {
     for (const BannerOnScreen& banner : source_->GetShownBanners()) {
       const UiRect r = PlaceBanner(banner, screen, scale);
-      // A test ad's card: a warm gradient, lighter at the top.
-      const unsigned int light = PackColor({0.99f, 0.95f, 0.72f, 1});
-      const unsigned int deep = PackColor({0.96f, 0.84f, 0.45f, 1});
-      list->AddRectFilledMultiColor(V(r.min), V(r.max), light, light, deep, deep);
-      list->AddRect(V(r.min), V(r.max), PackColor({0.45f, 0.35f, 0.05f, 1}), 0, 0, 2.0f * scale);
-      const UiRect tag{r.min + 4.0f * scale, r.min + glm::vec2(34.0f, 20.0f) * scale};
-      list->AddRectFilled(V(tag.min), V(tag.max), PackColor({0.2f, 0.5f, 0.9f, 1}), 3.0f * scale);
-      DrawTextBlock(list, fonts, tag, "Ad", 13.0f * scale, {1, 1, 1, 1}, "center");
-      DrawTextBlock(list, fonts, r, "Network " + banner.network + " banner · " + banner.label,
-                    std::min(18.0f * scale, r.Size().y * 0.4f), {0.25f, 0.2f, 0.05f, 1}, "center");
+      // The game's own advert in the slot, the test identifier small in a corner.
+      DrawAdBanner(list, fonts, ChooseAdCreative(banner.network, banner.label), r,
+                   "Network " + banner.network + " · " + banner.label, scale);
     }
   }
 
@@ -166,20 +160,34 @@ void AdOverlay::Draw(ImDrawList* list, const UiFonts& fonts, glm::vec2 screen, d
       const unsigned int bottom = PackColor({0.18f, 0.38f, 0.68f, 1});
       list->AddRectFilledMultiColor(V(card.min), V(card.max), top, top, bottom, bottom);
       list->AddRect(V(card.min), V(card.max), PackColor({1, 1, 1, 0.9f}), 0, 0, 3.0f * scale);
-      UiRect title = card;
-      title.max.y = card.min.y + card.Size().y * 0.45f;
-      DrawTextBlock(list, fonts, title, "Advertisement", 56.0f * scale, {1, 1, 1, 1}, "center");
-      UiRect line = card;
-      line.min.y = title.max.y;
-      line.max.y = line.min.y + 40.0f * scale;
-      DrawTextBlock(list, fonts, line,
-                    "Network " + ad->network + (ad->label.empty() ? "" : " · " + ad->label),
-                    26.0f * scale, {0.9f, 0.95f, 1, 1}, "center");
-      line.min.y = line.max.y;
-      line.max.y += 36.0f * scale;
-      DrawTextBlock(list, fonts, line,
-                    "A simulated full-screen ad: the game waits until you close it.", 18.0f * scale,
-                    {0.85f, 0.9f, 1, 0.9f}, "center");
+      // The advert: its picture on the left, its words and call to action
+      // on the right; the network and the placement small at the bottom.
+      const AdCreative& creative = ChooseAdCreative(ad->network, ad->label);
+      const glm::vec2 size = card.Size();
+      const float pad = 40.0f * scale;
+      const UiRect picture{card.min + pad,
+                           {card.min.x + size.x * 0.45f, card.max.y - pad - 70.0f * scale}};
+      list->AddRectFilled(V(picture.min - 6.0f * scale), V(picture.max + 6.0f * scale),
+                          PackColor({1, 1, 1, 0.95f}), 12.0f * scale);
+      DrawAdPicture(list, creative, picture);
+      UiRect words{{picture.max.x + pad, card.min.y + pad},
+                   {card.max.x - pad, card.min.y + size.y * 0.3f}};
+      DrawTextBlock(list, fonts, words, creative.title, 54.0f * scale, {1, 1, 1, 1}, "center");
+      words.min.y = words.max.y;
+      words.max.y += 70.0f * scale;
+      DrawTextBlock(list, fonts, words, creative.line, 26.0f * scale, {0.92f, 0.96f, 1, 1},
+                    "center");
+      const UiRect action{{words.Centre().x - 130.0f * scale, words.max.y + 20.0f * scale},
+                          {words.Centre().x + 130.0f * scale, words.max.y + 84.0f * scale}};
+      list->AddRectFilled(V(action.min), V(action.max), PackColor(creative.button),
+                          32.0f * scale);
+      DrawTextBlock(list, fonts, action, creative.action, 28.0f * scale, {1, 1, 1, 1}, "center");
+      const UiRect small{{card.min.x + 12.0f * scale, card.max.y - 26.0f * scale},
+                         {card.min.x + 420.0f * scale, card.max.y - 6.0f * scale}};
+      DrawTextBlock(list, fonts, small,
+                    "Network " + ad->network + (ad->label.empty() ? "" : " · " + ad->label) +
+                        " · test ad",
+                    12.0f * scale, {0.9f, 0.95f, 1, 0.75f}, "left");
       const UiRect close = GetCloseButtonRect(screen, scale);
       list->AddCircleFilled(V(close.Centre()), close.Size().x * 0.5f, PackColor({1, 1, 1, 0.95f}));
       const float k = close.Size().x * 0.2f;
