@@ -7,9 +7,11 @@
 #
 #   ./run.sh web [--host ADDRESS] [--port N]
 # builds the browser version (the native build first: it draws the pictures
-# the page shows) and serves build-web/page/ at http://127.0.0.1:8080/. Only
-# this machine can reach that address; to play on a phone on the same network,
-# choose to serve on every address with --host 0.0.0.0 (or HEARTH_WEB_HOST).
+# the page shows) and serves build-web/page/ at http://127.0.0.1:8080/ with
+# Debian's nginx (tools/web-serve.sh: run as you, its own files in
+# build-web/server/). Only this machine can reach that address; to play on a
+# phone on the same network, choose to serve on every address with
+# --host 0.0.0.0 (or HEARTH_WEB_HOST).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -36,7 +38,7 @@ if [ "${1:-}" = "web" ]; then
     cd "$here"
     ./tools/install-deps.sh
     cmake --preset default >/dev/null
-    cmake --build build -j"$(nproc)" --target hearth_pictures
+    cmake --build build -j"$(nproc)" --target hearth_web_assets
     ./tools/web-deps.sh
     cmake --preset web >/dev/null
     cmake --build --preset web -j"$(nproc)"
@@ -47,7 +49,7 @@ if [ "${1:-}" = "web" ]; then
       echo "  from a phone on the same network: http://$a:$port/" >&2
     done
   fi
-  exec python3 -m http.server --bind "$host" --directory "$here/build-web/page" "$port"
+  exec "$here/tools/web-serve.sh" --root "$here/build-web/page" --host "$host" --port "$port"
 fi
 
 (

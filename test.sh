@@ -4,8 +4,10 @@
 #   default  the release build (build/): the whole suite
 #   web      the browser test (tests/web) in headless Chromium: the game's
 #            page (build-web/page, built with the web preset) played by touch,
-#            and the test's own stand-in cases; where the tree has no page
-#            yet (no web/ folder) only the stand-in cases run
+#            installed, played without a network; the page's web server; and
+#            the test's own stand-in cases; where the tree has no page yet
+#            (no web/ folder) only the stand-in cases run. Then the web
+#            benchmark prints its figures (they fail nothing)
 #   debug    the debug build (build-debug/) under AddressSanitizer and
 #            UndefinedBehaviorSanitizer, stopping at the first finding: the
 #            whole suite once more
@@ -35,7 +37,7 @@ for pass in $passes; do
         # or the pass fails. The web build packs pictures the native build draws.
         ./tools/web-deps.sh
         cmake --preset default >/dev/null
-        cmake --build build -j"$jobs" --target hearth_pictures
+        cmake --build build -j"$jobs" --target hearth_web_assets
         cmake --preset web >/dev/null
         cmake --build --preset web -j"$jobs"
         page=$PWD/build-web/page
@@ -44,6 +46,12 @@ for pass in $passes; do
       fi
       cmake -S tests/web -B build-web/tests -G Ninja -DHEARTH_WEB_PAGE="$page" >/dev/null
       ctest --test-dir build-web/tests --output-on-failure -j"$jobs" "$@"
+      if [ -n "$page" ]; then
+        # The web figures, reported (no goal here fails the pass): load on a
+        # throttled 4G network and from the cache, bytes, gameplay frames.
+        node tests/web/bench.mjs --page "$page" --modules build-web/webtest \
+             --out build-web/tests/bench.md
+      fi
       ;;
     debug)
       cmake --preset debug >/dev/null

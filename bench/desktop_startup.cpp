@@ -8,7 +8,9 @@
 //   seconds of the gameplay scene at level 3 in its window, as a player plays
 //   it (the instruction panel, OK, the full-screen ad, and play in the house).
 //   An input script plays it, so the full-screen ad closes itself after a
-//   second as the player would close it. Goal: 150 MB.
+//   second as the player would close it. In MB of 10^6 bytes, with Mesa's
+//   shader cache empty (/cold: a player's first start) and filled by a start
+//   before (/warm). Goal: 150 MB in both.
 // Needs a display: run it as
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/desktop_startup
 // Wall times on a busy machine include waiting for the processor: compare
@@ -31,7 +33,7 @@ namespace fs = std::filesystem;
 
 struct Child {
   double firstFrameSeconds = -1;  // from the start to the logged line, wall time
-  double peakMb = 0;
+  double peakMb = 0;  // MB of 10^6 bytes
   int status = -1;
 };
 
@@ -66,7 +68,7 @@ Child Run(const std::vector<std::string>& args) {
   close(pipeFds[0]);
   rusage usage{};
   wait4(pid, &result.status, 0, &usage);
-  result.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+  result.peakMb = static_cast<double>(usage.ru_maxrss) * 1024.0 / 1e6;  // kibibytes on Linux
   return result;
 }
 
@@ -104,17 +106,25 @@ void BM_StartToFirstMenuFrame(benchmark::State& state) {
 BENCHMARK(BM_StartToFirstMenuFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_PeakMemoryInPlay(benchmark::State& state) {
+  const bool warm = state.range(0) != 0;
   const fs::path data = FreshFolder("play");
+  const fs::path cache = FreshFolder("playcache");
+  setenv("XDG_CACHE_HOME", cache.c_str(), 1);
   const std::string input =
       (fs::path(HEARTH_SOURCE_DIR) / "docs" / "screenshots" / "gameplay-play.yaml").string();
+  const std::vector<std::string> play = {
+      Program(), "--data-dir", data.string(), "--scene", "Gameplay", "--set", "Level=3",
+      "--input", input, "--seconds", "11"};
+  // Warm: a start before fills the shader cache with what play compiles.
+  if (warm) Run(play);
   double peak = 0;
   for (auto _ : state) {
     // A window run as a player plays it: frames at the machine's pace, no
     // screenshot (whose read-back and smoothed edges play never has). The
     // full-screen ad after the instruction's OK closes itself after a second,
     // as a player would close it, since the input script plays the game.
-    const Child c = Run({Program(), "--data-dir", data.string(), "--scene", "Gameplay", "--set",
-                         "Level=3", "--input", input, "--seconds", "11"});
+    fs::remove_all(data);  // the store as a player's first play has it
+    const Child c = Run(play);
     if (c.status != 0) {
       state.SkipWithError("the program did not play to its end (is there a display?)");
       break;
@@ -123,8 +133,14 @@ void BM_PeakMemoryInPlay(benchmark::State& state) {
   }
   state.counters["peak_mb"] = peak;
   fs::remove_all(data);
+  fs::remove_all(cache);
 }
-BENCHMARK(BM_PeakMemoryInPlay)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PeakMemoryInPlay)
+    ->ArgName("warm")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

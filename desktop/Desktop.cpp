@@ -115,6 +115,7 @@ class DesktopApp {
   bool Frame();
 #if defined(__EMSCRIPTEN__)
   RunningGame View() const;
+  void RestartFrameClock() { first_ = true; }
 #endif
   int GetExitCode() const { return exitCode_; }
 
@@ -630,6 +631,10 @@ std::optional<RunningGame> GetRunningGame() {
   return gRunning->View();
 }
 
+void RestartFrameClock() {
+  if (gRunning) gRunning->RestartFrameClock();
+}
+
 int RunDesktop(const DesktopOptions& options) {
   // The browser owns the frame loop: the game starts here and each frame is
   // called from the page's animation frames, after this returns.
@@ -648,6 +653,8 @@ int RunDesktop(const DesktopOptions& options) {
 std::optional<RunningGame> GetRunningGame() {
   return std::nullopt;
 }
+
+void RestartFrameClock() {}
 
 int RunDesktop(const DesktopOptions& options) {
   if (!HasDisplay()) {

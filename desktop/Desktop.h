@@ -76,5 +76,9 @@ struct RunningGame {
 };
 // The running game in the browser; empty before it starts, and on the desktop.
 std::optional<RunningGame> GetRunningGame();
+// In the browser, after the page stopped calling frames for a while (it was
+// hidden): the next frame counts as one ordinary frame, so the game goes on
+// where it was instead of taking the time away as played.
+void RestartFrameClock();
 
 }  // namespace hearth::desktop

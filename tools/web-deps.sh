@@ -35,6 +35,31 @@ eval "$(emcc_env)"
 # Debian source package, and the library its build leaves in the prefix.
 LIBS=(libyaml bullet recastnavigation libsdl2 libsdl2-mixer imgui)
 
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+
+# Installs those of the packages named that are missing.
+install_missing() {
+  local need=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
+  done
+  if [ ${#need[@]} -gt 0 ]; then
+    echo "Installing missing packages: ${need[*]}"
+    $SUDO apt-get update -qq
+    $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}"
+  fi
+}
+
+# What the page's build and its server need beside the compiler: brotli (the
+# precompressed files), nginx with its brotli module (tools/web-serve.sh runs
+# it as the user, with a configuration of the project's own; Debian's package
+# may set up a server of its own on port 80, which the game does not use).
+install_missing brotli nginx libnginx-mod-http-brotli-static
+
 all_built=1
 for lib in "${LIBS[@]}"; do
   [ -e "$prefix/.stamp-$lib" ] || all_built=0
@@ -43,21 +68,7 @@ if [ "$all_built" = 1 ] && command -v emcc >/dev/null; then
   exit 0
 fi
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then
-  SUDO="sudo"
-fi
-export DEBIAN_FRONTEND=noninteractive
-
-need=()
-for p in emscripten dpkg-dev cmake ninja-build pkg-config curl patch; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
-done
-if [ ${#need[@]} -gt 0 ]; then
-  echo "Installing missing packages: ${need[*]}"
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}"
-fi
+install_missing emscripten dpkg-dev cmake ninja-build pkg-config curl patch
 
 # deb-src entries for the suites the machine already uses, in a file of our
 # own beside them (the machine's own files are left as they are).

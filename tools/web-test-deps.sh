@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the browser test and the web benchmarks need, only what is
 # missing: Debian's chromium (the test drives /usr/bin/chromium; no browser is
-# ever downloaded), Node.js with npm, and puppeteer-core at the version
+# ever downloaded), nginx with its brotli module (the page's web server),
+# Node.js with npm, and puppeteer-core at the version
 # tests/web/package-lock.json pins, into build-web/webtest/node_modules.
 # Used by test.sh's web pass; safe to run again (a rerun with the same lock
 # file in place does nothing).
@@ -16,7 +17,10 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 
 need=()
-dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q "install ok installed" || need+=(chromium)
+# chromium, and the page's web server (tools/web-serve.sh), which the server test runs
+for p in chromium nginx libnginx-mod-http-brotli-static; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
+done
 # A machine may come with a Node.js of its own that carries npm; Debian's
 # nodejs and npm only where there is none.
 command -v node >/dev/null || need+=(nodejs)

@@ -1,5 +1,7 @@
 // The page's test hook: hearth_probe() describes what the page shows as JSON,
-// {"scene", "frame", "buttons": [{"name", "text", "x", "y", "w", "h"}]}, with
+// {"scene", "frame", "time", "soundsToMake", "buttons": [{"name", "text", "x",
+// "y", "w", "h"}]}, with the game clock's seconds (time), the sounds the page
+// has still to make, and
 // every button that responds to a tap now and its rectangle in the canvas's
 // CSS pixels (index.html adds the canvas's place on the page). While a
 // full-screen ad covers the game, the one button is the ad's ("CloseAd",
@@ -12,9 +14,11 @@
 #include "app/autoplay/PlayerView.h"
 #include "desktop/Desktop.h"
 #include "desktop/UiPointers.h"
+#include "engine/core/Time.h"
 #include "engine/hub/Engine.h"
 #include "engine/core/Trace.h"
 #include "engine/ui/Widgets.h"
+#include "web/WebSounds.h"
 
 namespace {
 
@@ -32,12 +36,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hearth_probe() {
   static std::string json;
   const auto game = hearth::desktop::GetRunningGame();
   if (!game || !game->engine) {
-    json = R"({"scene":"","frame":0,"buttons":[]})";
+    json = R"({"scene":"","frame":0,"time":0,"buttons":[]})";
     return json.c_str();
   }
   const hearth::Engine& engine = *game->engine;
   json = "{\"scene\":" + Quoted(engine.GetActiveScene().GetName()) +
-         ",\"frame\":" + std::to_string(game->framesShown) + ",\"buttons\":[";
+         ",\"frame\":" + std::to_string(game->framesShown) +
+         ",\"time\":" + hearth::Trace::FormatNumber(hearth::Time::GetTime()) +
+         ",\"soundsToMake\":" + std::to_string(hearth::web::SoundsToMake()) + ",\"buttons\":[";
   const glm::vec2 k = game->windowPerPixel;
   auto add = [&, first = true](std::string_view name, std::string_view text, glm::vec2 min,
                                glm::vec2 size) mutable {

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "app/assets/AppIcon.h"
 #include "app/assets/PictureArt.h"
 #include "engine/assets/AssetFolders.h"
 #include "engine/assets/AssetManifest.h"
@@ -37,12 +38,8 @@ constexpr int kSampleRate = 44100;
 
 std::string EncodePng(const hearth::art::Image& image) {
   std::string png;
-  stbi_write_png_to_func(
-      [](void* context, void* data, int size) {
-        static_cast<std::string*>(context)->append(static_cast<const char*>(data),
-                                                   static_cast<size_t>(size));
-      },
-      &png, image.width, image.height, 4, image.rgba.data(), image.width * 4);
+  stbi_write_png_to_func(hearth::art::AppendToString, &png, image.width, image.height, 4,
+                         image.rgba.data(), image.width * 4);
   return png;
 }
 
@@ -129,6 +126,18 @@ int main(int argc, char** argv) {
     if (!hearth::WriteAssetIfChanged(out / file, EncodePng(image))) fail(file + ": cannot write it");
   }
 
+  // The game's icon for the page's manifest and a phone's home screen.
+  for (const hearth::art::AppIconSize& icon : hearth::art::AppIconSizes()) {
+    const std::string file = "icons/" + icon.file;
+    if (!listed.count(file)) {
+      fail(file + " is made by hearth-assets but assets/manifest.yaml does not list it");
+      continue;
+    }
+    if (!hearth::WriteAssetIfChanged(out / file,
+                                     EncodePng(hearth::art::DrawAppIcon(icon.pixels, icon.maskable))))
+      fail(file + ": cannot write it");
+  }
+
   // An entry of this program's that it does not make is a mistake in the
   // manifest; entries of other generators (another build step) are theirs.
   for (const hearth::AssetEntry& e : manifest.entries) {
@@ -141,7 +150,7 @@ int main(int argc, char** argv) {
   // step's picture not yet listed) is left alone but named: the manifest
   // test fails on it too.
   std::error_code ec;
-  for (const char* kind : {"fonts", "sounds", "pictures"}) {
+  for (const char* kind : {"fonts", "sounds", "pictures", "icons"}) {
     if (!fs::is_directory(out / kind, ec)) continue;
     for (const auto& f : fs::directory_iterator(out / kind, ec)) {
       const std::string name = std::string(kind) + "/" + f.path().filename().string();

@@ -464,6 +464,11 @@ const Recipe kRecipes[] = {
 
 }  // namespace
 
+void AppendToString(void* context, void* data, int size) {
+  static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                             static_cast<size_t>(size));
+}
+
 const std::vector<std::string>& PictureNames() {
   static const std::vector<std::string> kNames = [] {
     std::vector<std::string> names;

@@ -71,6 +71,9 @@ struct NamedPicture {
   Image image;
 };
 
+// stb_image_write's output callback that appends to the std::string given as its context.
+void AppendToString(void* context, void* data, int size);
+
 // The names drawn here, in a fixed order.
 const std::vector<std::string>& PictureNames();
 // Draws the picture of that name (text with `font`); false for an unknown name.

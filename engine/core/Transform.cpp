@@ -12,6 +12,12 @@ namespace {
 Transform::MoveHook gMoveHook = nullptr;
 void* gMoveContext = nullptr;
 
+struct ListenerSlot {
+  Transform::MoveListener listener = nullptr;
+  void* context = nullptr;
+};
+ListenerSlot gListeners[Transform::kMaxListeners];
+
 float Wrap360(float degrees) {
   float d = std::fmod(degrees, 360.0f);
   if (d < 0.0f) d += 360.0f;
@@ -42,6 +48,56 @@ void Transform::SetMoveHook(MoveHook hook, void* context) {
   gMoveContext = context;
 }
 
+int Transform::AddMoveListener(MoveListener listener, void* context) {
+  for (int id = 0; id < kMaxListeners; ++id)
+    if (!gListeners[id].listener) {
+      gListeners[id] = {listener, context};
+      return id;
+    }
+  return -1;
+}
+
+void Transform::RemoveMoveListener(int id) {
+  if (id >= 0 && id < kMaxListeners) gListeners[id] = {};
+}
+
+void Transform::Listen(int id, bool on) {
+  if (id < 0 || id >= kMaxListeners) return;
+  const auto bit = static_cast<uint8_t>(1u << id);
+  listeners_ = on ? (listeners_ | bit) : (listeners_ & ~bit);
+}
+
+void Transform::MarkChanged(uint64_t stamp) {
+  // A part already marked has everything below it marked: the walk ends there.
+  dirty_ = true;
+  stamp_ = stamp;
+  if (listeners_)
+    for (int id = 0; id < kMaxListeners; ++id)
+      if ((listeners_ >> id) & 1u && gListeners[id].listener)
+        gListeners[id].listener(gListeners[id].context, *owner_);
+  for (GameObject* child : owner_->GetChildren()) {
+    Transform& t = child->GetTransform();
+    if (!t.dirty_) t.MarkChanged(stamp);
+  }
+}
+
+void Transform::Refresh() const {
+  const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
+                          glm::mat4_cast(localRotation_) *
+                          glm::scale(glm::mat4(1.0f), localScale_);
+  if (const Transform* parent = ParentTransform()) {
+    const WorldPlacement& above = parent->World();
+    world_.matrix = above.matrix * local;
+    world_.rotation = glm::normalize(above.rotation * localRotation_);
+    world_.scale = above.scale * localScale_;
+  } else {
+    world_.matrix = local;
+    world_.rotation = localRotation_;
+    world_.scale = localScale_;
+  }
+  dirty_ = false;
+}
+
 void Transform::NotifyMoved() {
   if (gMoveHook) gMoveHook(gMoveContext, *owner_);
 }
@@ -60,27 +116,10 @@ const Transform* Transform::ParentTransform() const {
   return parent ? &parent->GetTransform() : nullptr;
 }
 
-glm::mat4 Transform::GetLocalToWorld() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
-                    glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
-  const Transform* parent = ParentTransform();
-  return parent ? parent->GetLocalToWorld() * local : local;
-}
-
-glm::vec3 Transform::GetPosition() const {
-  const Transform* parent = ParentTransform();
-  return parent ? parent->TransformPoint(localPosition_) : localPosition_;
-}
-
 void Transform::SetPosition(glm::vec3 worldPosition) {
   const Transform* parent = ParentTransform();
   localPosition_ = parent ? parent->InverseTransformPoint(worldPosition) : worldPosition;
   Changed();
-}
-
-glm::quat Transform::GetRotation() const {
-  const Transform* parent = ParentTransform();
-  return parent ? glm::normalize(parent->GetRotation() * localRotation_) : localRotation_;
 }
 
 void Transform::SetRotation(glm::quat worldRotation) {
@@ -88,11 +127,6 @@ void Transform::SetRotation(glm::quat worldRotation) {
   localRotation_ =
       glm::normalize(parent ? glm::inverse(parent->GetRotation()) * worldRotation : worldRotation);
   Changed();
-}
-
-glm::vec3 Transform::GetLossyScale() const {
-  const Transform* parent = ParentTransform();
-  return parent ? parent->GetLossyScale() * localScale_ : localScale_;
 }
 
 glm::vec3 Transform::TransformPoint(glm::vec3 local) const {

@@ -87,6 +87,11 @@ class World {
   virtual Component* ResolveComponent(Handle h) const = 0;
   // The first object active in the hierarchy that carries `tag`, in the active scene's tree order.
   virtual GameObject* FindFirstWithTag(std::string_view tag) = 0;
+  // Every object active in the hierarchy of `scene` that carries `tag`, in
+  // tree order (Scene::FindWithTag), kept like FindFirstWithTag's answer: for
+  // callers that ask every frame. The list is valid until the tree next changes.
+  virtual const std::vector<GameObject*>& FindAllWithTag(const Scene& scene,
+                                                         std::string_view tag) = 0;
   virtual Scene& GetActiveScene() = 0;
   virtual const Scene& GetActiveScene() const = 0;
   // The scene that lives for the whole process (DontDestroyOnLoad).

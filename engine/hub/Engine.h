@@ -54,6 +54,7 @@ struct FrontEndHooks {
   std::function<void(InputState&)> fillInput;  // frame step 1
   std::function<void()> draw;                  // frame step 8
   std::function<void(std::string_view)> linkOpened;
+  std::function<void(int)> vibrate;  // a buzz of that many milliseconds (Handheld::Vibrate)
 };
 
 struct EngineConfig {
@@ -108,6 +109,8 @@ class Engine final : public World {
   // answer is kept until an object is created, destroyed, moved, re-tagged or
   // (de)activated, so asking every frame costs a comparison.
   GameObject* FindFirstWithTag(std::string_view tag) override;
+  const std::vector<GameObject*>& FindAllWithTag(const Scene& scene,
+                                                 std::string_view tag) override;
   // Changes whenever the answer of a tree search could change (see above).
   uint64_t GetTreeVersion() const { return treeVersion_; }
 
@@ -248,6 +251,13 @@ class Engine final : public World {
     Handle found;
   };
   std::vector<TagLookup> tagLookups_;
+  struct TagListLookup {
+    const Scene* scene;
+    std::string tag;
+    uint64_t version = 0;
+    std::vector<GameObject*> found;
+  };
+  std::vector<TagListLookup> tagListLookups_;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
 

@@ -68,6 +68,20 @@ GameObject* Engine::FindFirstWithTag(std::string_view tag) {
   return found;
 }
 
+const std::vector<GameObject*>& Engine::FindAllWithTag(const Scene& scene, std::string_view tag) {
+  auto it = std::find_if(tagListLookups_.begin(), tagListLookups_.end(),
+                         [&](const TagListLookup& l) { return l.scene == &scene && l.tag == tag; });
+  if (it == tagListLookups_.end()) {
+    tagListLookups_.push_back({&scene, std::string(tag), 0, {}});
+    it = std::prev(tagListLookups_.end());
+  }
+  if (it->version != treeVersion_) {
+    it->found = scene.FindWithTag(tag);
+    it->version = treeVersion_;
+  }
+  return it->found;
+}
+
 GameObject* Engine::ResolveObject(Handle h) const {
   if (h.index == 0 || h.index >= objects_.size()) return nullptr;
   const ObjectSlot& s = objects_[h.index];
@@ -384,6 +398,7 @@ void Engine::UnloadScene(Scene& scene) {
   bool wasLoading = loading_;
   for (GameObject* r : roots) DestroyNow(*r, false);
   scene.roots_.clear();
+  std::erase_if(tagListLookups_, [&scene](const TagListLookup& l) { return l.scene == &scene; });
   loading_ = wasLoading;
   CompactLists();  // also drops queued destroys that went with the scene
 }

@@ -17,6 +17,8 @@ constexpr float kArrival = 0.05f;
 constexpr float kMinApproachSpeed = 0.2f;
 // Fastest an agent moves, whatever its speed field says.
 constexpr float kMaxAgentSpeed = 1000.0f;
+// A crowd holds at least this many agents; a scene with more gets room for all of them.
+constexpr size_t kMinCrowd = 128;
 
 detail::NavAgentParams ParamsOf(const NavMeshAgent& a, float maxSpeed) {
   // Scripts may write any number into the public fields: Detour gets sane ones.
@@ -173,7 +175,11 @@ bool NavigationSystem::Build(Scene& scene) {
           "): its navigation agents will not move; mark its floors `walkable`");
     return false;
   }
-  impl_->crowd = std::make_unique<detail::NavCrowd>(*impl_->mesh, 128, 2.0f);
+  // Room for every agent the scene holds (inactive ones too, and those that
+  // came along from the scene before), and never fewer than 128.
+  const size_t known = scene.FindComponents<NavMeshAgent>(true).size() + impl_->agents.size();
+  impl_->crowd = std::make_unique<detail::NavCrowd>(
+      *impl_->mesh, static_cast<int>(std::max<size_t>(kMinCrowd, known)), 2.0f);
   return true;
 }
 
@@ -214,7 +220,16 @@ bool NavigationSystem::Place(NavMeshAgent& agent) {
   agent.placedAt_ = at;
   agent.targetSent_ = false;
   agent.arrived_ = false;
-  if (agent.crowdIndex_ < 0 && !agent.warnedOffMesh_) {
+  if (agent.crowdIndex_ < 0 && impl_->crowd->GetAgentCount() >= impl_->crowd->GetCapacity()) {
+    // Made at run time past the room the scene's agents were given.
+    if (!agent.warnedOffMesh_) {
+      agent.warnedOffMesh_ = true;
+      World::Get().ReportContentError(
+          "navigation agent " + agent.GetGameObject().GetPath() + " is one more than the " +
+          std::to_string(impl_->crowd->GetCapacity()) +
+          " agents the scene's crowd holds: it stays where it is");
+    }
+  } else if (agent.crowdIndex_ < 0 && !agent.warnedOffMesh_) {
     agent.warnedOffMesh_ = true;
     World::Get().LogWarning("navigation agent " + agent.GetGameObject().GetPath() +
                              " is not on the navmesh: it stays where it is");

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/World.h"
 #include "engine/render/Render.h"
 
 namespace hearth {
@@ -16,7 +17,7 @@ void Cutaway::LateUpdate() {
   bool inside = false;
   if (Scene* scene = GetGameObject().GetScene()) {
     const Transform& self = GetTransform();
-    for (GameObject* o : scene->FindWithTag(tag)) {
+    for (GameObject* o : World::Get().FindAllWithTag(*scene, tag)) {
       const glm::vec3 p = self.InverseTransformPoint(o->GetTransform().GetPosition()) - center;
       if (std::abs(p.x) <= size.x / 2 && std::abs(p.y) <= size.y / 2 && std::abs(p.z) <= size.z / 2) {
         inside = true;

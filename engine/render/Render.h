@@ -39,13 +39,18 @@ enum class MeshShape {
 
 struct Model;
 
-// How a model renderer's object has moved: measured every frame (frame step
-// 6, after animation and root motion), so poses follow the real motion.
+// How a model renderer's object has moved: measured at frame step 6 (after
+// animation and root motion) on every frame on which it moves or its speed
+// is still settling, so poses follow the real motion; a still model costs
+// nothing a frame (its object's change stamp tells).
 struct ModelMotion {
   glm::vec3 last{0.0f};
   bool started = false;
   float speed = 0.0f;   // metres per second along the object's forward axis (smoothed)
   float rolled = 0.0f;  // metres travelled along it in all (backwards counts down)
+  uint64_t stamp = 0;   // the object's change stamp when `last` was taken
+  bool tracked = false; // enabled, with a model: measured when it moves
+  bool listed = false;  // among the models measured each frame
 };
 
 // What an object looks like: either a primitive shape drawn at its object's
@@ -71,7 +76,9 @@ class MeshRenderer : public Component {
   // The material a model's part of material index `index` wears.
   const Material& GetPartMaterial(int index) const;
   const ModelMotion& GetMotion() const { return motion_; }
-  void TrackMotion(float dt);
+  // Measures one frame's motion; false once the object stands still and its
+  // speed has settled to 0, so it need not be measured until it moves again.
+  bool TrackMotion(float dt);
 
   MeshShape GetShape() const;
   // Entry `index` of the list, or nullptr (reported) when it is out of range.
@@ -87,6 +94,7 @@ class MeshRenderer : public Component {
   static void Register(TypeBuilder<MeshRenderer>& t);
 
  private:
+  friend class ModelMotionSystem;
   mutable bool reportedMaterialIndex_ = false;  // drawing asks every frame: one message is enough
   mutable const Model* model_ = nullptr;
   mutable std::string modelName_;  // the name model_ was found for

@@ -10,33 +10,67 @@
 
 namespace hearth {
 
-namespace {
-
-// Measures every enabled model renderer's motion at frame step 6, after
-// animation and root motion.
+// Measures the motion of the enabled model renderers at frame step 6, after
+// animation and root motion: those whose objects moved (heard of as their
+// transforms change) and those whose speed is still settling.
 class ModelMotionSystem : public EngineSystem {
  public:
+  explicit ModelMotionSystem(World& engine)
+      : engine_(engine), listener_(Transform::AddMoveListener(&Heard, this)) {}
+  ~ModelMotionSystem() override { Transform::RemoveMoveListener(listener_); }
   static ModelMotionSystem* Find() {
     World* e = World::TryGet();
     return e ? e->GetSystem<ModelMotionSystem>() : nullptr;
   }
-  void Track(MeshRenderer* r, bool on) {
-    std::erase(live_, r);
-    if (on) live_.push_back(r);
+  void Track(MeshRenderer& r, bool on) {
+    ModelMotion& m = r.motion_;
+    m.tracked = on;
+    if (on) {
+      // Every listener slot taken (never in the game): measured every frame instead.
+      if (listener_ >= 0) r.GetTransform().Listen(listener_, true);
+      List(r);
+    } else if (m.listed) {
+      m.listed = false;
+      std::erase(awake_, &r);
+    }
   }
   void EngineUpdate(float dt) override {
-    for (MeshRenderer* r : live_) r->TrackMotion(dt);
+    for (Handle h : heard_)
+      if (GameObject* o = engine_.ResolveObject(h))
+        for (MeshRenderer* r : o->GetComponents<MeshRenderer>())
+          if (r->motion_.tracked) List(*r);
+    heard_.clear();
+    for (size_t i = 0; i < awake_.size();) {
+      MeshRenderer* r = awake_[i];
+      if (r->TrackMotion(dt) || listener_ < 0) {
+        ++i;
+      } else {
+        r->motion_.listed = false;
+        awake_[i] = awake_.back();
+        awake_.pop_back();
+      }
+    }
   }
 
  private:
-  std::vector<MeshRenderer*> live_;
-};
+  static void Heard(void* self, GameObject& moved) {
+    static_cast<ModelMotionSystem*>(self)->heard_.push_back(moved.GetHandle());
+  }
+  void List(MeshRenderer& r) {
+    if (r.motion_.listed) return;
+    r.motion_.listed = true;
+    awake_.push_back(&r);
+  }
 
-}  // namespace
+  World& engine_;
+  int listener_;
+  std::vector<Handle> heard_;          // objects newly moved since the last measure
+  std::vector<MeshRenderer*> awake_;  // measured each frame until they settle
+};
 
 void InstallRenderSystem(World& engine) {
   if (!engine.GetSystem<ModelMotionSystem>())
-    engine.AddSystem(std::make_unique<ModelMotionSystem>());
+    engine.AddSystem(std::make_unique<ModelMotionSystem>(engine));
 }
 
 void Camera::Register(TypeBuilder<Camera>& t) {
@@ -86,37 +120,53 @@ const Material& MeshRenderer::GetPartMaterial(int index) const {
   return kWhite;
 }
 
-void MeshRenderer::TrackMotion(float dt) {
+bool MeshRenderer::TrackMotion(float dt) {
   const Transform& t = GetTransform();
-  const glm::vec3 now = t.GetPosition();
+  const uint64_t stamp = t.GetChangeStamp();
   if (!motion_.started) {
     motion_.started = true;
-    motion_.last = now;
-    return;
+    motion_.last = t.GetPosition();
+    motion_.stamp = stamp;
+    return true;
   }
-  glm::vec3 moved = now - motion_.last;
-  motion_.last = now;
+  const bool changed = stamp != motion_.stamp;
+  glm::vec3 moved{0.0f};
+  if (changed) {
+    const glm::vec3 now = t.GetPosition();
+    moved = now - motion_.last;
+    motion_.last = now;
+    motion_.stamp = stamp;
+  }
   moved.y = 0.0f;
   // A jump of metres in one frame is a placement (the level setup, a scene
   // start), not a walk: the pose keeps its pace.
-  if (dt <= 0.0f || glm::length(moved) > 2.0f) return;
-  glm::vec3 forward = t.Forward();
-  forward.y = 0.0f;
-  const float along = glm::length(forward) > 1e-4f ? glm::dot(moved, glm::normalize(forward)) : 0.0f;
+  if (dt <= 0.0f || glm::length(moved) > 2.0f) return changed || motion_.speed != 0.0f;
+  float along = 0.0f;
+  if (changed) {
+    glm::vec3 forward = t.Forward();
+    forward.y = 0.0f;
+    along = glm::length(forward) > 1e-4f ? glm::dot(moved, glm::normalize(forward)) : 0.0f;
+  }
   motion_.rolled += along;
   // Smoothed over about a tenth of a second: physics steps and frames do not
   // line up, so single frames jitter.
   const float blend = std::min(1.0f, dt / 0.1f);
   motion_.speed += (along / dt - motion_.speed) * blend;
+  // A millimetre a second is standing: settled, and left until it moves again.
+  if (!changed && std::abs(motion_.speed) < 1e-3f) {
+    motion_.speed = 0.0f;
+    return false;
+  }
+  return true;
 }
 
 void MeshRenderer::OnEnable() {
-  if (ModelMotionSystem* s = ModelMotionSystem::Find()) s->Track(this, !model.empty());
   motion_.started = false;
+  if (ModelMotionSystem* s = ModelMotionSystem::Find()) s->Track(*this, !model.empty());
 }
 
 void MeshRenderer::OnDisable() {
-  if (ModelMotionSystem* s = ModelMotionSystem::Find()) s->Track(this, false);
+  if (ModelMotionSystem* s = ModelMotionSystem::Find()) s->Track(*this, false);
 }
 
 void MeshRenderer::OnLoaded() {

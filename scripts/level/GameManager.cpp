@@ -6,6 +6,7 @@
 #include "engine/render/Render.h"
 #include "engine/scenes/LevelChain.h"
 #include "engine/services/Application.h"
+#include "engine/services/Handheld.h"
 #include "engine/services/Minimap.h"
 #include "engine/ui/Widgets.h"
 #include "scripts/ads/AdUnits.h"
@@ -637,6 +638,7 @@ void GameManager::WearFaces(Expression e, bool memberOnly) {
 }
 
 Sequence GameManager::LevelSuccessful() {
+  Handheld::Vibrate();
   GuiOff();
   // Level 7 keeps its main camera; level 12 ends with both cameras off.
   if (Level != 7) {
@@ -676,6 +678,7 @@ Sequence GameManager::LevelSuccessful() {
 }
 
 Sequence GameManager::LevelFailed() {
+  Handheld::Vibrate();
   co_await Wait(2.0);
   SetActiveIfAssigned(PopupCanvas, true, "GameManager.PopupCanvas");
   SetActiveIfAssigned(Loose, true, "GameManager.Loose");

@@ -16,26 +16,15 @@
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { parseArgs } from 'node:util';
 import * as web from './lib/browser.mjs';
 import { decodePng, isBlank, pictureSpread } from './lib/png.mjs';
 import { serve } from './lib/server.mjs';
 
-const { values: opt } = parseArgs({
-  options: {
-    page: { type: 'string' },
-    modules: { type: 'string' },
-    out: { type: 'string', default: '.' },
-    chromium: { type: 'string', default: '/usr/bin/chromium' },
-    timeout: { type: 'string', default: '180' },
+const opt = web.pageArgs(
+  'page_test.mjs --page DIR --modules DIR [--out DIR] [--chromium PATH] [--timeout S] [--files A,B] [--query Q]', {
     files: { type: 'string', default: '' },
     query: { type: 'string', default: '' },
-  },
-});
-if (!opt.page || !opt.modules) {
-  console.error('usage: page_test.mjs --page DIR --modules DIR [--out DIR] [--chromium PATH] [--timeout S] [--files A,B] [--query Q]');
-  process.exit(2);
-}
+  });
 const timeoutMs = Number(opt.timeout) * 1000;
 const pageDir = path.resolve(opt.page);
 mkdirSync(opt.out, { recursive: true });

@@ -569,4 +569,8 @@ int NavCrowd::GetAgentCount() const {
   return n;
 }
 
+int NavCrowd::GetCapacity() const {
+  return impl_->crowd->getAgentCount();
+}
+
 }  // namespace hearth::detail

@@ -112,6 +112,8 @@ class NavCrowd {
   float GetRemainingDistance(int agent) const;
   bool HasTarget(int agent) const;
   int GetAgentCount() const;
+  // The most agents it holds at once (the maxAgents it was made with).
+  int GetCapacity() const;
 
  private:
   struct Impl;

@@ -208,6 +208,53 @@ objects:
   EXPECT_EQ(warnings, 1);
 }
 
+TEST_F(NavigationFixture, TheCrowdHoldsEveryAgentOfTheSceneAndReportsOnesMadePastIt) {
+  // 150 walkers in rows 1.5 m apart, more than a crowd's least room of 128.
+  std::string scene = R"(
+name: Crowd
+objects:
+  - name: Ground
+    position: [0, -0.5, 0]
+    components: [{BoxCollider: {size: [60, 1, 60], walkable: true}}]
+)";
+  constexpr int kWalkers = 150;
+  for (int i = 0; i < kWalkers; ++i)
+    scene += "  - name: W" + std::to_string(i) + "\n    position: [" +
+             std::to_string(-20 + 1.5 * (i % 25)) + ", 0, " + std::to_string(-20 + 1.5 * (i / 25)) +
+             "]\n    components: [NavMeshAgent]\n";
+  ASSERT_TRUE(engine->LoadSceneFileNow(WriteFile(dir.Path(), "crowd.yaml", scene)));
+  for (int i = 0; i < kWalkers; ++i)
+    engine->Find("/W" + std::to_string(i))->GetComponent<NavMeshAgent>()->SetDestination(
+        {-20 + 1.5f * static_cast<float>(i % 25), 0, 20});
+  engine.Seconds(2.0);
+  int walked = 0;
+  for (int i = 0; i < kWalkers; ++i)
+    walked += engine->Find("/W" + std::to_string(i))->GetTransform().GetPosition().z >
+              -20 + 1.5f * static_cast<float>(i / 25) + 1.0f;
+  EXPECT_EQ(walked, kWalkers) << "every one of the scene's agents walks";
+  EXPECT_EQ(engine->GetContentErrorCount(), 0);
+
+  // Made at run time, a few hundred more: those past the crowd's room stay
+  // where they are, each reported once however long they wait.
+  constexpr int kExtra = 400;
+  std::vector<NavMeshAgent*> extra;
+  for (int i = 0; i < kExtra; ++i) {
+    GameObject& o = engine->CreateObject("X" + std::to_string(i));
+    o.GetTransform().SetPosition({-20 + 0.1f * static_cast<float>(i), 0, 25});
+    extra.push_back(o.AddComponent<NavMeshAgent>());
+  }
+  engine.Seconds(1.0);
+  int left = 0;
+  for (NavMeshAgent* a : extra) left += !a->IsOnNavMesh();
+  EXPECT_GT(left, 0);
+  EXPECT_LT(left, kExtra);
+  int reports = 0;
+  for (const auto& l : engine.Lines("content_error"))
+    reports += l.find("agents the scene's crowd holds") != std::string::npos;
+  EXPECT_EQ(reports, left);
+  EXPECT_EQ(engine->GetContentErrorCount(), left);
+}
+
 TEST_F(NavigationFixture, AScenesNavMeshSettingsAreUsed) {
   // A 1.2 m opening: open for the default 0.3 m radius, closed at 0.7 m.
   std::string scene = R"(

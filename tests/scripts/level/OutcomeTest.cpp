@@ -3,6 +3,7 @@
 
 #include "engine/animation/Face.h"
 #include "engine/hub/Engine.h"
+#include "engine/services/Handheld.h"
 #include "scripts/ads/AdvertisementManager.h"
 #include "scripts/level/GameManager.h"
 #include "scripts/level/SuccessBanner.h"
@@ -63,6 +64,31 @@ TEST_F(Outcome, HoldingLStartsOneSuccessSequencePerFrame) {
   for (const auto& l : engine->Lines("log"))
     if (l.find("\"message\":\"Where\"") != std::string::npos) ++where;
   EXPECT_EQ(where, 3u);
+}
+
+TEST_F(Outcome, AWonOrFailedLevelBuzzesThePhoneUnlessVibrationIsOff) {
+  struct Case {
+    const char* what;
+    void (GameManager::*end)();
+    int vibration;  // the setting; -1: never set
+    int buzzes;
+  };
+  for (Case c : {Case{"won", &GameManager::LevelComplete, -1, 1},
+                 Case{"failed", &GameManager::LevelFail, -1, 1},
+                 Case{"won, vibration on", &GameManager::LevelComplete, 1, 1},
+                 Case{"won, vibration off", &GameManager::LevelComplete, 0, 0},
+                 Case{"failed, vibration off", &GameManager::LevelFail, 0, 0}}) {
+    Play(3);
+    std::vector<int> buzzes;
+    (*engine)->GetHooks().vibrate = [&](int ms) { buzzes.push_back(ms); };
+    if (c.vibration >= 0) Handheld::SetVibrationOn(c.vibration != 0);
+    engine->Seconds(1.0);
+    EXPECT_TRUE(buzzes.empty()) << c.what << ": nothing before the level ends";
+    (GM().*c.end)();
+    engine->Seconds(7.0);
+    ASSERT_EQ(buzzes.size(), static_cast<size_t>(c.buzzes)) << c.what;
+    for (int ms : buzzes) EXPECT_EQ(ms, Handheld::kBuzzMilliseconds) << c.what;
+  }
 }
 
 TEST_F(Outcome, TheSuccessViewDependsOnTheLevel) {

@@ -3,9 +3,31 @@
 // and what the page says kept for when something goes wrong.
 import { createRequire } from 'node:module';
 import path from 'node:path';
+import { parseArgs } from 'node:util';
 
 // A check of the test that did not hold: printed without a stack.
 export class TestFailure extends Error {}
+
+// The command line the page's tests and benchmark share (--page, --modules,
+// --out, --chromium, --timeout) with their own options added; prints the
+// usage and leaves when --page or --modules is missing.
+export function pageArgs(usage, extra = {}) {
+  const { values } = parseArgs({
+    options: {
+      page: { type: 'string' },
+      modules: { type: 'string' },
+      out: { type: 'string', default: '.' },
+      chromium: { type: 'string', default: '/usr/bin/chromium' },
+      timeout: { type: 'string', default: '180' },
+      ...extra,
+    },
+  });
+  if (!values.page || !values.modules) {
+    console.error(`usage: ${usage}`);
+    process.exit(2);
+  }
+  return values;
+}
 
 // Puppeteer-core from the folder tools/web-test-deps.sh installs it in.
 export function loadPuppeteer(modulesDir) {
@@ -104,8 +126,10 @@ function watchFrames() {
   raf(own);
 }
 
-// Opens url in a new tab of browser (or of a browser context); log collects what the page prints and every failed request.
-export async function open(browser, url, log, screen = PHONE) {
+// Opens url in a new tab of browser (or of a browser context); log collects
+// what the page prints and every failed request. before(page), when given,
+// runs just before the page is asked for (network emulation, counters).
+export async function open(browser, url, log, screen = PHONE, before = null) {
   const page = await browser.newPage();
   await page.setViewport(screen);
   page.on('console', (m) => log.push(`console.${m.type()}: ${m.text()}`));
@@ -115,6 +139,7 @@ export async function open(browser, url, log, screen = PHONE) {
     if (r.status() >= 400) log.push(`HTTP ${r.status()}: ${r.url()}`);
   });
   await page.evaluateOnNewDocument(watchFrames);
+  if (before) await before(page);
   await page.goto(url, { waitUntil: 'load', timeout: 120000 });
   return page;
 }
@@ -296,6 +321,30 @@ export function readStoredSettings(page) {
     }
     return found;
   });
+}
+
+// Writes text as the page's settings.txt where its IDBFS store keeps it
+// (the store the page made on an earlier load); false when there is none.
+export function writeStoredSettings(page, text) {
+  return page.evaluate(async (text) => {
+    const request = (r) => new Promise((resolve, reject) => {
+      r.onsuccess = () => resolve(r.result);
+      r.onerror = () => reject(r.error);
+    });
+    for (const { name } of await indexedDB.databases()) {
+      const db = await request(indexedDB.open(name));
+      try {
+        if (!db.objectStoreNames.contains('FILE_DATA')) continue;
+        const store = db.transaction('FILE_DATA', 'readwrite').objectStore('FILE_DATA');
+        await request(store.put({ timestamp: new Date(), mode: 0o100666, contents: new TextEncoder().encode(text) },
+          `${name}/settings.txt`));
+        return true;
+      } finally {
+        db.close();
+      }
+    }
+    return false;
+  }, text);
 }
 
 // KEY=INT lines of a settings file.
