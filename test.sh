@@ -11,8 +11,11 @@
 #   debug    the debug build (build-debug/) under AddressSanitizer and
 #            UndefinedBehaviorSanitizer, stopping at the first finding: the
 #            whole suite once more
-#   fuzz     the libFuzzer targets (build-fuzz/, clang), each fuzzed for a
-#            short while; skipped where clang has no libFuzzer
+#   fuzz     the content mutation run (tools/content_mutate.py: 300 mutants
+#            of the shipped content at a fixed seed, each checked and played
+#            with the release build), then the libFuzzer targets (build-fuzz/,
+#            clang), each fuzzed for a short while; those are skipped where
+#            clang has no libFuzzer
 # HEARTH_PASSES picks passes (default "default web debug fuzz"); arguments go to
 # every ctest run (a test name filter, say: ./test.sh -R Settings).
 set -euo pipefail
@@ -67,9 +70,18 @@ for pass in $passes; do
       unset ASAN_OPTIONS UBSAN_OPTIONS
       ;;
     fuzz)
+      # Content a designer could write wrong: a fixed set of mutants of the
+      # shipped content, each checked and played; a crash, a hang, or a mutant
+      # the check passes that meets a content error in play fails the pass.
+      cmake --preset default >/dev/null
+      cmake --build build -j"$jobs" --target hearth
+      rm -rf build/content-mutants
+      HEARTH_BIN=build/app/hearth HEARTH_CONTENT=content python3 tools/content_mutate.py \
+        --work build/content-mutants/work --recordings build/content-mutants/recordings \
+        --record-levels --runs 300 --seed 33 --jobs "$jobs" --timeout 120 --strict
       if ! echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, long) { return 0; }' |
           clang++ -x c++ -fsanitize=fuzzer - -o /dev/null 2>/dev/null; then
-        echo "no clang with libFuzzer: fuzz pass skipped"
+        echo "no clang with libFuzzer: the fuzz targets are skipped"
         continue
       fi
       cmake --preset fuzz >/dev/null

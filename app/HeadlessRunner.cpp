@@ -5,16 +5,23 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <set>
 
-#include "engine/input/InputScript.h"
-#include "engine/hub/EngineTypes.h"
+#include "app/ChainPictures.h"
+#include "engine/assets/AssetFolders.h"
+#include "engine/assets/AssetManifest.h"
 #include "engine/hub/Engine.h"
+#include "engine/hub/EngineTypes.h"
+#include "engine/input/InputScript.h"
 #include "engine/scenes/Content.h"
+#include "engine/scenes/ContentChecks.h"
 #include "engine/scenes/LevelChain.h"
 #include "engine/services/AdNetworks.h"
 #include "scripts/ScriptTypes.h"
 #include "scripts/frontend/CLManager.h"
 #include "scripts/level/Quest.h"
+#include "app/strings/LanguageReport.h"
+#include "engine/text/Language.h"
 
 namespace hearth {
 
@@ -101,6 +108,8 @@ int RunHeadless(const RunOptions& options, std::ostream& err) {
   }
   for (const auto& [key, value] : options.sets) engine.GetSettings().SetInt(key, value);
   engine.GetSettings().Flush();
+  UseStartLanguage(engine.GetSettings(), options.language, "en", options.catalogues,
+                   [&](const std::string& warning) { engine.LogWarning(warning); });
 
   bool loaded;
   if (!options.sceneFile.empty()) {
@@ -198,9 +207,58 @@ int CheckLevelTexts(const ContentLibrary& library, std::ostream& out) {
   return differ;
 }
 
+// The text of a trace line's "message" (JSON string escapes undone).
+std::string TraceMessage(const std::string& line) {
+  const std::string key = "\"message\":\"";
+  size_t i = line.find(key);
+  if (i == std::string::npos) return line;
+  std::string out;
+  for (i += key.size(); i < line.size() && line[i] != '"'; ++i) {
+    if (line[i] != '\\' || i + 1 >= line.size()) {
+      out += line[i];
+      continue;
+    }
+    const char e = line[++i];
+    if (e == 'n')
+      out += '\n';
+    else if (e == 't')
+      out += '\t';
+    else if (e == 'u' && i + 4 < line.size()) {
+      const unsigned code = static_cast<unsigned>(std::stoul(line.substr(i + 1, 4), nullptr, 16));
+      out += code < 0x80 ? static_cast<char>(code) : '?';
+      i += 4;
+    } else
+      out += e;
+  }
+  return out;
+}
+
+// What loading the scene reported as content errors (a model, a material,
+// an animator's states), each at the object it names where the scene
+// writes it: play meets the same at its first load.
+void ReportLoadErrors(Engine& engine, const SceneDocument& document, ContentReport& report) {
+  ContentLocator where(document);
+  for (const std::string& line : engine.GetTrace().LinesOfType("content_error")) {
+    const std::string message = TraceMessage(line);
+    std::string object;
+    for (size_t at = message.find(" on /"); at != std::string::npos && object.empty();
+         at = message.find(" on /", at + 1)) {
+      const size_t from = at + 4;
+      size_t to = message.find_first_of(" :)", from);
+      object = message.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    }
+    if (object.empty())
+      if (size_t from = message.find('/'); from == 0)
+        object = message.substr(0, message.find_first_of(" :)"));
+    const ContentLocator::Place at = where.Find(object);
+    report.Error(at.file, at.line, at.column, "loading the scene: " + message);
+  }
+}
+
 }  // namespace
 
-int CheckContent(const fs::path& content, std::ostream& out) {
+int CheckContent(const fs::path& content, std::ostream& out, const fs::path& graphDir,
+                 const fs::path& assetsDir, const fs::path& manifest) {
   RegisterAllTypes();
   ContentLibrary library(content);
   ContentReport report;
@@ -215,29 +273,68 @@ int CheckContent(const fs::path& content, std::ostream& out) {
     seenFiles.push_back(file);
     documents.emplace_back(name, library.ReadScene(name, report));
   }
-  // The levels' chains are followed in scenes that read without errors.
+  // Scenes that read without errors are loaded: what loading reports, the
+  // pictures and sounds they name, and the levels' chains.
   int carObjectives = 0;
+  std::vector<LevelGraph> graphs;
+  const AssetFolders folders({library.GetRoot(), assetsDir});
+  std::set<std::string> built;
+  if (!manifest.empty()) {
+    AssetManifest m;
+    std::vector<std::string> errors;
+    if (LoadAssetManifest(manifest, m, errors))
+      for (const AssetEntry& e : m.entries) built.insert(e.name);
+  }
   if (!report.HasErrors())
-    for (const auto& [name, document] : documents)
-      if (document && HasLevelRoot(*document)) {
-        EngineConfig config;
-        config.contentRoot = library.GetRoot();
-        config.logToStderr = false;
-        Engine engine(config);
-        InstallEngineSystems(engine);
-        if (engine.LoadSceneNow(name)) CheckLevelChains(engine, *document, report, carObjectives);
+    for (const auto& [name, document] : documents) {
+      if (!document) continue;
+      const bool levels = HasLevelRoot(*document);
+      if (!levels && assetsDir.empty()) continue;
+      EngineConfig config;
+      config.contentRoot = library.GetRoot();
+      config.logToStderr = false;
+      config.keepTrace = true;
+      Engine engine(config);
+      InstallEngineSystems(engine);
+      if (!engine.LoadSceneNow(name)) continue;
+      ReportLoadErrors(engine, *document, report);
+      if (!assetsDir.empty())
+        CheckNamedAssets(engine.GetActiveScene(), *document, folders, built, report);
+      if (!levels) continue;
+      std::vector<LevelGraph> chains;
+      CheckLevelChains(engine, *document, report, carObjectives, &chains);
+      for (LevelGraph& g : chains) {
+        g.scene = name;
+        graphs.push_back(std::move(g));
       }
+    }
+  if (assetsDir.empty())
+    report.notes.push_back("pictures and sounds were not checked: no asset folder was given");
   if (carObjectives > 0)
     report.notes.push_back(std::to_string(carObjectives) +
                            " objective(s) met in the car were checked for lying on a road "
                            "(where the scene has roads), not for a way there");
   bool readable = !report.HasErrors();
   report.Print(out);
+  bool drawn = true;
+  if (!graphDir.empty()) {
+    drawn = WriteChainPictures(graphs, graphDir, out);
+    if (drawn)
+      out << "the chains of " << graphs.size() << " level(s) drawn into " << graphDir.string()
+          << '\n';
+  }
   int differ = readable ? CheckLevelTexts(library, out) : 0;
+  // The catalogues beside the content (po/ next to content/), language by language.
+  fs::path contentFolder = fs::absolute(content).lexically_normal();
+  if (!contentFolder.has_filename()) contentFolder = contentFolder.parent_path();  // "content/"
+  const fs::path tree = contentFolder.parent_path();
+  const int languageErrors = readable ? ReportLanguages({.content = content, .source = tree}, tree / "po", out) : 0;
   if (report.HasErrors()) out << "content has " << report.errors.size() << " error(s)\n";
   if (differ > 0)
     out << "content has " << differ << " level description(s) that differ from the objective\n";
-  if (report.HasErrors() || differ > 0) return RunExit_BadInput;
+  if (languageErrors > 0) out << "the catalogues have " << languageErrors << " error(s)\n";
+  if (report.HasErrors() || differ > 0 || languageErrors > 0) return RunExit_BadInput;
+  if (!drawn) return RunExit_Failed;
   out << "content OK: " << documents.size() << " scene file(s) checked\n";
   return RunExit_Ok;
 }

@@ -28,6 +28,10 @@ struct RunOptions {
   bool verbose = false;               // the game's log lines on standard error too
   std::string adsFill = "ABC";  // the ad networks that have ads to show
   double adsLoad = 1.0;         // seconds an ad takes to load
+  // The language to play in ("de"); empty: the store's choice, else English
+  // (a headless run does not follow the system's language, so runs repeat).
+  std::string language;
+  std::filesystem::path catalogues;  // the compiled catalogues (build/assets/locale)
 };
 
 enum RunExit { RunExit_Ok = 0, RunExit_Failed = 1, RunExit_BadInput = 2 };
@@ -36,8 +40,15 @@ enum RunExit { RunExit_Ok = 0, RunExit_Failed = 1, RunExit_BadInput = 2 };
 int RunHeadless(const RunOptions& options, std::ostream& err);
 
 // Validates every scene of the content folder's list; returns 0 when all are
-// sound, 2 otherwise, with every problem printed to `out`.
-int CheckContent(const std::filesystem::path& content, std::ostream& out);
+// sound, 2 otherwise, with every problem printed to `out`. With `graphDir`,
+// a picture of each level's chain is drawn there too (levelN.svg and .png);
+// 1 when they cannot be drawn. With `assetsDir` (the build's asset folder),
+// every picture and sound the scenes name must be there or in the content's.
+// `manifest` (assets/manifest.yaml) names what the build makes, there or not yet.
+int CheckContent(const std::filesystem::path& content, std::ostream& out,
+                 const std::filesystem::path& graphDir = {},
+                 const std::filesystem::path& assetsDir = {},
+                 const std::filesystem::path& manifest = {});
 
 // $XDG_DATA_HOME/hearth, or ~/.local/share/hearth.
 std::filesystem::path DefaultDataDir();

@@ -10,6 +10,8 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/autoplay/Autoplay.h"
+#include "app/strings/PlayerStrings.h"
+#include "engine/text/Language.h"
 #ifdef HEARTH_HAS_DESKTOP
 #include "desktop/Desktop.h"
 #include "desktop/PictureRender.h"
@@ -75,6 +77,24 @@ CLI::Validator WholeNumberCheck(int64_t low, std::string must) {
       "");
 }
 
+std::string LanguageHelp() {
+  std::string codes;
+  for (const auto& l : hearth::ShippedLanguages()) codes += (codes.empty() ? "" : ", ") + l.code;
+  return "play in this language: " + codes + " (default: the one chosen in settings, else the "
+         "system's)";
+}
+
+CLI::Validator LanguageCheck() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        if (hearth::LanguageIndex(text) >= 0) return {};
+        std::string codes;
+        for (const auto& l : hearth::ShippedLanguages()) codes += (codes.empty() ? "" : ", ") + l.code;
+        return "must be one of " + codes + ", not '" + text + "'";
+      },
+      "");
+}
+
 // Options both programs take, with the same meaning.
 struct CommonOptions {
   std::string content = HEARTH_DEFAULT_CONTENT;
@@ -85,6 +105,7 @@ struct CommonOptions {
   double seconds = 0;
   uint64_t seed = 0;
   bool verbose = false;
+  std::string language;
 };
 
 void AddCommonOptions(CLI::App& app, CommonOptions& o, const char* secondsHelp) {
@@ -100,6 +121,7 @@ void AddCommonOptions(CLI::App& app, CommonOptions& o, const char* secondsHelp) 
       ->check(NumberCheck(0, false, kMaxSeconds, "a number of seconds above 0 and at most 10000000"));
   app.add_option("--seed", o.seed, "random seed");
   app.add_flag("--verbose", o.verbose, "show the game's log lines on the terminal too");
+  app.add_option("--lang", o.language, LanguageHelp())->check(LanguageCheck());
 }
 
 bool ReadSets(const CommonOptions& o, std::vector<std::pair<std::string, int>>& out) {
@@ -117,6 +139,36 @@ bool ReadSets(const CommonOptions& o, std::vector<std::pair<std::string, int>>& 
 // A scene option names a file when it looks like a path.
 bool IsSceneFile(const std::string& scene) {
   return scene.ends_with(".yaml") || scene.find('/') != std::string::npos;
+}
+
+// An option that takes a value followed by another option or by nothing
+// ("--scene --frames 5"), said as such before the parser reads the option
+// as the value and complains about what is left. Returns the message, or empty.
+std::string MissingValue(const CLI::App& app, int argc, char** argv) {
+  std::vector<const CLI::App*> apps{&app};
+  for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; }))
+    apps.push_back(sub);
+  auto takesValue = [&](std::string_view arg) -> const CLI::Option* {
+    for (const CLI::App* a : apps)
+      for (const CLI::Option* o : a->get_options())
+        if (o->get_type_size_min() > 0 && o->get_expected_min() > 0 &&
+            o->check_lname(std::string(arg.substr(2))))
+          return o;
+    return nullptr;
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (!arg.starts_with("--") || arg.find('=') != std::string_view::npos) continue;
+    const CLI::Option* o = takesValue(arg);
+    if (!o) continue;
+    if (i + 1 < argc && !std::string_view(argv[i + 1]).starts_with("--")) continue;
+    std::string what = o->get_description();
+    std::string message = std::string(arg) + " needs a value (" + what + ")";
+    message += i + 1 < argc ? ", but " + std::string(argv[i + 1]) + " follows it"
+                            : ", but the command line ends there";
+    return message;
+  }
+  return {};
 }
 
 }  // namespace
@@ -170,6 +222,18 @@ int main(int argc, char** argv) {
   std::string checkContent = HEARTH_DEFAULT_CONTENT;
   auto* check = app.add_subcommand("check", "validate every scene of the content folder");
   check->add_option("--content", checkContent, "content folder (holds build.yaml)");
+  std::string checkGraph;
+  check->add_option("--graph", checkGraph,
+                    "draw each level's chain into this folder (levelN.svg and levelN.png, with "
+                    "Graphviz's dot)");
+
+  hearth::StringsOptions so{.content = HEARTH_DEFAULT_CONTENT, .source = HEARTH_SOURCE_DIR};
+  std::string potFile = std::string(HEARTH_SOURCE_DIR) + "/po/hearth.pot";
+  auto* strings = app.add_subcommand(
+      "strings", "gather every text a player reads into the translators' template (po/hearth.pot)");
+  strings->add_option("--content", so.content, "content folder (holds build.yaml)");
+  strings->add_option("--source", so.source, "the source tree whose code and page are read");
+  strings->add_option("--out", potFile, "the template to write (default: po/hearth.pot)");
 
   std::string picturesContent = HEARTH_DEFAULT_CONTENT, picturesOut = HEARTH_DEFAULT_ASSETS;
   auto* pictures = app.add_subcommand(
@@ -207,7 +271,12 @@ int main(int argc, char** argv) {
                        "longest play of one level in seconds (default 900)")
       ->check(NumberCheck(0, false, kMaxSeconds, "a number of seconds above 0"));
   autoplay->add_flag("--verbose", ao.verbose, "show the game's log lines on the terminal too");
+  autoplay->add_option("--lang", ao.language, LanguageHelp())->check(LanguageCheck());
 
+  if (const std::string missing = MissingValue(app, argc, argv); !missing.empty()) {
+    std::cerr << "hearth: " << missing << '\n';
+    return hearth::RunExit_BadInput;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -217,7 +286,9 @@ int main(int argc, char** argv) {
     return hearth::RunExit_BadInput;
   }
 
-  if (*check) return hearth::CheckContent(checkContent, std::cout);
+  if (*strings) return hearth::WriteStringsTemplate(so, potFile, std::cerr);
+  if (*check)
+    return hearth::CheckContent(checkContent, std::cout, checkGraph, assets, HEARTH_ASSET_MANIFEST);
 
   if (*pictures) {
 #ifdef HEARTH_HAS_DESKTOP
@@ -241,6 +312,7 @@ int main(int argc, char** argv) {
     ao.content = autoContent;
     ao.dataDir = autoData;
     ao.sceneFile = autoScene;
+    ao.catalogues = std::filesystem::path(HEARTH_DEFAULT_ASSETS) / "locale";
     return hearth::RunAutoplay(ao, std::cout, std::cerr);
   }
 
@@ -261,6 +333,8 @@ int main(int argc, char** argv) {
     ro.trace = trace;
     ro.seed = head.seed;
     ro.verbose = head.verbose;
+    ro.language = head.language;
+    ro.catalogues = std::filesystem::path(HEARTH_DEFAULT_ASSETS) / "locale";
     if (head.seconds > 0) ro.seconds = head.seconds;
     if (frames > 0) ro.frames = frames;
     return hearth::RunHeadless(ro, std::cerr);
@@ -276,6 +350,7 @@ int main(int argc, char** argv) {
   d.scene = desk.scene;
   d.seed = desk.seed;
   d.verbose = desk.verbose;
+  d.language = desk.language;
   if (!desk.input.empty()) d.inputScript = desk.input;
   if (!screenshot.empty()) {
     d.screenshot = screenshot;

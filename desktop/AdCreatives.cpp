@@ -5,6 +5,7 @@
 
 #include "desktop/DrawHelpers.h"
 #include "desktop/UiRenderer.h"
+#include "engine/text/Catalogue.h"
 
 namespace hearth::desktop {
 
@@ -37,6 +38,20 @@ const AdCreative& ChooseAdCreative(std::string_view network, std::string_view sl
   for (std::string_view part : {network, std::string_view("/"), slot})
     for (char c : part) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
   return kCreatives[h % std::size(kCreatives)];
+}
+
+AdWords GetAdWords(const AdCreative& ad) {
+  switch (ad.picture) {
+    case kGarden:
+      // TRANSLATORS: a made-up game's advert: its name, its line, its button.
+      return {Tr("Garden Friends"), Tr("Grow flowers with the whole family"), Tr("Play free")};
+    case kBus:
+      // TRANSLATORS: a made-up game's advert: its name, its line, its button.
+      return {Tr("School Bus Rush"), Tr("Every stop, every friend, on time!"), Tr("Ride now")};
+    default:
+      // TRANSLATORS: a made-up game's advert: its name, its line, its button.
+      return {Tr("Pet Shop Pals"), Tr("Feed, brush and cuddle a hundred pets"), Tr("Adopt today")};
+  }
 }
 
 void DrawAdPicture(ImDrawList* list, const AdCreative& ad, const UiRect& box) {
@@ -110,15 +125,16 @@ void DrawAdBanner(ImDrawList* list, const UiFonts& fonts, const AdCreative& ad, 
               {r.Centre().x + size.x * 0.3f, r.max.y - pad * 1.6f}};
   }
   DrawAdPicture(list, ad, picture);
+  const AdWords text = GetAdWords(ad);
   const float titlePixels = std::min(26.0f * scale, words.Size().y * 0.42f);
   UiRect title = words, line = words;
   title.max.y = words.min.y + words.Size().y * 0.55f;
   line.min.y = title.max.y;
   const char* align = wide ? "left" : "center";
-  DrawTextBlock(list, fonts, title, ad.title, titlePixels, ad.ink, align);
-  DrawTextBlock(list, fonts, line, ad.line, titlePixels * 0.62f, ad.ink, align);
+  DrawTextBlock(list, fonts, title, text.title, titlePixels, ad.ink, align);
+  DrawTextBlock(list, fonts, line, text.line, titlePixels * 0.62f, ad.ink, align);
   list->AddRectFilled(V(button.min), V(button.max), PackColor(ad.button), button.Size().y * 0.5f);
-  DrawTextBlock(list, fonts, button, ad.action, std::min(20.0f * scale, button.Size().y * 0.5f),
+  DrawTextBlock(list, fonts, button, text.action, std::min(20.0f * scale, button.Size().y * 0.5f),
                 {1, 1, 1, 1}, "center");
   // The small print for testers, and the "Ad" mark.
   const float small = std::max(9.0f, 10.0f * scale);
@@ -127,7 +143,8 @@ void DrawAdBanner(ImDrawList* list, const UiFonts& fonts, const AdCreative& ad, 
   DrawTextBlock(list, fonts, corner, tester, small, {ad.ink.r, ad.ink.g, ad.ink.b, 0.6f}, "right");
   const UiRect tag{r.min + 2.0f * scale, r.min + glm::vec2(26.0f, 15.0f) * scale};
   list->AddRectFilled(V(tag.min), V(tag.max), C(0.2f, 0.5f, 0.9f), 3.0f * scale);
-  DrawTextBlock(list, fonts, tag, "Ad", 10.0f * scale, {1, 1, 1, 1}, "center");
+  // TRANSLATORS: the tag on an ad banner; 2 or 3 letters fit.
+  DrawTextBlock(list, fonts, tag, Tr("Ad"), 10.0f * scale, {1, 1, 1, 1}, "center");
 }
 
 }  // namespace hearth::desktop

@@ -29,6 +29,12 @@ struct AdCreative {
 int GetAdCreativeCount();
 const AdCreative& ChooseAdCreative(std::string_view network, std::string_view slot);
 
+// The advert's words in the player's language.
+struct AdWords {
+  std::string title, line, action;
+};
+AdWords GetAdWords(const AdCreative& ad);
+
 // The advert's picture, fitted into `r`.
 void DrawAdPicture(ImDrawList* list, const AdCreative& ad, const UiRect& r);
 

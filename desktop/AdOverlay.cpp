@@ -9,6 +9,7 @@
 #include "desktop/AdCreatives.h"
 #include "desktop/DrawHelpers.h"
 #include "desktop/UiRenderer.h"
+#include "engine/text/Catalogue.h"
 
 namespace hearth::desktop {
 
@@ -134,7 +135,10 @@ void AdOverlay::Draw(ImDrawList* list, const UiFonts& fonts, glm::vec2 screen, d
       const UiRect r = PlaceBanner(banner, screen, scale);
       // The game's own advert in the slot, the test identifier small in a corner.
       DrawAdBanner(list, fonts, ChooseAdCreative(banner.network, banner.label), r,
-                   "Network " + banner.network + " · " + banner.label, scale);
+                   // TRANSLATORS: a simulated ad's small print; {network} is a letter A to C.
+                   FormatText(Tr("Network {network}"), {{"network", banner.network}}) + " · " +
+                       banner.label,
+                   scale);
     }
   }
 
@@ -163,6 +167,7 @@ void AdOverlay::Draw(ImDrawList* list, const UiFonts& fonts, glm::vec2 screen, d
       // The advert: its picture on the left, its words and call to action
       // on the right; the network and the placement small at the bottom.
       const AdCreative& creative = ChooseAdCreative(ad->network, ad->label);
+      const AdWords words = GetAdWords(creative);
       const glm::vec2 size = card.Size();
       const float pad = 40.0f * scale;
       const UiRect picture{card.min + pad,
@@ -170,23 +175,23 @@ void AdOverlay::Draw(ImDrawList* list, const UiFonts& fonts, glm::vec2 screen, d
       list->AddRectFilled(V(picture.min - 6.0f * scale), V(picture.max + 6.0f * scale),
                           PackColor({1, 1, 1, 0.95f}), 12.0f * scale);
       DrawAdPicture(list, creative, picture);
-      UiRect words{{picture.max.x + pad, card.min.y + pad},
+      UiRect place{{picture.max.x + pad, card.min.y + pad},
                    {card.max.x - pad, card.min.y + size.y * 0.3f}};
-      DrawTextBlock(list, fonts, words, creative.title, 54.0f * scale, {1, 1, 1, 1}, "center");
-      words.min.y = words.max.y;
-      words.max.y += 70.0f * scale;
-      DrawTextBlock(list, fonts, words, creative.line, 26.0f * scale, {0.92f, 0.96f, 1, 1},
-                    "center");
-      const UiRect action{{words.Centre().x - 130.0f * scale, words.max.y + 20.0f * scale},
-                          {words.Centre().x + 130.0f * scale, words.max.y + 84.0f * scale}};
+      DrawTextBlock(list, fonts, place, words.title, 54.0f * scale, {1, 1, 1, 1}, "center");
+      place.min.y = place.max.y;
+      place.max.y += 70.0f * scale;
+      DrawTextBlock(list, fonts, place, words.line, 26.0f * scale, {0.92f, 0.96f, 1, 1}, "center");
+      const UiRect action{{place.Centre().x - 130.0f * scale, place.max.y + 20.0f * scale},
+                          {place.Centre().x + 130.0f * scale, place.max.y + 84.0f * scale}};
       list->AddRectFilled(V(action.min), V(action.max), PackColor(creative.button),
                           32.0f * scale);
-      DrawTextBlock(list, fonts, action, creative.action, 28.0f * scale, {1, 1, 1, 1}, "center");
+      DrawTextBlock(list, fonts, action, words.action, 28.0f * scale, {1, 1, 1, 1}, "center");
       const UiRect small{{card.min.x + 12.0f * scale, card.max.y - 26.0f * scale},
                          {card.min.x + 420.0f * scale, card.max.y - 6.0f * scale}};
       DrawTextBlock(list, fonts, small,
-                    "Network " + ad->network + (ad->label.empty() ? "" : " · " + ad->label) +
-                        " · test ad",
+                    // TRANSLATORS: {network} is a letter A to C.
+                    FormatText(Tr("Network {network}"), {{"network", ad->network}}) +
+                        (ad->label.empty() ? "" : " · " + ad->label),
                     12.0f * scale, {0.9f, 0.95f, 1, 0.75f}, "left");
       const UiRect close = GetCloseButtonRect(screen, scale);
       list->AddCircleFilled(V(close.Centre()), close.Size().x * 0.5f, PackColor({1, 1, 1, 0.95f}));
@@ -198,7 +203,8 @@ void AdOverlay::Draw(ImDrawList* list, const UiFonts& fonts, glm::vec2 screen, d
       const UiRect closeWide = GetWideCloseRect(card, scale);
       list->AddRectFilled(V(closeWide.min), V(closeWide.max), PackColor({1, 1, 1, 0.95f}),
                           8.0f * scale);
-      DrawTextBlock(list, fonts, closeWide, "Close ad", 24.0f * scale, {0.15f, 0.2f, 0.3f, 1},
+      // TRANSLATORS: the button that closes a full-screen ad; about 12 letters fit.
+      DrawTextBlock(list, fonts, closeWide, Tr("Close ad"), 24.0f * scale, {0.15f, 0.2f, 0.3f, 1},
                     "center");
     }
   }

@@ -9,6 +9,7 @@
 #include "desktop/DrawHelpers.h"
 #include "desktop/UiRenderer.h"
 #include "engine/services/Vehicle.h"
+#include "engine/text/Catalogue.h"
 
 namespace hearth::desktop {
 
@@ -38,7 +39,7 @@ glm::vec2 Clockwise(float degrees) {
   return {std::sin(a), -std::cos(a)};
 }
 
-void DrawPedal(ImDrawList* list, const UiFonts& fonts, const UiRect& rect, const char* label,
+void DrawPedal(ImDrawList* list, const UiFonts& fonts, const UiRect& rect, const std::string& label,
                glm::vec4 color, bool pressed, float scale, float alpha) {
   // A pressed pedal sinks a little and lights up.
   UiRect r = rect;
@@ -141,11 +142,14 @@ void DrawDashboard(ImDrawList* list, const UiFonts& fonts, const DashboardLayout
               std::abs(car.GetSteering()) > kPressedFrom, alpha);
   if (!parts.pedals) return;
   const float throttle = car.GetThrottle();
-  DrawPedal(list, fonts, layout.reverse, "R", {0.35f, 0.4f, 0.5f, 0.9f}, throttle < -kPressedFrom,
+  // TRANSLATORS: the car's reverse pedal, one letter.
+  DrawPedal(list, fonts, layout.reverse, TrC("pedal", "R"), {0.35f, 0.4f, 0.5f, 0.9f}, throttle < -kPressedFrom,
             scale, alpha);
-  DrawPedal(list, fonts, layout.brake, "Brake", {0.72f, 0.2f, 0.17f, 0.9f},
+  // TRANSLATORS: the car's brake pedal; about 6 letters fit.
+  DrawPedal(list, fonts, layout.brake, TrC("pedal", "Brake"), {0.72f, 0.2f, 0.17f, 0.9f},
             car.GetBrake() > kPressedFrom, scale, alpha);
-  DrawPedal(list, fonts, layout.throttle, "Gas", {0.22f, 0.58f, 0.28f, 0.9f},
+  // TRANSLATORS: the car's accelerator pedal; about 6 letters fit.
+  DrawPedal(list, fonts, layout.throttle, TrC("pedal", "Gas"), {0.22f, 0.58f, 0.28f, 0.9f},
             throttle > kPressedFrom, scale, alpha);
   char speed[32];
   std::snprintf(speed, sizeof speed, "%.0f km/h", std::abs(car.GetSpeed()) * 3.6f);

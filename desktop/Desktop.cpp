@@ -31,6 +31,8 @@
 #include "engine/hub/Engine.h"
 #include "engine/input/InputScript.h"
 #include "engine/scenes/Content.h"
+#include "engine/text/Catalogue.h"
+#include "engine/text/Language.h"
 
 namespace hearth::desktop {
 
@@ -232,6 +234,10 @@ bool DesktopApp::Start() {
   InstallEngineSystems(*engine_);
   for (const auto& [key, value] : options_.sets) engine_->GetSettings().SetInt(key, value);
   engine_->GetSettings().Flush();
+  sound_.SetPlayerVolumes(&engine_->GetSettings());
+  UseStartLanguage(engine_->GetSettings(), options_.language, SystemLanguage(),
+                   options_.assetsRoot / "locale",
+                   [this](const std::string& warning) { engine_->LogWarning(warning); });
   if (script_)
     engine_->GetHooks().fillInput = [this](InputState& input) { script_->Apply(*engine_, input); };
   if (options_.setUp) options_.setUp(*engine_);
@@ -243,7 +249,8 @@ bool DesktopApp::Start() {
   hooks.fillInput = [this](InputState& input) { FillInput(input); };
   hooks.draw = [this] { drawer_.DrawWorld(*engine_, pointers_); };
   hooks.linkOpened = [this](std::string_view url) {
-    ads_.AddNotice("Link opened: " + std::string(url) + "  (shown here only)",
+    // TRANSLATORS: a notice over the game when it opens a store page; {link} is the address.
+    ads_.AddNotice(FormatText(Tr("Link opened: {link}  (shown here only)"), {{"link", std::string(url)}}),
                    SecondsSince(startTime_));
   };
   adSource_ = MakeAdOverlaySource(*engine_);

@@ -38,6 +38,10 @@ struct DesktopOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
+  // The language asked for (--lang); empty: the player's choice in the
+  // store, else the system's (LANGUAGE, LC_ALL, LC_MESSAGES, LANG; the page
+  // sets LANGUAGE from the browser's languages).
+  std::string language;
   // The program registers the game's component types before it calls
   // RunDesktop. setUp is called once the engine exists, before the first
   // scene loads: it may install an input script as

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/common.hpp>
+#include <string>
+
+#include "engine/input/KeyBindings.h"
 
 namespace hearth::desktop {
 
@@ -18,36 +21,6 @@ float StickValue(SDL_GameController* pad, SDL_GameControllerAxis axis) {
   if (std::abs(v) < kStickDeadZone) return 0.0f;
   // Rescale past the dead zone, so the stick still reaches full speed smoothly.
   return std::clamp((v - std::copysign(kStickDeadZone, v)) / (1.0f - kStickDeadZone), -1.0f, 1.0f);
-}
-
-std::optional<Key> GameKeyOf(SDL_Keycode key) {
-  switch (key) {
-    case SDLK_ESCAPE:
-      return Key::Key_Escape;
-    case SDLK_LSHIFT:
-      return Key::Key_LeftShift;
-    case SDLK_l:
-      return Key::Key_L;
-    case SDLK_s:
-      return Key::Key_S;
-    case SDLK_w:
-      return Key::Key_W;
-    default:
-      return std::nullopt;
-  }
-}
-
-const char* ButtonOfKey(SDL_Keycode key) {
-  switch (key) {
-    case SDLK_SPACE:
-      return "Jump";
-    case SDLK_LSHIFT:
-      return "Sprint";
-    case SDLK_LCTRL:
-      return "Fire1";
-    default:
-      return nullptr;
-  }
 }
 
 }  // namespace
@@ -77,9 +50,8 @@ void DeviceInput::HandleEvent(const SDL_Event& event, InputState& input) {
     case SDL_KEYUP: {
       if (event.key.repeat) return;
       const bool held = event.type == SDL_KEYDOWN;
-      const SDL_Keycode key = event.key.keysym.sym;
-      if (auto gameKey = GameKeyOf(key)) input.SetKey(*gameKey, held);
-      if (const char* button = ButtonOfKey(key)) input.SetButton(button, held);
+      // The player's keys: the controls they were given (KeyBindings).
+      WriteKeyboardKey(input, SDL_GetKeyName(event.key.keysym.sym), held);
       return;
     }
     case SDL_CONTROLLERDEVICEADDED:
@@ -125,12 +97,12 @@ void DeviceInput::HandleEvent(const SDL_Event& event, InputState& input) {
 void DeviceInput::WriteAxes(InputState& input, glm::vec2 lookReferencePixels,
                             std::optional<glm::vec2> joystick) {
   const Uint8* keys = SDL_GetKeyboardState(nullptr);
-  auto held = [keys](SDL_Scancode a, SDL_Scancode b) { return keys[a] || keys[b]; };
+  auto held = [keys](std::string_view name) {
+    const SDL_Scancode code = SDL_GetScancodeFromName(std::string(name).c_str());
+    return code != SDL_SCANCODE_UNKNOWN && keys[code];
+  };
   AxisFrame f;
-  f.keys.x = static_cast<float>(held(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT)) -
-             static_cast<float>(held(SDL_SCANCODE_A, SDL_SCANCODE_LEFT));
-  f.keys.y = static_cast<float>(held(SDL_SCANCODE_W, SDL_SCANCODE_UP)) -
-             static_cast<float>(held(SDL_SCANCODE_S, SDL_SCANCODE_DOWN));
+  f.keys = KeyboardAxes(input.GetKeyMap(), held);
   if (joystick) f.joystick = *joystick;
   f.stick = {StickValue(controller_, SDL_CONTROLLER_AXIS_LEFTX),
              -StickValue(controller_, SDL_CONTROLLER_AXIS_LEFTY)};

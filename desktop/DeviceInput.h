@@ -1,8 +1,9 @@
 // The keyboard, the mouse's look drag and a game controller, written into the
 // engine's input state:
-// - WASD and the arrow keys: the axes "Horizontal" and "Vertical";
-// - Space: "Jump"; Left Shift: "Sprint" and the LeftShift key; Left Ctrl: "Fire1";
-// - Escape: the back key; L, S and W: the keys of those names;
+// - the keys the player gave the controls (engine/input/KeyBindings.h; by
+//   default WASD and the arrow keys walk, Space jumps, Left Shift runs, Left
+//   Ctrl is "Fire1"), the forward and back keys also the game's W and S keys;
+// - Escape: the back key; L: the key of that name;
 // - a drag that starts on no widget: "Mouse X" and "Mouse Y";
 // - a controller: left stick to move, right stick to look, A jump, X fire,
 //   left shoulder sprint, B / Back the back key.

@@ -18,6 +18,7 @@
 #include "engine/render/Pulse.h"
 #include "engine/render/Render.h"
 #include "engine/services/Minimap.h"
+#include "engine/settings/PlayerSettings.h"
 
 namespace hearth::desktop {
 
@@ -304,6 +305,36 @@ void BlendPremultiplied(const ImDrawList*, const ImDrawCmd*) {
 // The largest plan picture drawn; a map that would need more draws its plan each frame.
 constexpr int kLargestPlan = 2048;
 
+void DrawMarkerShape(ImDrawList* list, glm::vec2 at, float r, std::string_view shape,
+                     unsigned int colour) {
+  auto p = [at](float x, float y) { return ImVec2(at.x + x, at.y + y); };
+  if (shape == "square") {
+    const float h = r * 0.9f;
+    list->AddRectFilled(p(-h, -h), p(h, h), colour);
+  } else if (shape == "diamond") {
+    const float h = r * 1.25f;
+    list->AddQuadFilled(p(0, -h), p(h, 0), p(0, h), p(-h, 0), colour);
+  } else if (shape == "plus") {
+    const float h = r * 1.1f, w = r * 0.45f;
+    list->AddRectFilled(p(-h, -w), p(h, w), colour);
+    list->AddRectFilled(p(-w, -h), p(w, h), colour);
+  } else if (shape == "pill") {
+    const float w = r * 1.3f, h = r * 0.7f;
+    list->AddRectFilled(p(-w, -h), p(w, h), colour, h);
+  } else if (shape == "star") {
+    ImVec2 points[10];
+    for (int i = 0; i < 10; ++i) {
+      const float a = -1.5707963f + static_cast<float>(i) * 0.6283185f;
+      const float d = (i % 2 ? 0.5f : 1.3f) * r;
+      points[i] = p(std::cos(a) * d, std::sin(a) * d);
+    }
+    // Filled as a fan from the middle (the star is not convex).
+    for (int i = 0; i < 10; ++i) list->AddTriangleFilled(ImVec2(at.x, at.y), points[i], points[(i + 1) % 10], colour);
+  } else {
+    list->AddCircleFilled(V(at), r, colour, 20);
+  }
+}
+
 void DrawArrow(ImDrawList* list, glm::vec2 centre, glm::vec2 dir, float size, float alpha) {
   const glm::vec2 side{-dir.y, dir.x};
   const glm::vec2 tip = centre + dir * size;
@@ -497,9 +528,13 @@ void DrawMinimap(ImDrawList* list, const UiFonts& fonts, Pictures& pictures, Eng
       list->AddImage(id, V(spot - half), V(spot + half), ImVec2(0, 0), ImVec2(1, 1),
                      PackColor(marker->color, alpha));
     } else {
-      list->AddCircleFilled(V(spot), r + 2.0f * scale, PackColor({0.1f, 0.1f, 0.12f, 1}, alpha),
-                            20);
-      list->AddCircleFilled(V(spot), r, PackColor(marker->color, alpha), 20);
+      // A shape as well as a colour; the colour-blind-safe palette when the player chose it.
+      const glm::vec4 colour = UsesSafePalette(engine.GetSettings())
+                                   ? SafeMarkerColour(marker->shape)
+                                   : marker->color;
+      DrawMarkerShape(list, spot, r + 2.0f * scale, marker->shape,
+                      PackColor({0.1f, 0.1f, 0.12f, 1}, alpha));
+      DrawMarkerShape(list, spot, r, marker->shape, PackColor(colour, alpha));
     }
     // The marker pulses with the rings: a halo that spreads and fades.
     const float wave = PulseWave(now, kMarkerPulse);

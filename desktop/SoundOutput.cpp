@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "engine/audio/SoundSynth.h"
+#include "engine/audio/PlayerVolumes.h"
 
 namespace hearth::desktop {
 
@@ -237,8 +238,14 @@ void MixLoopSound(const LoopSound& sound, LoopPlayhead& head, float target, floa
   head.position = position;
 }
 
+float SoundOutput::PlayerVolume(const SoundClip& clip) const {
+  return volumes_ ? PlayerVolumeFor(*volumes_, clip) : 1.0f;
+}
+
 void SoundOutput::Play(const SoundClip& clip, float volume) {
   if (!open_) return;
+  volume *= PlayerVolume(clip);
+  if (volume <= 0.0f) return;  // turned off: nothing reaches the mixer
   Mix_Chunk* chunk = clip.IsSet() ? Find(clip.name) : click_;
   if (!chunk) return;
   int channel = Mix_GroupAvailable(1);
@@ -296,6 +303,13 @@ void SoundOutput::Sweep() {
 
 void SoundOutput::SetLoop(uint64_t id, const SoundClip& clip, float volume, float pitch) {
   if (!open_ || !loopsWork_ || !clip.IsSet()) return;
+  // Turned off by the player, the loop leaves the mixer (and comes back when turned up).
+  const float player = PlayerVolume(clip);
+  if (player <= 0.0f) {
+    StopLoop(id);
+    return;
+  }
+  volume *= player;
   Sweep();
   const float v = std::clamp(volume, 0.0f, 1.0f), p = std::clamp(pitch, 0.25f, 4.0f);
   auto mine = std::find_if(loops_.begin(), loops_.end(), [&](auto& l) { return l->id == id; });

@@ -27,6 +27,10 @@
 
 struct Mix_Chunk;
 
+namespace hearth {
+class SettingsStore;
+}
+
 namespace hearth::desktop {
 
 // A loop's sound as its file holds it: 16-bit samples, one or two channels
@@ -69,6 +73,11 @@ class SoundOutput : public AudioOutput {
   // "pulseaudio", "alsa", "dummy"... or empty when closed.
   std::string GetDriver() const;
 
+  // The store holding the player's music and sound volumes
+  // (engine/audio/PlayerVolumes.h); none: both at 100 %. A kind turned down
+  // to 0 is not played at all.
+  void SetPlayerVolumes(const SettingsStore* store) { volumes_ = store; }
+
   void Play(const SoundClip& clip, float volume) override;
   void SetLoop(uint64_t id, const SoundClip& clip, float volume, float pitch) override;
   void StopLoop(uint64_t id) override;
@@ -99,6 +108,8 @@ class SoundOutput : public AudioOutput {
   std::unordered_map<std::string, std::unique_ptr<LoopSound>> loopSounds_;
   Mix_Chunk* click_ = nullptr;
   std::vector<std::string> missing_;
+  float PlayerVolume(const SoundClip& clip) const;
+  const SettingsStore* volumes_ = nullptr;
   bool open_ = false;
   bool audioStarted_ = false;
 };

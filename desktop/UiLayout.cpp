@@ -1,6 +1,7 @@
 #include "desktop/UiLayout.h"
 
 #include <algorithm>
+#include <glm/common.hpp>
 #include <cmath>
 #include <vector>
 
@@ -54,6 +55,12 @@ UiRect PlaceObject(const GameObject& object, const SafeArea& area) {
   for (auto it = chain.rbegin() + 1; it < chain.rend(); ++it)
     rect = PlaceRect(rect, (*it)->GetComponent<RectTransform>(), area.scale);
   return rect;
+}
+
+UiRect GetTouchTarget(const UiRect& drawn, float scale) {
+  const glm::vec2 least(kTouchTargetReference * scale);
+  const glm::vec2 grow = glm::max(least - drawn.Size(), glm::vec2(0.0f)) * 0.5f;
+  return {drawn.min - grow, drawn.max + grow};
 }
 
 }  // namespace hearth::desktop

@@ -40,6 +40,13 @@ struct UiRect {
 // Window pixels per reference pixel for a window of `width` x `height`.
 float GetCanvasScale(float width, float height);
 
+// A button takes presses over at least this many reference pixels each way,
+// centred on it, however small it is drawn: 48 dp on the smallest layout
+// (a phone's 844 x 390, where the layout keeps 672 reference pixels of
+// height), the least a finger can hit.
+inline constexpr float kTouchTargetReference = 84.0f;
+UiRect GetTouchTarget(const UiRect& drawn, float scale);
+
 // The rectangle of a widget with `rect` inside `parent`; no RectTransform
 // fills the parent. `scale` is GetCanvasScale of the window.
 UiRect PlaceRect(const UiRect& parent, const RectTransform* rect, float scale);

@@ -16,6 +16,7 @@
 #include "engine/services/Minimap.h"
 #include "engine/services/Vehicle.h"
 #include "engine/ui/Widgets.h"
+#include "engine/settings/PlayerSettings.h"
 
 namespace hearth::desktop {
 
@@ -115,18 +116,15 @@ ImFont* UiFonts::Pick(float pixels) const {
   return set.back().second;
 }
 
-void DrawTextBlock(ImDrawList* list, const UiFonts& fonts, const UiRect& rect,
-                   std::string_view text, float pixels, const glm::vec4& color,
-                   std::string_view alignment) {
-  if (text.empty() || pixels <= 0.5f || color.a <= 0.0f) return;
-  ImFont* font = fonts.Pick(pixels);
-  const float wrap = rect.Size().x;
+namespace {
+
+// Wraps `text` at `pixels` into lines no wider than `wrap` (0: no wrapping).
+// `cutWord` tells whether a word had to be cut to fit.
+std::vector<TextLine> WrapText(ImFont* font, std::string_view text, float pixels, float wrap,
+                               bool& cutWord) {
   const float scale = pixels / font->FontSize;
-  struct Line {
-    const char* begin;
-    const char* end;
-  };
-  std::vector<Line> lines;
+  std::vector<TextLine> lines;
+  cutWord = false;
   const char* s = text.data();
   const char* end = text.data() + text.size();
   while (s <= end) {
@@ -136,22 +134,60 @@ void DrawTextBlock(ImDrawList* list, const UiFonts& fonts, const UiRect& rect,
       const char* cut =
           wrap > 1.0f ? font->CalcWordWrapPositionA(scale, p, paragraphEnd, wrap) : paragraphEnd;
       if (cut == p && p < paragraphEnd) ++cut;  // one glyph wider than the box still shows
-      lines.push_back({p, cut});
+      // A line that ends inside a word (not at a blank or the paragraph's end).
+      if (cut < paragraphEnd && cut > p && *cut != ' ' && cut[-1] != ' ') cutWord = true;
+      lines.push_back({static_cast<size_t>(p - text.data()), static_cast<size_t>(cut - text.data())});
       p = cut;
       while (p < paragraphEnd && *p == ' ') ++p;
     } while (p < paragraphEnd);
     s = paragraphEnd + 1;
   }
-  const float lineHeight = pixels * 1.15f;
-  float y = rect.Centre().y - lineHeight * static_cast<float>(lines.size()) * 0.5f +
-            (lineHeight - pixels) * 0.5f;
+  return lines;
+}
+
+}  // namespace
+
+TextLayout LayOutText(const UiFonts& fonts, std::string_view text, float pixels, glm::vec2 box) {
+  TextLayout layout;
+  const float smallest = std::max(pixels * kSmallestTextShare, std::min(pixels, 8.0f));
+  for (float size = pixels;; size = std::max(smallest, size * 0.92f)) {
+    ImFont* font = fonts.Pick(size);
+    bool cutWord = false;
+    layout.lines = WrapText(font, text, size, box.x, cutWord);
+    layout.pixels = size;
+    layout.size = {0.0f, kLineSpacing * size * static_cast<float>(layout.lines.size())};
+    for (const TextLine& line : layout.lines)
+      layout.size.x = std::max(
+          layout.size.x,
+          font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.data() + line.begin, text.data() + line.end).x);
+    // The last line needs only its letters' height, not the gap under it.
+    const float height = layout.size.y - (kLineSpacing - 1.0f) * size;
+    layout.fits = !cutWord && (box.x <= 0.0f || layout.size.x <= box.x + 0.5f) &&
+                  (box.y <= 0.0f || height <= box.y + 0.5f);
+    if (layout.fits || size <= smallest) return layout;
+  }
+}
+
+void DrawTextBlock(ImDrawList* list, const UiFonts& fonts, const UiRect& rect,
+                   std::string_view text, float pixels, const glm::vec4& color,
+                   std::string_view alignment) {
+  if (text.empty() || pixels <= 0.5f || color.a <= 0.0f) return;
+  // Long words and long translations shrink to fit the box before they spill out of it.
+  const TextLayout layout = LayOutText(fonts, text, pixels, rect.Size());
+  const float size = layout.pixels;
+  ImFont* font = fonts.Pick(size);
+  const float lineHeight = size * kLineSpacing;
+  float y = rect.Centre().y - lineHeight * static_cast<float>(layout.lines.size()) * 0.5f +
+            (lineHeight - size) * 0.5f;
   const ImU32 col = PackColor(color);
-  for (const Line& line : lines) {
-    const float width = font->CalcTextSizeA(pixels, FLT_MAX, 0.0f, line.begin, line.end).x;
+  for (const TextLine& line : layout.lines) {
+    const char* begin = text.data() + line.begin;
+    const char* end = text.data() + line.end;
+    const float width = font->CalcTextSizeA(size, FLT_MAX, 0.0f, begin, end).x;
     float x = rect.Centre().x - width * 0.5f;
     if (Contains(alignment, "left")) x = rect.min.x;
     if (Contains(alignment, "right")) x = rect.max.x - width;
-    list->AddText(font, pixels, ImVec2(std::floor(x), std::floor(y)), col, line.begin, line.end);
+    list->AddText(font, size, ImVec2(std::floor(x), std::floor(y)), col, begin, end);
     y += lineHeight;
   }
 }
@@ -305,7 +341,8 @@ void UiRenderer::DrawObject(Walk& walk, GameObject& object, const UiRect& parent
 
   auto addHit = [&](bool visible) {
     UiHit hit;
-    hit.rect = rect;
+    // A small button still takes a finger's press around it.
+    hit.rect = context.button.index ? GetTouchTarget(rect, walk.scale) : rect;
     hit.object = object.GetHandle();
     hit.button = context.button;
     hit.buttonPath = context.buttonPath;
@@ -343,8 +380,10 @@ void UiRenderer::DrawObject(Walk& walk, GameObject& object, const UiRect& parent
     addHit(true);
   }
   if (const Text* text = object.GetComponent<Text>(); text && text->IsEnabled()) {
+    // The player's text size; the box stays, so large text wraps or shrinks to fit it.
     DrawTextBlock(walk.list, fonts_, rect, text->GetText(),
-                  static_cast<float>(text->fontSize) * walk.scale,
+                  static_cast<float>(text->fontSize) * walk.scale *
+                      GetTextScale(walk.engine->GetSettings()),
                   text->color * glm::vec4(1, 1, 1, context.alpha), text->alignment);
     addHit(!text->GetText().empty() && text->color.a > 0.01f);
     ++walk.stats.widgets;

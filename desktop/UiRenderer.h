@@ -60,8 +60,25 @@ class UiFonts {
   std::string mainFile_;
 };
 
-// Text laid out in a rectangle: wrapped lines, aligned left, centre or right,
-// the block centred vertically.
+// How text sits in a box: wrapped at blanks into lines no wider than the box;
+// text that still does not fit (too many lines, or a word wider than the
+// box) is set smaller, down to kSmallestTextShare of its size. `fits` is
+// false when even that is not enough (the text then spills or is cut).
+inline constexpr float kLineSpacing = 1.15f;
+inline constexpr float kSmallestTextShare = 0.55f;
+struct TextLine {
+  size_t begin = 0, end = 0;  // bytes of the text
+};
+struct TextLayout {
+  float pixels = 0.0f;  // the size used
+  std::vector<TextLine> lines;
+  glm::vec2 size{0.0f};  // of the block
+  bool fits = true;
+};
+TextLayout LayOutText(const UiFonts& fonts, std::string_view text, float pixels, glm::vec2 box);
+
+// Text laid out in a rectangle (LayOutText): wrapped lines, aligned left,
+// centre or right, the block centred vertically.
 void DrawTextBlock(ImDrawList* list, const UiFonts& fonts, const UiRect& rect,
                    std::string_view text, float pixels, const glm::vec4& color,
                    std::string_view alignment);

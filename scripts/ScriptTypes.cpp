@@ -7,6 +7,7 @@
 #include "scripts/dialogue/L1Statements.h"
 #include "scripts/dialogue/PickMe.h"
 #include "scripts/dialogue/T_Text.h"
+#include "scripts/frontend/SettingsPanel.h"
 #include "scripts/dialogue/Tutorial.h"
 #include "scripts/doors/DoorManager.h"
 #include "scripts/doors/InsideDoor.h"
@@ -85,6 +86,7 @@ void RegisterScriptTypes() {
   r.Register<LoadingCanvas>("LoadingCanvas");
   r.Register<ModeSelector>("ModeSelector");
   r.Register<CreditsScreen>("CreditsScreen");
+  r.Register<SettingsPanel>("SettingsPanel");
   r.Register<MainMenu>("MainMenu");
   // The player character.
   r.Register<PlayerMove>("PlayerMove");

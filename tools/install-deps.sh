@@ -19,9 +19,16 @@ PACKAGES=(
   # the reference GLSL compiler: a test compiles every shader for the desktop and the web
   glslang-tools
   fonts-dejavu-core
+  # the text catalogues: msgfmt --check compiles po/LANG.po at build time, msgmerge keeps them current
+  gettext
   xvfb xauth
   # clang with libFuzzer and its sanitiser runtimes: the fuzz targets (test.sh's fuzz pass)
   clang libclang-rt-14-dev
+  # Graphviz's dot: `hearth check --graph` draws each level's chain (the build
+  # makes them into build/levels/)
+  graphviz
+  # the content mutation run in the fuzz pass (tools/content_mutate.py) reads YAML
+  python3 python3-yaml
 )
 # The packages the asset manifest takes files from, to install.
 while read -r p; do

@@ -30,7 +30,7 @@ void AutoPlayer::HandleBlocked(InputState& input, glm::vec3 pos,
     blockCheckAt_ = pos;
     blockCheckFrame_ = frame_;
     if (blocked) {
-      if (const ShownButton* door = Labelled(buttons, "Open door")) {
+      if (const ShownButton* door = Doing(buttons, {"DoorManager.OpenDoorProccess"})) {
         if (frame_ - lastPress_ >= kPressGap) {
           Press(input, *door);
           walking_ = false;

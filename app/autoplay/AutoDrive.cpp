@@ -54,9 +54,9 @@ void AutoPlayer::Drive(InputState& input, GameObject& car,
   std::vector<ShownMarker> markers = view_.Markers();
   const ShownMarker* target = ChooseTarget(markers, car, pos);
   HeadFor(target);
-  const ShownButton* go = Labelled(buttons, "Go");
-  const ShownButton* brake = Labelled(buttons, "Brake");
-  const ShownButton* reverse = Labelled(buttons, "Reverse");
+  const ShownButton* go = Doing(buttons, {"VehicleController.SetThrottle"}, ArgIs::ArgIs_Positive);
+  const ShownButton* brake = Doing(buttons, {"VehicleController.SetBrake"}, ArgIs::ArgIs_Positive);
+  const ShownButton* reverse = Doing(buttons, {"VehicleController.SetThrottle"}, ArgIs::ArgIs_Negative);
   auto pedal = [&](Pedal want, const ShownButton* button) {
     if (pedal_ == want || !button) return;
     // Working the pedals is driving, not progress by itself.

@@ -94,9 +94,9 @@ void AutoPlayer::Think(InputState& input) {
   }
   if (report_.state == LevelState::LevelState_Leaving) {
     // Back in level selection: the level buttons are on screen again.
-    if (view_.GetSceneName() != levelScene_ && Labelled(buttons, std::to_string(report_.level + 1)))
+    if (view_.GetSceneName() != levelScene_ && LevelButton(buttons, report_.level))
       Finish(LevelState::LevelState_Completed);
-    else if (const ShownButton* next = Labelled(buttons, "Choose next level");
+    else if (const ShownButton* next = Doing(buttons, {"GameManager.NextLevel"});
              next && Readable(*next) && frame_ - lastPress_ >= kPressGap)
       Press(input, *next);
     else if (PlaySeconds() - lastProgress_ > settings_.stuckSeconds) {
@@ -130,32 +130,32 @@ void AutoPlayer::Reach(InputState& input, const std::vector<ShownButton>& button
   }
   if (frame_ - lastPress_ < kPressGap) return;
   if (!pressedLevelButton_.empty()) {
-    if (const ShownButton* start = Labelled(buttons, "Start"); start && Readable(*start)) {
+    if (const ShownButton* start = Doing(buttons, {"CLManager.GoStartLevel"}); start && Readable(*start)) {
       Press(input, *start);
       return;
     }
     // A locked level's button opens nothing.
-    if (!Labelled(buttons, "Start") && frame_ - pressedAt_[pressedLevelButton_] > kLockedFrames &&
+    if (!Doing(buttons, {"CLManager.GoStartLevel"}) && frame_ - pressedAt_[pressedLevelButton_] > kLockedFrames &&
         view_.GetSceneName() == selectionScene_) {
       report_.stuckOn = "level selection: level " + std::to_string(report_.level) + " is locked";
       Finish(LevelState::LevelState_Stuck);
       return;
     }
   }
-  if (const ShownButton* level = Labelled(buttons, std::to_string(report_.level + 1));
+  if (const ShownButton* level = LevelButton(buttons, report_.level);
       level && Readable(*level) && pressedLevelButton_.empty()) {
     pressedLevelButton_ = level->path;
     selectionScene_ = view_.GetSceneName();
     Press(input, *level);
     return;
   }
-  if (const ShownButton* play = Labelled(buttons, "Play"); play && Readable(*play))
+  if (const ShownButton* play = Doing(buttons, {"MainMenu.PlayLevel"}); play && Readable(*play))
     Press(input, *play);
 }
 
 void AutoPlayer::Play(InputState& input, const std::vector<ShownButton>& buttons) {
   // The outcome panels.
-  if (const ShownButton* next = Labelled(buttons, "Choose next level")) {
+  if (const ShownButton* next = Doing(buttons, {"GameManager.NextLevel"})) {
     report_.gameSeconds = engine_.GetClock().time - levelStartGame_;
     report_.frames = engine_.GetClock().frame - levelStartFrame_;
     report_.state = LevelState::LevelState_Leaving;
@@ -163,15 +163,16 @@ void AutoPlayer::Play(InputState& input, const std::vector<ShownButton>& buttons
     if (Readable(*next)) Press(input, *next);
     return;
   }
-  const bool paused = Labelled(buttons, "Resume") != nullptr;
-  if (Labelled(buttons, "Restart") && !paused) {
+  const bool paused = Doing(buttons, {"GameManager.Resume"}) != nullptr;
+  if (Doing(buttons, {"GameManager.Restart"}) && !paused) {
     report_.gameSeconds = engine_.GetClock().time - levelStartGame_;
     report_.frames = engine_.GetClock().frame - levelStartFrame_;
     StopControls(input);
     Finish(LevelState::LevelState_Failed);
     return;
   }
-  if (const ShownButton* home = Labelled(buttons, "Home"); home && !paused && Readable(*home)) {
+  if (const ShownButton* home = Doing(buttons, {"GameManager.Home", "GameManager.HomeSuccess"});
+      home && !paused && Readable(*home)) {
     // The closing panel of the last level has Home alone.
     report_.gameSeconds = engine_.GetClock().time - levelStartGame_;
     report_.frames = engine_.GetClock().frame - levelStartFrame_;

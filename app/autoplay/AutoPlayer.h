@@ -1,9 +1,10 @@
 // AutoPlayer: plays one level at a time the way a player does. Every frame,
-// in the input step, it looks at the screen (PlayerView: buttons and their
-// labels, texts, the minimap's markers) and works the controls: it presses
-// the buttons a player presses (Play, the level's button and Start in level
-// selection; OK, Next, Close, Get in, Open door, the pass button the football
-// line names; the complete panel's Next), walks the controlled member with
+// in the input step, it looks at the screen (PlayerView: buttons and what
+// their clicks do, texts, the minimap's markers) and works the controls: it
+// presses the buttons a player presses, found by what they do rather than by
+// their labels, so it plays in any language (Play, the level's button and
+// Start in level selection; OK, Next, Close, Get in, Open door, the pass
+// button the football hint points to; the complete panel's Next), walks the controlled member with
 // the joystick and look axes along a navmesh path to the nearest marker, and
 // drives the car with the dashboard's steering slider and pedals along the
 // roads (RoadMap) in its lane. It calls no operation and moves no object itself.

@@ -6,10 +6,12 @@
 
 #include <cmath>
 #include <glm/trigonometric.hpp>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
 #include "app/autoplay/PlayerView.h"
+#include "engine/ui/Widgets.h"
 
 namespace hearth::autoplay::parts {
 
@@ -34,11 +36,42 @@ inline float WrapDegrees(float angle) {
   return angle;
 }
 
-inline const ShownButton* Labelled(const std::vector<ShownButton>& buttons,
-                                   std::string_view label) {
+// Buttons are found by what they do (the operations their clicks call), not
+// by their labels, so the autoplay plays in every language.
+enum class ArgIs { ArgIs_Any, ArgIs_Positive, ArgIs_Negative };
+
+inline bool Does(const ShownButton& b, std::string_view call, ArgIs arg = ArgIs::ArgIs_Any) {
+  for (const ClickBinding& c : b.button->onClick) {
+    if (c.call != call) continue;
+    if (arg == ArgIs::ArgIs_Any || (arg == ArgIs::ArgIs_Positive && c.arg > 0) ||
+        (arg == ArgIs::ArgIs_Negative && c.arg < 0))
+      return true;
+  }
+  return false;
+}
+
+inline const ShownButton* Doing(const std::vector<ShownButton>& buttons,
+                         std::initializer_list<std::string_view> calls,
+                         ArgIs arg = ArgIs::ArgIs_Any) {
   for (const ShownButton& b : buttons)
-    if (b.label == label) return &b;
+    for (std::string_view call : calls)
+      if (Does(b, call, arg)) return &b;
   return nullptr;
+}
+
+// The level selection's button of a level (0 to 19).
+inline const ShownButton* LevelButton(const std::vector<ShownButton>& buttons, int level) {
+  for (const ShownButton& b : buttons)
+    for (const ClickBinding& c : b.button->onClick)
+      if (c.call == "CLManager.LevelSelect" && c.arg == level) return &b;
+  return nullptr;
+}
+
+// Whether `object` is `root` or lies under it.
+inline bool IsUnder(const GameObject& object, const GameObject& root) {
+  for (const GameObject* o = &object; o; o = o->GetParent())
+    if (o == &root) return true;
+  return false;
 }
 
 // Where a player heads for in a marker: the middle of its zone on the ground.

@@ -17,12 +17,6 @@ namespace {
 // Progress: the distance left must shrink by this much to count (metres).
 constexpr double kProgressStep = 0.5;
 
-bool IsUnder(const GameObject& object, const GameObject& root) {
-  for (const GameObject* o = &object; o; o = o->GetParent())
-    if (o == &root) return true;
-  return false;
-}
-
 }  // namespace
 
 const ShownMarker* AutoPlayer::ChooseTarget(const std::vector<ShownMarker>& markers,

@@ -13,6 +13,7 @@
 #include "engine/hub/Engine.h"
 #include "engine/scenes/Content.h"
 #include "engine/services/AdNetworks.h"
+#include "engine/text/Language.h"
 
 namespace hearth {
 
@@ -124,6 +125,8 @@ int RunAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
     SettingsStore& store = engine->GetSettings();
     if (store.GetInt("SavedLevel") < first) store.SetInt("SavedLevel", first);
     store.Flush();
+    UseStartLanguage(store, options.language, "en", options.catalogues,
+                     [&](const std::string& warning) { engine->LogWarning(warning); });
     bool started = options.sceneFile.empty()
                        ? engine->LoadSceneNow(engine->GetContent().GetBuildList().first)
                        : engine->LoadSceneFileNow(options.sceneFile);

@@ -27,6 +27,8 @@ struct AutoplayOptions {
   uint64_t seed = 0;
   bool verbose = false;
   autoplay::PlaySettings play;
+  std::string language;              // played in this language ("de"); empty: English
+  std::filesystem::path catalogues;  // the compiled catalogues (build/assets/locale)
 };
 
 // One line per level on `out` ("level 3: completed in 41.2 s (2472 frames)");

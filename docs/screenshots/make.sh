@@ -23,6 +23,14 @@ shot() {  # shot NAME DATA-DIR ARGS...
 # The first scene, as a new player sees it, and the credits it leads to.
 shot desktop-main-menu "$data/menu" --seconds 3
 shot desktop-credits "$data/menu" --scene Credits --seconds 3
+# The settings panel over the main menu; the main menu and the restaurant's
+# talk in German and in Polish.
+shot desktop-settings "$data/settings" --input "$here/settings.yaml" --seconds 3
+for lang in de pl; do
+  shot "desktop-main-menu-$lang" "$data/menu-$lang" --lang "$lang" --seconds 3
+  shot "desktop-talk-$lang" "$data/level12-$lang" --lang "$lang" --set Level=12 --scene Gameplay \
+    --input "$here/gameplay-talk-translated.yaml" --seconds 36.5
+done
 # Level selection with levels 1 to 7 open, after a click on level 4.
 shot desktop-level-select "$data/select" --set SavedLevel=6 --scene LevelSelector \
   --input "$here/level-select.yaml" --seconds 3

@@ -89,6 +89,21 @@ struct FieldInfo {
   // A link of a level's chain: the objects it holds are switched on when the
   // component's objective is reached (see ChainRole).
   bool chainLink = false;
+  // Text a player reads (a label, a line of a talk, an objective): looked up
+  // in the player's language when a scene loads, and listed for translators.
+  bool playerText = false;
+  // Play uses the reference (or every entry of a list of them) once the
+  // component runs: empty is a content fault. `carries` names a component
+  // type the referenced object must have (empty: any object).
+  bool needed = false;
+  std::string carries;
+  // A list with one entry for each level of the scene's level root.
+  bool perLevel = false;
+  // The objects it holds are switched off when the component's step is done.
+  bool switchesOff = false;
+  // A wait in seconds before the component's next step: 0 or more, and short
+  // enough to come during a level's play.
+  bool wait = false;
 };
 
 struct RecordInfo {
@@ -109,11 +124,17 @@ struct OpInfo {
 // level is said by the hooks, each called with the component and the chain.
 struct ChainRole {
   bool objective = false;  // a zone the player walks (or drives) into
+  // What kind of step it is, for pictures of the chain: walk, drive, talk,
+  // task, catch, pitch, garage, finish.
+  std::string kind;
   int levels = 0;          // a level root: `start` runs for each level 0 .. levels-1
   std::function<void(Component&, LevelChain&)> start;    // what the level's start switches on
   std::function<void(Component&, LevelChain&)> reached;  // switched on, and entered for a zone
   std::function<void(Component&, LevelChain&)> talks;    // lists the level's talks it holds
-  bool Any() const { return objective || levels > 0 || start || reached || talks; }
+  // The faults of its own numbers and links that the content alone decides,
+  // checked once it is reached (LevelChain::Fault).
+  std::function<void(Component&, LevelChain&)> check;
+  bool Any() const { return objective || levels > 0 || start || reached || talks || check; }
 };
 
 struct TypeInfo {
@@ -164,6 +185,11 @@ class RecordBuilder {
     info_.fields.push_back(
         FieldInfo{std::move(name), &FieldTypeFor<M>(),
                   [member](void* base) -> void* { return &(static_cast<R*>(base)->*member); }});
+    return *this;
+  }
+  // Marks the field registered last as text a player reads (FieldInfo::playerText).
+  RecordBuilder& PlayerText() {
+    info_.fields.back().playerText = true;
     return *this;
   }
 
@@ -290,9 +316,41 @@ class TypeBuilder {
     info_.fields.back().chainLink = true;
     return *this;
   }
-  // The type is a zone of a level's chain that the player walks or drives into.
-  TypeBuilder& Objective() {
+  // Marks the field registered last as text a player reads (FieldInfo::playerText).
+  TypeBuilder& PlayerText() {
+    info_.fields.back().playerText = true;
+    return *this;
+  }
+  // Marks the field registered last as one play needs assigned (see FieldInfo::needed).
+  TypeBuilder& Needed(std::string carries = {}) {
+    info_.fields.back().needed = true;
+    info_.fields.back().carries = std::move(carries);
+    return *this;
+  }
+  // Marks the field registered last as switching its objects off (see FieldInfo::switchesOff).
+  TypeBuilder& Off() {
+    info_.fields.back().switchesOff = true;
+    return *this;
+  }
+  // Marks the field registered last as a list with an entry for each level.
+  TypeBuilder& PerLevel() {
+    info_.fields.back().perLevel = true;
+    return *this;
+  }
+  // Marks the field registered last as a wait in seconds.
+  TypeBuilder& Wait() {
+    info_.fields.back().wait = true;
+    return *this;
+  }
+  // The type is a zone of a level's chain that the player walks or drives
+  // into; `kind` names the step (see ChainRole::kind).
+  TypeBuilder& Objective(std::string kind = "walk") {
     info_.chain.objective = true;
+    info_.chain.kind = std::move(kind);
+    return *this;
+  }
+  TypeBuilder& Checks(void (*check)(C&, LevelChain&)) {
+    info_.chain.check = Hook(check);
     return *this;
   }
   // Chain hooks (see ChainRole); each takes the component and the chain.

@@ -7,6 +7,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/NearestNames.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
@@ -116,16 +117,19 @@ bool TraceWatches::Add(std::string_view watchText, std::string& error) {
     const std::string fieldName(rest.substr(dot + 1));
     w.type = Registry::Get().Find(typeName);
     if (!w.type) {
-      error = "'" + w.watchText + "': no component type is named '" + typeName + "'";
+      std::vector<std::string> names;
+      for (const TypeInfo* t : Registry::Get().All()) names.push_back(t->name);
+      error = "'" + w.watchText + "': no component type is named '" + typeName +
+              "' (types, nearest first: " + NearestList(typeName, std::move(names)) + ")";
       return false;
     }
     if (fieldName != "enabled") {
       w.field = w.type->FindField(fieldName);
       if (!w.field) {
-        std::string known = "enabled";
-        for (const FieldInfo& f : w.type->fields) known += ", " + f.name;
-        error = "'" + w.watchText + "': " + typeName + " has no field '" + fieldName + "' (fields: " +
-                known + ")";
+        std::vector<std::string> known{"enabled"};
+        for (const FieldInfo& f : w.type->fields) known.push_back(f.name);
+        error = "'" + w.watchText + "': " + typeName + " has no field '" + fieldName +
+                "' (fields, nearest first: " + NearestList(fieldName, known, known.size()) + ")";
         return false;
       }
     }
@@ -147,7 +151,15 @@ void TraceWatches::Report(World& engine, Watch& w, int slot, const char* what, s
 void TraceWatches::WarnMissing(World& engine, Watch& w, const std::string& what) {
   if (w.warned || w.found) return;
   w.warned = true;
-  engine.LogWarning("watch " + w.watchText + ": " + what + " yet; it is followed once it is there");
+  std::string names;
+  if (!engine.Find(w.path)) {
+    // The scene's objects, nearest to the path first, for a misspelt one.
+    std::vector<std::string> paths;
+    engine.GetActiveScene().ForEachObject([&](GameObject& o) { paths.push_back(o.GetPath()); });
+    if (!paths.empty()) names = " (objects, nearest first: " + NearestList(w.path, paths, 6) + ")";
+  }
+  engine.LogWarning("watch " + w.watchText + ": " + what + " yet; it is followed once it is there" +
+                    names);
 }
 
 void TraceWatches::Check(World& engine, const char* step) {

@@ -10,6 +10,7 @@
 
 #include "engine/services/AdNetworks.h"
 #include "engine/ui/Widgets.h"
+#include "engine/input/KeyBindings.h"
 
 namespace hearth {
 
@@ -78,6 +79,7 @@ void Engine::RunFrame(float realDeltaSeconds) {
   // 1. Input: ad network events raised since the last frame arrive first; the front end fills the state, then it is latched for the whole
   //    frame; UI clicks are delivered here so their effects are seen by Update.
   ads_->Advance(clock_.realTime);
+  input_.SetKeyMap(ReadKeyMap(settings_));  // the player's keys, as changed last frame
   if (hooks_.fillInput) hooks_.fillInput(input_);
   input_.Latch();
   for (const std::string& path : input_.TakeClicks()) DeliverClick(path);

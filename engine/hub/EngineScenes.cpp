@@ -2,13 +2,15 @@
 // (start-up, tests) or at the end of the frame (scripts' requests, loads
 // that take their time).
 //
-// May use: engine/core, engine/scenes.
+// May use: engine/core, engine/input, engine/text, engine/scenes.
 #include "engine/hub/Engine.h"
 
 #include <algorithm>
 #include <iostream>
 
+#include "engine/input/KeyBindings.h"
 #include "engine/scenes/Content.h"
+#include "engine/text/SceneTexts.h"
 
 namespace hearth {
 
@@ -34,6 +36,8 @@ bool Engine::SwapInScene(const SceneDocument& doc, std::string_view name) {
     UnloadScene(*scene);
     return false;
   }
+  // The scene's texts in the player's language, before any script reads them.
+  TranslateSceneTexts(*scene, ReadKeyMap(settings_));
   UnloadScene(*active_);
   active_ = std::move(scene);
   ++treeVersion_;

@@ -64,6 +64,7 @@ void InputState::Latch() {
   axes_ = pendingAxes_;
   for (auto& [name, s] : buttons_) Latch(s);
   for (auto& s : keys_) Latch(s);
+  keyboardDown_ = std::exchange(pendingKeyboardDown_, {});
 }
 
 std::vector<std::string> InputState::TakeClicks() {
@@ -117,6 +118,9 @@ bool Input::GetKeyDown(Key key) {
 }
 bool Input::GetKeyUp(Key key) {
   return CurrentInstance<InputState>::Get().GetKeyUp(key);
+}
+const std::string& Input::GetKeyboardKeyDown() {
+  return CurrentInstance<InputState>::Get().GetKeyboardKeyDown();
 }
 void Input::SetAxis(std::string_view name, float value) {
   CurrentInstance<InputState>::Get().SetAxis(name, value);

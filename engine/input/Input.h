@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/input/KeyBindings.h"
+
 namespace hearth {
 
 enum class Key { Key_Escape, Key_LeftShift, Key_L, Key_S, Key_W, Key_Count };
@@ -34,6 +36,13 @@ class InputState {
   void SetAxis(std::string_view name, float value);
   void SetButton(std::string_view name, bool held);
   void SetKey(Key key, bool held);
+  // A keyboard key went down (named as SDL names keys: "W", "Left Shift"),
+  // whatever it does: the settings panel listens for the key to give a control.
+  void NoteKeyboardKeyDown(std::string name) { pendingKeyboardDown_ = std::move(name); }
+  // The keys the player gave the keyboard's controls (KeyBindings.h); the
+  // hub sets them from the settings store at the start of every frame.
+  void SetKeyMap(KeyMap map) { keyMap_ = std::move(map); }
+  const KeyMap& GetKeyMap() const { return keyMap_; }
   // A click on the UI button at this object path, delivered in the next frame's input step.
   void QueueClick(std::string path) { clicks_.push_back(std::move(path)); }
   void ReleaseAll();
@@ -53,6 +62,8 @@ class InputState {
   bool GetKey(Key key) const;
   bool GetKeyDown(Key key) const;
   bool GetKeyUp(Key key) const;
+  // The keyboard key that went down this frame (the last, if several), or "".
+  const std::string& GetKeyboardKeyDown() const { return keyboardDown_; }
 
  private:
   struct ButtonState {
@@ -71,6 +82,9 @@ class InputState {
   std::map<std::string, ButtonState, std::less<>> buttons_;
   std::array<ButtonState, static_cast<size_t>(Key::Key_Count)> keys_{};
   std::vector<std::string> clicks_;
+  KeyMap keyMap_;
+  std::string pendingKeyboardDown_;
+  std::string keyboardDown_;
 };
 
 // Script-facing reads of the current engine's input.
@@ -83,6 +97,7 @@ class Input {
   static bool GetKey(Key key);
   static bool GetKeyDown(Key key);
   static bool GetKeyUp(Key key);
+  static const std::string& GetKeyboardKeyDown();
   // The touch controls write virtual axes and buttons through these.
   static void SetAxis(std::string_view name, float value);
   static void SetButton(std::string_view name, bool held);

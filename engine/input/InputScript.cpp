@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/core/Registry.h"
+#include "engine/input/KeyBindings.h"
 #include "engine/yaml/Yaml.h"
 
 namespace hearth {
@@ -208,6 +209,19 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
         auto& into = key == "down" ? step.down : key == "up" ? step.up : step.press;
         into.insert(into.end(), names.begin(), names.end());
         action = true;
+      } else if (key == "keyboard") {
+        if (!v.IsMap() || v.size() == 0) bad("{Key: down or up}");
+        for (const auto& [kn, kv] : v.Pairs()) {
+          const std::string name = kn.AsString(), how = kv.AsString();
+          if (!IsBindableKey(name) && name != "Escape" && name != "L")
+            errors.push_back(At(file, kn) + "'" + name +
+                             "' is not a keyboard key the game reads (a letter, a digit, Space, "
+                             "Left Shift, Up...; as SDL names them)");
+          else if (how != "down" && how != "up")
+            errors.push_back(At(file, kv) + "keyboard " + name + ": expected down or up");
+          step.keyboard.emplace_back(name, how == "down");
+        }
+        action = true;
       } else if (key == "click") {
         step.click = v.AsString();
         action = true;
@@ -305,6 +319,18 @@ void InputScript::Run(World& engine, InputState& input, const InputStep& s) {
   for (const auto& name : s.press) {
     Press(input, name, true);
     pendingUp_.push_back(name);
+  }
+  for (const auto& [key, held] : s.keyboard) {
+    WriteKeyboardKey(input, key, held);
+    std::erase(keyboardHeld_, key);
+    if (held) keyboardHeld_.push_back(key);
+  }
+  if (!s.keyboard.empty()) {
+    glm::vec2 walk = KeyboardAxes(input.GetKeyMap(), [this](std::string_view key) {
+      return std::find(keyboardHeld_.begin(), keyboardHeld_.end(), key) != keyboardHeld_.end();
+    });
+    input.SetAxis("Horizontal", walk.x);
+    input.SetAxis("Vertical", walk.y);
   }
   if (!s.click.empty()) input.QueueClick(s.click);
   if (s.target.empty()) return;

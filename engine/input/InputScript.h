@@ -13,6 +13,8 @@
 //   - {at: 5, target: /Zone, enabled: {TriggerVolume: false}}
 //   - {at: 6, target: /Player, position: [1, 0, 4]}
 //   - {frame: 7, target: /UI/Wheel, slide: 0.75}   # drag a slider (Scrollbar) to a value
+//   - {frame: 8, keyboard: {I: down}}    # a keyboard key as the player's keys map it
+//   - {frame: 9, keyboard: {I: up}}      #   (engine/input/KeyBindings.h)
 #pragma once
 
 #include <cstdint>
@@ -47,6 +49,7 @@ struct InputStep {
   std::vector<std::pair<std::string, bool>> enabled;  // component type -> enabled flag
   std::optional<glm::vec3> position;                  // world position of the target
   std::optional<float> slide;                         // a slider (Scrollbar) dragged to 0..1
+  std::vector<std::pair<std::string, bool>> keyboard;  // keyboard key -> held
 };
 
 class InputScript {
@@ -77,6 +80,7 @@ class InputScript {
   size_t nextByFrame_ = 0;
   size_t nextByTime_ = 0;
   std::vector<std::string> pendingUp_;  // pressed last frame, released this one
+  std::vector<std::string> keyboardHeld_;  // keyboard keys down, for the walking axes
   std::string file_;
 };
 

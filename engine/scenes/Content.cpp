@@ -11,6 +11,7 @@
 #include <map>
 #include <ostream>
 
+#include "engine/scenes/ContentChecks.h"
 #include "engine/scenes/detail/SceneDocument.h"
 
 namespace hearth {
@@ -196,8 +197,7 @@ std::shared_ptr<SceneDocument> ContentLibrary::ReadScene(std::string_view name,
                                                          ContentReport& report, bool checkFields) {
   const std::string* file = hasBuildList_ ? buildList_.FileOf(name) : nullptr;
   if (!file) {
-    report.Error((root_ / "build.yaml").string(), 0, 0,
-                 "no scene named '" + std::string(name) + "' in the scene list");
+    report.Error((root_ / "build.yaml").string(), 0, 0, SceneNameFault(name, buildList_));
     return nullptr;
   }
   auto doc = ReadSceneFile(root_ / *file, report, checkFields);
@@ -218,6 +218,7 @@ std::shared_ptr<SceneDocument> ContentLibrary::ReadSceneFile(const fs::path& fil
   reader.UseTemplateNames(doc->templates);
   if (checkFields) ApplyFieldValues(reader, *doc, false);
   reader.SumTemplateFaults();
+  DropFollowOns(report, before);
   if (report.errors.size() != before) return nullptr;
   return doc;
 }

@@ -107,4 +107,23 @@ class ContentLocator {
   std::unique_ptr<Impl> impl_;
 };
 
+// A text a player reads, as a scene file writes it (a field marked as player
+// text: a label, a line of a talk, an objective), with what a translator
+// needs to know of it. Listed in file order, every use (a template's text
+// used twice is listed twice).
+struct ContentText {
+  std::string text;
+  std::string file;
+  int line = 0;
+  std::string object;   // the object's path
+  std::string field;    // "Text.text", "ChatBox.Lvl_Num[3].talk[0].chatNum[1].chat"
+  std::string speaker;  // the portrait shown beside a line of a talk, if any
+  // The Text it is shown in (the object's own, or the one the component
+  // names), when known: its box in reference pixels and its font size.
+  std::string shownIn;
+  float boxWidth = 0, boxHeight = 0;
+  int fontSize = 0;
+};
+std::vector<ContentText> ListPlayerTexts(const SceneDocument& document);
+
 }  // namespace hearth

@@ -11,7 +11,18 @@
 //   start (objectives met in the car are skipped, with one note: the car may
 //   drive anywhere on the ground, so there is no drivable area to check);
 // - a talk that an objective starts but that has no lines, and objectives
-//   that start more talks than the level has.
+//   that start more talks than the level has; each talk is a step of its own,
+//   started by the zone that comes to it in the chain's order;
+// - objectives the level places that no chain reaches;
+// - links that cannot work in play: to the linking object itself or a part of
+//   it already on with it, back up the chain (a loop), to an objective that is
+//   on from the level's start, to a level's zone (or what holds the zones),
+//   into another level; a talk whose end names the zone that starts it;
+// - what a reached component needs (Needed fields, per-level lists, waits,
+//   and each type's own checks, TypeBuilder::Checks).
+// A level that can be finished while objectives it reaches lead nowhere near
+// its finish is a warning. The chain is also kept as a graph (LevelGraph) of
+// its steps and the links between them, for pictures and tools.
 //
 // Index
 // - [SECTION] LevelChain   what the hooks call
@@ -86,7 +97,18 @@ class LevelChain {
   // whether closing it wins, and what its end switches on.
   virtual void TalkField(std::string field) = 0;
   virtual void Talk(std::string field, int lines, bool wins,
-                    std::vector<const GameObject*> afterTalk) = 0;
+                    std::vector<const GameObject*> afterTalk, std::string firstLine = {}) = 0;
+
+  // For a type's own checks (the `check` hook): a fault of the component
+  // being checked, reported where `field` is written ("Delay"; empty: the
+  // component). `message` says what play would meet, with the numbers.
+  virtual void Fault(std::string_view field, std::string message) = 0;
+  // The object is a step of a chain (carries an objective type).
+  static bool IsObjective(const GameObject& object);
+  // Objects a step switches on (`on`) and then off (`off`) at once end off:
+  // the same object, or one inside an object switched off, is a Fault.
+  void OnThenOff(const std::vector<Ref<GameObject>>& on, const std::vector<Ref<GameObject>>& off,
+                 std::string_view onField, std::string_view offField);
 
  protected:
   int level_ = 0;
@@ -94,11 +116,36 @@ class LevelChain {
 
 // [SECTION] Checking
 
+// One level's chain as a graph: its start, the steps it reaches (and those
+// placed that it does not), and the links between them.
+struct ChainNode {
+  std::string
+      path;  // the object; for a talk, the field that holds it ("ChatBox.Lvl_Num[5].talk[0]")
+  std::string kind;   // start, walk, drive, talk, task, catch, pitch, garage, finish
+  std::string label;  // a talk's first line
+  bool reached = false;
+  bool wins = false;  // reaching it (closing it, for a talk) ends the level with success
+};
+struct ChainEdge {
+  int from = 0;  // node indices
+  int to = 0;
+  std::string via;  // the field (or the step) that makes the link
+  bool off = false;  // the link switches `to` off rather than on
+};
+struct LevelGraph {
+  std::string scene;  // the scene it is in (set by the caller)
+  int level = 0;
+  std::string zone;              // the level's zone
+  std::vector<ChainNode> nodes;  // nodes[0] is the start
+  std::vector<ChainEdge> edges;
+};
+
 // Follows every level of every level root in the engine's active scene, which
 // was made from `document` (for the places of messages). Faults go to
 // `report` as errors; objectives not checked on the navmesh are counted in
-// `carObjectives`. Returns the number of levels followed.
+// `carObjectives`; each level's graph goes to `graphs` when given. Returns
+// the number of levels followed.
 int CheckLevelChains(World& engine, const SceneDocument& document, ContentReport& report,
-                     int& carObjectives);
+                     int& carObjectives, std::vector<LevelGraph>* graphs = nullptr);
 
 }  // namespace hearth

@@ -54,10 +54,33 @@ void MinimapMarker::SetActive(bool active) {
                                 {{"path", GetGameObject().GetPath()}, {"marker", active}});
 }
 
+void MinimapMarker::OnLoaded() {
+  if (!IsMarkerShape(shape))
+    World::Get().ReportContentError("MinimapMarker on " + GetGameObject().GetPath() +
+                                     ": unknown shape '" + shape +
+                                     "' (circle, square, diamond, plus, pill or star); drawn as a circle");
+}
+
 void MinimapMarker::Register(TypeBuilder<MinimapMarker>& t) {
   t.Field("icon", &MinimapMarker::icon)
       .Field("color", &MinimapMarker::color)
+      .Field("shape", &MinimapMarker::shape)
       .Field("isActive", &MinimapMarker::isActive_);
+}
+
+glm::vec4 SafeMarkerColour(std::string_view shape) {
+  if (shape == "square") return {0.34f, 0.71f, 0.91f, 1.0f};   // sky blue
+  if (shape == "diamond") return {0.0f, 0.62f, 0.45f, 1.0f};   // bluish green
+  if (shape == "plus") return {0.84f, 0.37f, 0.0f, 1.0f};      // vermilion
+  if (shape == "pill") return {0.95f, 0.95f, 0.95f, 1.0f};     // white
+  if (shape == "star") return {0.8f, 0.47f, 0.65f, 1.0f};      // reddish purple
+  return {0.9f, 0.62f, 0.0f, 1.0f};                            // orange: go here
+}
+
+bool IsMarkerShape(std::string_view shape) {
+  for (std::string_view s : {"circle", "square", "diamond", "plus", "pill", "star"})
+    if (s == shape) return true;
+  return false;
 }
 
 }  // namespace hearth

@@ -4,6 +4,9 @@
 // traced ("minimap" lines).
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -38,18 +41,30 @@ class Minimap : public Component {
   Ref<GameObject> target_;
 };
 
+// What kind of place a marker is, told by its shape as well as its colour
+// (for eyes that do not tell the colours apart): "circle" (go here, the
+// usual), "square" (the car, a tray to carry), "diamond" (where the level
+// ends), "plus" (someone to catch), "pill" (someone to talk to), "star" (the
+// garage). The ring on the floor carries the same shape (content: a Sign).
 class MinimapMarker : public Component {
  public:
   Picture icon;
   glm::vec4 color{1.0f, 0.85f, 0.2f, 1.0f};
+  std::string shape = "circle";
 
   bool IsActive() const { return isActive_; }
   void SetActive(bool active);
 
+  void OnLoaded() override;
   static void Register(TypeBuilder<MinimapMarker>& t);
 
  private:
   bool isActive_ = true;
 };
+
+// The colour-blind-safe palette (Okabe and Ito's): the colour of a marker
+// of that shape, told apart by every kind of colour vision.
+glm::vec4 SafeMarkerColour(std::string_view shape);
+bool IsMarkerShape(std::string_view shape);
 
 }  // namespace hearth

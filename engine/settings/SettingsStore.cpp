@@ -76,8 +76,9 @@ bool SettingsStore::DecodeKey(std::string_view text, std::string& key) {
   return !key.empty();
 }
 
-void SettingsStore::MoveAside(const std::string& why) {
-  fs::path file = GetFilePath();
+bool SettingsStore::MoveAside(const fs::path& file, const std::string& subject,
+                              const std::string& problem, const std::string& next,
+                              const std::string& nextIfNot) {
   fs::path aside;
   for (int n = 1; n <= 1000; ++n) {
     aside = file;
@@ -87,14 +88,15 @@ void SettingsStore::MoveAside(const std::string& why) {
   }
   std::error_code ec;
   fs::rename(file, aside, ec);
-  if (!ec && written_) written_();
-  if (ec)
-    Warn("settings store " + file.string() + " is damaged (" + why +
-         ") and could not be moved to " + aside.string() + ": " + ec.message() +
-         "; starting from an empty store");
-  else
-    Warn("settings store " + file.string() + " is damaged (" + why + "); moved it to " +
-         aside.string() + " and starting from an empty store");
+  if (ec) {
+    Warn(subject + " " + file.string() + " " + problem + " and could not be moved to " +
+         aside.string() + ": " + ec.message() + "; " + nextIfNot);
+    return false;
+  }
+  if (written_) written_();
+  Warn(subject + " " + file.string() + " " + problem + "; moved it to " + aside.string() + " and " +
+       next);
+  return true;
 }
 
 namespace {
@@ -110,6 +112,11 @@ class Fd {
     if (fd_ >= 0) ::close(fd_);
   }
   int Get() const { return fd_; }
+  int Release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
   bool Close() {
     int fd = fd_;
     fd_ = -1;
@@ -119,17 +126,6 @@ class Fd {
  private:
   int fd_;
 };
-
-// The store's lock file: writers hold it exclusively from the temporary
-// file's creation to its rename, readers share it while they read.
-Fd LockFolder(const fs::path& folder, int how) {
-  Fd fd(::open((folder / kLockName).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644));
-  if (fd.Get() >= 0) {
-    while (::flock(fd.Get(), how) != 0 && errno == EINTR) {
-    }
-  }
-  return fd;
-}
 
 // Reads the whole of an open file, at most `limit` bytes; false when it is longer or fails.
 bool ReadAtMost(int fd, size_t limit, std::string& out, std::string& why) {
@@ -163,42 +159,118 @@ bool WriteAll(int fd, std::string_view text) {
   return true;
 }
 
+size_t Digits(int value) {
+  char buffer[16];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return static_cast<size_t>(end - buffer);
+}
+
+// One key's line in the file: KEY=VALUE and the line end.
+size_t LineBytes(std::string_view key, int value) {
+  return SettingsStore::EncodeKey(key).size() + 1 + Digits(value) + 1;
+}
+
+size_t TextBytes(const SettingsStore::Values& values) {
+  size_t bytes = kHeader.size() + 1;
+  for (const auto& [key, value] : values) bytes += LineBytes(key, value);
+  return bytes;
+}
+
+// What a lock file that is not a plain file is, for the warning.
+std::string OddLockKind(int openError, const struct stat* st) {
+  if (openError == ELOOP) return "a symbolic link";
+  if (openError == EISDIR || (st && S_ISDIR(st->st_mode))) return "a folder";
+  if (st && S_ISFIFO(st->st_mode)) return "a FIFO";
+  if (openError == ENXIO || (st && S_ISSOCK(st->st_mode))) return "a socket";
+  return "not a regular file";
+}
+
 }  // namespace
 
-void SettingsStore::Load() {
-  values_.clear();
-  dirty_ = false;
-  writeFailed_ = false;
-  if (folder_.empty()) return;
-  fs::path file = GetFilePath();
-  Fd lock = LockFolder(folder_, LOCK_SH);  // none in a read-only folder: read all the same
+// The store's lock file: writers hold it exclusively from reading the store
+// to the rename of the new one, readers share it while they read. One that
+// is not a plain file (a folder or a link a sync tool or an old copy left) is
+// moved aside and made anew. Returns -1 when there is no lock to be had (a
+// read-only folder; errno says why).
+int SettingsStore::OpenLock(int how) {
+  const fs::path path = folder_ / kLockName;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    // Without blocking: a FIFO planted there cannot stall the game.
+    Fd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
+    const int openError = fd.Get() < 0 ? errno : 0;
+    struct stat st {};
+    const bool opened = fd.Get() >= 0 && ::fstat(fd.Get(), &st) == 0;
+    if (opened && S_ISREG(st.st_mode)) {
+      while (::flock(fd.Get(), how) != 0 && errno == EINTR) {
+      }
+      return fd.Release();
+    }
+    if (fd.Get() < 0 && openError != ELOOP && openError != EISDIR && openError != ENXIO) {
+      errno = openError;
+      return -1;
+    }
+    fd.Close();
+    if (attempt == 1) break;
+    // Only what is still odd now is moved (another game may have put it right).
+    struct stat now {};
+    if (::lstat(path.c_str(), &now) == 0 && S_ISREG(now.st_mode)) continue;
+    const std::string kind = OddLockKind(openError, opened ? &st : nullptr);
+    if (!MoveAside(path, "settings lock", "is " + kind + ", not a plain file", "made a new one",
+                   "the settings cannot be written")) {
+      errno = EEXIST;
+      return -1;
+    }
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+SettingsStore::FileStamp SettingsStore::StampNow() const {
+  FileStamp stamp;
+  struct stat st {};
+  if (folder_.empty() || ::lstat(GetFilePath().c_str(), &st) != 0) return stamp;
+  stamp.exists = true;
+  stamp.device = st.st_dev;
+  stamp.inode = st.st_ino;
+  stamp.size = st.st_size;
+  stamp.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return stamp;
+}
+
+// Reads settings.txt into `out` (left empty unless read). The caller holds
+// the lock, or has none to hold. A damaged file is moved aside, saying `next`.
+SettingsStore::Disk SettingsStore::ReadFile(Values& out, const std::string& next) {
+  out.clear();
+  const fs::path file = GetFilePath();
+  auto damaged = [&](const std::string& why) {
+    MoveAside(file, "settings store", "is damaged (" + why + ")", next, next);
+    seen_ = StampNow();
+    return Disk::Disk_MovedAside;
+  };
+  seen_ = StampNow();
   // Only a regular file is a store: a link, a FIFO or a device is moved aside
   // (opening without blocking, so a FIFO cannot stall start-up).
   Fd fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (fd.Get() < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return;  // no store yet
-    MoveAside(errno == ELOOP ? std::string("it is a symbolic link")
-                             : std::string("cannot be opened: ") + std::strerror(errno));
-    return;
+    if (errno == ENOENT || errno == ENOTDIR) return Disk::Disk_Absent;  // no store yet
+    return damaged(errno == ELOOP ? std::string("it is a symbolic link")
+                                  : std::string("cannot be opened: ") + std::strerror(errno));
   }
   struct stat st {};
   if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     fd.Close();
-    MoveAside("not a regular file");
-    return;
+    return damaged("not a regular file");
   }
   std::string text, why;
   if (!ReadAtMost(fd.Get(), kMaxStoreBytes, text, why)) {
     fd.Close();
-    MoveAside(why);
-    return;
+    return damaged(why);
   }
   fd.Close();
-  lock.Close();
   // Tolerated from editors: a UTF-8 byte-order mark and CRLF line ends.
   std::string_view rest(text);
   if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);
-  std::map<std::string, int, std::less<>> parsed;
+  Values parsed;
   int number = 0;
   bool sawHeader = false;
   while (!rest.empty()) {
@@ -208,10 +280,7 @@ void SettingsStore::Load() {
     if (line.ends_with('\r')) line.remove_suffix(1);
     ++number;
     if (number == 1) {
-      if (line != kHeader) {
-        MoveAside("line 1 is not the store header");
-        return;
-      }
+      if (line != kHeader) return damaged("line 1 is not the store header");
       sawHeader = true;
       continue;
     }
@@ -219,25 +288,60 @@ void SettingsStore::Load() {
     size_t eq = line.find('=');
     std::string key;
     int value = 0;
-    if (eq == std::string::npos || !DecodeKey(line.substr(0, eq), key)) {
-      MoveAside("line " + std::to_string(number) + " is not key=value");
-      return;
-    }
+    if (eq == std::string::npos || !DecodeKey(line.substr(0, eq), key))
+      return damaged("line " + std::to_string(number) + " is not key=value");
     std::string_view num = line.substr(eq + 1);
     auto [p, perr] = std::from_chars(num.data(), num.data() + num.size(), value);
-    if (perr != std::errc() || p != num.data() + num.size()) {
-      MoveAside("line " + std::to_string(number) + " has no whole number");
-      return;
-    }
+    if (perr != std::errc() || p != num.data() + num.size())
+      return damaged("line " + std::to_string(number) + " has no whole number");
     parsed[key] = value;
   }
   // An empty file is what a crash during the very first write could leave only
   // if rename were not atomic; treat it as damaged too.
-  if (!sawHeader) {
-    MoveAside("the file is empty");
+  if (!sawHeader) return damaged("the file is empty");
+  out = std::move(parsed);
+  return Disk::Disk_Read;
+}
+
+void SettingsStore::Load() {
+  values_.clear();
+  pending_.clear();
+  unconfirmed_.clear();
+  restoreWhole_ = false;
+  dirty_ = false;
+  writeFailed_ = false;
+  bytes_ = TextBytes(values_);
+  seen_ = {};
+  if (folder_.empty()) return;
+  Fd lock(OpenLock(LOCK_SH));  // none in a read-only folder: read all the same
+  ReadFile(values_, "starting from an empty store");
+  bytes_ = TextBytes(values_);
+}
+
+bool SettingsStore::Refresh() {
+  if (folder_.empty() || StampNow() == seen_) return false;
+  Reload();
+  return true;
+}
+
+void SettingsStore::Reload() {
+  if (folder_.empty()) return;
+  Values disk;
+  Disk read;
+  {
+    Fd lock(OpenLock(LOCK_SH));
+    read = ReadFile(disk, "writing again the values this game holds");
+  }
+  if (read == Disk::Disk_MovedAside) {
+    // The damaged file is out of the way; what this game saw before it is
+    // the best copy there is, so all of it is written again.
+    restoreWhole_ = true;
+    dirty_ = true;
+    writeFailed_ = false;
     return;
   }
-  values_ = std::move(parsed);
+  bytes_ = MergeInto(disk, restoreWhole_, false);
+  values_ = std::move(disk);
 }
 
 int SettingsStore::GetInt(std::string_view key, int fallback) const {
@@ -245,35 +349,87 @@ int SettingsStore::GetInt(std::string_view key, int fallback) const {
   return it == values_.end() ? fallback : it->second;
 }
 
-void SettingsStore::SetInt(std::string_view key, int value) {
-  auto it = values_.find(key);
-  if (it != values_.end() && it->second == value) return;
-  values_[std::string(key)] = value;
-  Changed();
-}
-
 bool SettingsStore::HasKey(std::string_view key) const {
   return values_.find(key) != values_.end();
 }
 
+// Applies one change to `values`, keeping `bytes` (their size as a file). A
+// set that would take the file past the limit is refused: false, and told
+// once a key when `warnRefusal`.
+bool SettingsStore::Apply(Values& values, size_t& bytes, const Change& change, bool warnRefusal) {
+  switch (change.kind) {
+    case Change::Change_Set: {
+      auto it = values.find(change.key);
+      const size_t now = it == values.end() ? 0 : LineBytes(it->first, it->second);
+      const size_t after = bytes - now + LineBytes(change.key, change.value);
+      if (after > kMaxStoreBytes) {
+        if (warnRefusal && refusedKeys_.insert(change.key).second)
+          Warn("settings store " + GetFilePath().string() + " is full (" +
+               std::to_string(kMaxStoreBytes / 1024) + " KiB): " + change.key + "=" +
+               std::to_string(change.value) + " is not kept; every value kept so far stays");
+        return false;
+      }
+      if (it == values.end())
+        values.emplace(change.key, change.value);
+      else
+        it->second = change.value;
+      bytes = after;
+      return true;
+    }
+    case Change::Change_Delete: {
+      auto it = values.find(change.key);
+      if (it != values.end()) {
+        bytes -= LineBytes(it->first, it->second);
+        values.erase(it);
+      }
+      return true;
+    }
+    case Change::Change_DeleteAll:
+      values.clear();
+      bytes = TextBytes(values);
+      return true;
+  }
+  return true;
+}
+
+// This game's changes on top of the store as read from disk, in the order
+// they were made; when restoring, with every key this game holds that the
+// disk lacks. Returns the merged store's size as a file.
+size_t SettingsStore::MergeInto(Values& disk, bool restore, bool warnRefusals) {
+  size_t bytes = TextBytes(disk);
+  for (const Change& change : pending_) Apply(disk, bytes, change, warnRefusals);
+  if (restore)
+    for (const auto& [key, value] : values_)
+      if (!disk.contains(key)) Apply(disk, bytes, {Change::Change_Set, key, value}, warnRefusals);
+  return bytes;
+}
+
+// Every change is kept for the next write, even one that leaves this game's
+// view as it was: another game may have written the key since.
+void SettingsStore::Record(Change change) {
+  if (!folder_.empty()) pending_.push_back(std::move(change));
+  dirty_ = true;
+  writeFailed_ = false;  // a new change: worth another try
+}
+
+bool SettingsStore::SetInt(std::string_view key, int value) {
+  Change change{Change::Change_Set, std::string(key), value};
+  if (!Apply(values_, bytes_, change, true)) return false;
+  Record(std::move(change));
+  return true;
+}
+
 void SettingsStore::DeleteKey(std::string_view key) {
-  auto it = values_.find(key);
-  if (it == values_.end()) return;
-  values_.erase(it);
-  Changed();
+  Change change{Change::Change_Delete, std::string(key), 0};
+  Apply(values_, bytes_, change, false);
+  Record(std::move(change));
 }
 
 void SettingsStore::DeleteAll() {
-  std::error_code ec;
-  if (values_.empty() && !folder_.empty() && !fs::exists(fs::symlink_status(GetFilePath(), ec)))
-    return;
-  values_.clear();
-  Changed();
-}
-
-void SettingsStore::Changed() {
-  dirty_ = true;
-  writeFailed_ = false;  // a new change: worth another try
+  if (folder_.empty() && values_.empty()) return;
+  Change change{Change::Change_DeleteAll, {}, 0};
+  Apply(values_, bytes_, change, false);
+  Record(std::move(change));
 }
 
 bool SettingsStore::Flush() {
@@ -285,6 +441,39 @@ bool SettingsStore::Flush() {
   // After a failure the store waits for the next change (or an explicit
   // Retry) instead of failing, and warning, at every frame.
   if (writeFailed_) return false;
+  if (ask_) {
+    if (!asked_) {
+      asked_ = true;
+      ask_();
+    }
+    return true;
+  }
+  return FlushNow();
+}
+
+bool SettingsStore::WriteAsked() {
+  asked_ = false;
+  if (!dirty_ || writeFailed_) return !writeFailed_;
+  return FlushNow();
+}
+
+void SettingsStore::ConfirmAsked(bool kept, const std::string& why) {
+  if (kept) {
+    unconfirmed_.clear();
+    return;
+  }
+  // Those changes go again, before any made since.
+  pending_.insert(pending_.begin(), unconfirmed_.begin(), unconfirmed_.end());
+  unconfirmed_.clear();
+  dirty_ = true;
+  writeFailed_ = true;
+  if (!warnedWrite_)
+    Warn("settings store " + GetFilePath().string() + " could not be kept (" + why +
+         "); the settings are kept and written at the next change");
+  warnedWrite_ = true;
+}
+
+bool SettingsStore::FlushNow() {
   std::string why = Write();
   if (why.empty()) {
     dirty_ = false;
@@ -294,8 +483,7 @@ bool SettingsStore::Flush() {
     return true;
   }
   writeFailed_ = true;
-  if (!warnedWrite_)
-    Warn(why + "; the settings are kept and written at the next change");
+  if (!warnedWrite_) Warn(why + "; the settings are kept and written at the next change");
   warnedWrite_ = true;
   return false;
 }
@@ -308,20 +496,27 @@ bool SettingsStore::Retry() {
 std::string SettingsStore::Write() {
   std::error_code ec;
   fs::create_directories(folder_, ec);
-  std::string text(kHeader);
-  text += '\n';
-  for (const auto& [key, value] : values_)
-    text += EncodeKey(key) + "=" + std::to_string(value) + "\n";
-
   fs::path file = GetFilePath();
   auto failed = [&](const std::string& what) {
     return "cannot " + what + " settings store " + file.string() + ": " + std::strerror(errno);
   };
-  // Writers take turns: two games on one data folder each replace the whole
-  // file, and never see or leave one writer's text over the other's.
-  Fd lock = LockFolder(folder_, LOCK_EX);
+  // Writers take turns, and each reads what the one before it wrote: two
+  // games on one data folder keep each other's changes.
+  Fd lock(OpenLock(LOCK_EX));
   if (lock.Get() < 0) return failed("lock");
   RemoveLeftovers();
+
+  Values merged;
+  const bool restore =
+      ReadFile(merged, "writing again the values this game holds") == Disk::Disk_MovedAside ||
+      restoreWhole_;
+  const size_t bytes = MergeInto(merged, restore, true);
+
+  std::string text(kHeader);
+  text += '\n';
+  for (const auto& [key, value] : merged)
+    text += EncodeKey(key) + "=" + std::to_string(value) + "\n";
+
   // A fresh, unique temporary file: O_EXCL never opens a planted link.
   std::string temp = file.string() + kTempSuffix + "XXXXXX";
   Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
@@ -337,6 +532,13 @@ std::string SettingsStore::Write() {
   // Make the rename itself durable.
   Fd dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.Get() >= 0) ::fsync(dir.Get());
+  // Still under the lock: the file in place is the one just written.
+  seen_ = StampNow();
+  values_ = std::move(merged);
+  bytes_ = bytes;
+  if (ask_) unconfirmed_.insert(unconfirmed_.end(), pending_.begin(), pending_.end());
+  pending_.clear();
+  restoreWhole_ = false;
   return {};
 }
 
@@ -352,15 +554,23 @@ void SettingsStore::RemoveLeftovers() {
   }
 }
 
+// Each read looks whether another game wrote the store since (one stat of
+// the file), so what it saved shows at once: the level selection a player
+// opens after another window raised "SavedLevel", say.
 int Settings::GetInt(std::string_view key, int fallback) {
-  return CurrentInstance<SettingsStore>::Get().GetInt(key, fallback);
+  SettingsStore& store = CurrentInstance<SettingsStore>::Get();
+  store.Refresh();
+  return store.GetInt(key, fallback);
 }
 void Settings::SetInt(std::string_view key, int value) {
-  CurrentInstance<SettingsStore>::Get().SetInt(key, value);
+  // The store is full: warned, nothing changed, nothing to trace.
+  if (!CurrentInstance<SettingsStore>::Get().SetInt(key, value)) return;
   World::Get().GetTrace().Emit("settings", {{"op", "set"}, {"key", key}, {"value", value}});
 }
 bool Settings::HasKey(std::string_view key) {
-  return CurrentInstance<SettingsStore>::Get().HasKey(key);
+  SettingsStore& store = CurrentInstance<SettingsStore>::Get();
+  store.Refresh();
+  return store.HasKey(key);
 }
 void Settings::DeleteKey(std::string_view key) {
   CurrentInstance<SettingsStore>::Get().DeleteKey(key);

@@ -39,6 +39,7 @@ void Text::SetText(std::string text) {
 
 void Text::Register(TypeBuilder<Text>& t) {
   t.Field("text", &Text::text_)
+      .PlayerText()
       .Field("fontSize", &Text::fontSize)
       .Field("color", &Text::color)
       .Field("alignment", &Text::alignment);

@@ -12,6 +12,7 @@ namespace hearth {
 
 void ChatBox::Dialogues::RegisterRecord(RecordBuilder<Dialogues>& r) {
   r.Field("chat", &Dialogues::chat)
+      .PlayerText()
       .Field("img", &Dialogues::img)
       .Field("AllowWin", &Dialogues::AllowWin)
       .Field("AfterTalkCheckPoint", &Dialogues::AfterTalkCheckPoint);
@@ -37,6 +38,7 @@ void ChatBox::Register(TypeBuilder<ChatBox>& t) {
       .Field("InCar", &ChatBox::InCar)
       .Field("levelUp", &ChatBox::levelUp)
       .Field("Lvl_Num", &ChatBox::Lvl_Num)
+      .PerLevel()
       .Field("WalkAfterChat", &ChatBox::WalkAfterChat)
       .Field("Models", &ChatBox::Models)
       .Talks([](ChatBox& c, LevelChain& chain) {
@@ -52,7 +54,8 @@ void ChatBox::Register(TypeBuilder<ChatBox>& t) {
           std::vector<const GameObject*> after;
           if (last && last->AfterTalkCheckPoint) after.push_back(last->AfterTalkCheckPoint.Get());
           chain.Talk(entry + ".talk[" + std::to_string(i) + "]", static_cast<int>(lines.size()),
-                     last && last->AllowWin, std::move(after));
+                     last && last->AllowWin, std::move(after),
+                     lines.empty() ? std::string() : lines.front().chat);
         }
       })
       .Op("LevelStatements", &ChatBox::LevelStatements)

@@ -53,7 +53,7 @@ const TalkEntry* FindTalk(int level, int talk) {
 }  // namespace
 
 void L1Statements::Talk::RegisterRecord(RecordBuilder<Talk>& r) {
-  r.Field("photo", &Talk::photo).Field("Dialogue", &Talk::Dialogue);
+  r.Field("photo", &Talk::photo).Field("Dialogue", &Talk::Dialogue).PlayerText();
 }
 
 void L1Statements::Register(TypeBuilder<L1Statements>& t) {
@@ -92,9 +92,11 @@ void L1Statements::Register(TypeBuilder<L1Statements>& t) {
       .Talks([](L1Statements& c, LevelChain& chain) {
         chain.TalkField("");
         for (const TalkEntry& e : kTalks)
-          if (e.level == chain.GetLevel())
-            chain.Talk(e.field, static_cast<int>((c.*e.lines).size()),
-                       (e.kind & TalkKind_Winning) != 0, {});
+          if (e.level == chain.GetLevel()) {
+            const auto& lines = c.*e.lines;
+            chain.Talk(e.field, static_cast<int>(lines.size()), (e.kind & TalkKind_Winning) != 0,
+                       {}, lines.empty() ? std::string() : lines.front().Dialogue);
+          }
       });
 }
 

@@ -13,7 +13,7 @@ namespace hearth {
 void PickMe::Register(TypeBuilder<PickMe>& t) {
   t.Field("Ref", &PickMe::Ref)
       .Field("GM", &PickMe::GM)
-      .Objective()
+      .Objective("talk")
       .OnReached([](PickMe&, LevelChain& chain) { chain.StartsTalk("L1Statements"); });
 }
 

@@ -9,6 +9,7 @@ namespace hearth {
 
 void T_Text::Register(TypeBuilder<T_Text>& t) {
   t.Field("Statement", &T_Text::Statement)
+      .PlayerText()
       .Field("MyText", &T_Text::MyText)
       .Field("clip", &T_Text::clip)
       .Op("ButtonClick", &T_Text::ButtonClick);

@@ -7,6 +7,7 @@ namespace hearth {
 
 void DogWalk::Register(TypeBuilder<DogWalk>& t) {
   t.Field("Dog", &DogWalk::Dog)
+      .Needed("NavMeshTest,Animation")
       .Field("WalkPlaces", &DogWalk::WalkPlaces)
       .Field("idle", &DogWalk::idle)
       .Field("run", &DogWalk::run);

@@ -17,6 +17,7 @@ void OtherDestinations::OtherPos::RegisterRecord(RecordBuilder<OtherPos>& r) {
 
 void OtherDestinations::Register(TypeBuilder<OtherDestinations>& t) {
   t.Field("otherPositions", &OtherDestinations::otherPositions)
+      .PerLevel()
       .Field("GM", &OtherDestinations::GM)
       .Field("AssignPositions", &OtherDestinations::AssignPositions)
       .Op("SonPositionAssign", &OtherDestinations::SonPositionAssign)

@@ -15,6 +15,7 @@ void OtherPositions::OtherPos::RegisterRecord(RecordBuilder<OtherPos>& r) {
 
 void OtherPositions::Register(TypeBuilder<OtherPositions>& t) {
   t.Field("otherPositions", &OtherPositions::otherPositions)
+      .PerLevel()
       .Field("GM", &OtherPositions::GM)
       .Field("AssignPositions", &OtherPositions::AssignPositions)
       .Op("SonPositionAssign", &OtherPositions::SonPositionAssign)

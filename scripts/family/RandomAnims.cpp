@@ -18,6 +18,7 @@ constexpr double kShowSeconds = 4.0;
 
 void RandomAnims::Register(TypeBuilder<RandomAnims>& t) {
   t.Field("f_Image", &RandomAnims::f_Image)
+      .Needed("CanvasGroup")
       .Field("anims", &RandomAnims::anims)
       .Field("val", &RandomAnims::val)
       .Op("ImageFade", &RandomAnims::ImageFade);

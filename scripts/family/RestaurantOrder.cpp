@@ -13,6 +13,7 @@ namespace hearth {
 
 void RestaurantOrder::Register(TypeBuilder<RestaurantOrder>& t) {
   t.Field("Waiter", &RestaurantOrder::Waiter)
+      .Needed()
       .Field("GM", &RestaurantOrder::GM)
       .Field("Camera", &RestaurantOrder::Camera)
       .Field("Pizza", &RestaurantOrder::Pizza)

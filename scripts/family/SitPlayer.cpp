@@ -10,7 +10,7 @@ namespace hearth {
 
 void SitPlayer::Register(TypeBuilder<SitPlayer>& t) {
   t.Field("GM", &SitPlayer::GM)
-      .Objective()
+      .Objective("task")
       // The get-in zone goes with the car, which the level setup parks; getting
       // in shows the drive's first marker and what the chain handed to the car.
       .OnReached([](SitPlayer&, LevelChain& chain) {

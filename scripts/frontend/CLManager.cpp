@@ -15,6 +15,7 @@ void CLManager::Register(TypeBuilder<CLManager>& t) {
       .Field("SelectedLevel", &CLManager::SelectedLevel)
       .Field("tempValue", &CLManager::tempValue)
       .Field("Instructions", &CLManager::Instructions)
+      .PlayerText()
       .Field("InsText", &CLManager::InsText)
       .Op("LevelSelect", &CLManager::LevelSelect)
       .Op("GoStartLevel", &CLManager::GoStartLevel)

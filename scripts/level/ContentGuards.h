@@ -59,14 +59,18 @@ void SetActiveIfAssigned(const Ref<T>& ref, bool active, std::string_view what) 
   }
 }
 
-// Switches every entry of `objects` on or off; an empty entry is reported and skipped.
+// Switches every entry of `objects` on or off; an empty entry is reported and
+// skipped. An entry removed during play (a zone done with) is already off:
+// switching it off is no fault, switching it on is.
 inline void SetAllActive(const std::vector<Ref<GameObject>>& objects, bool active,
                          std::string_view what) {
   for (size_t i = 0; i < objects.size(); ++i) {
     if (GameObject* object = objects[i].Get())
       object->SetActive(active);
-    else
+    else if (objects[i].GetHandle().index == 0)
       Debug::ContentError(std::string(what) + "[" + std::to_string(i) + "] is not assigned");
+    else if (active)
+      Debug::ContentError(std::string(what) + "[" + std::to_string(i) + "] is gone");
   }
 }
 

@@ -17,7 +17,9 @@ void EyeCutScene::Register(TypeBuilder<EyeCutScene>& t) {
       .Field("Fill_Images", &EyeCutScene::Fill_Images)
       .Field("SceneText", &EyeCutScene::SceneText)
       .Field("TextTime", &EyeCutScene::TextTime)
-      .Field("Statement", &EyeCutScene::Statement);
+      .Wait()
+      .Field("Statement", &EyeCutScene::Statement)
+      .PlayerText();
 }
 
 // Runs only the first time the object is active: a later EyeBlinkCutScene

@@ -101,8 +101,11 @@ void GameManager::LevelOns::RegisterRecord(RecordBuilder<LevelOns>& r) {
 void GameManager::Register(TypeBuilder<GameManager>& t) {
   t.Field("References", &GameManager::References)
       .Field("Le_Ons", &GameManager::Le_Ons)
+      .PerLevel()
       .Field("levelPosition", &GameManager::levelPosition)
+      .PerLevel()
       .Field("LevelZones", &GameManager::LevelZones)
+      .PerLevel()
       .Field("MainCamera", &GameManager::MainCamera)
       .Field("CarCamera", &GameManager::CarCamera)
       .Field("Car", &GameManager::Car)

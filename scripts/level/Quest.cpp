@@ -3,7 +3,7 @@
 namespace hearth {
 
 void Quest::Register(TypeBuilder<Quest>& t) {
-  t.Field("LevelStatements", &Quest::LevelStatements);
+  t.Field("LevelStatements", &Quest::LevelStatements).PerLevel().PlayerText();
 }
 
 }  // namespace hearth

@@ -7,7 +7,7 @@
 namespace hearth {
 
 void Success::Register(TypeBuilder<Success>& t) {
-  t.Field("GM", &Success::GM).Field("Target", &Success::Target);
+  t.Field("GM", &Success::GM).Field("Target", &Success::Target).PerLevel();
 }
 
 GameObject* Success::LevelTarget() {

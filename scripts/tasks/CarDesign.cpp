@@ -12,13 +12,17 @@ namespace hearth {
 
 void CarDesign::Register(TypeBuilder<CarDesign>& t) {
   t.Field("Car", &CarDesign::Car)
+      .Needed("Rigidbody")
       .Field("CarBody", &CarDesign::CarBody)
+      .Needed("MeshRenderer")
       .Field("CarMergedParts", &CarDesign::CarMergedParts)
+      .Needed()
       .Field("Tire", &CarDesign::Tire)
+      .Needed()
       .Field("GM", &CarDesign::GM)
       .Field("Particles", &CarDesign::Particles)
       .Field("NewMat", &CarDesign::NewMat)
-      .Objective()
+      .Objective("garage")
       .OnReached([](CarDesign&, LevelChain& chain) {
         chain.Drives();
         chain.Wins("the car's restyle (CarDesign)");

@@ -13,7 +13,8 @@ namespace hearth {
 void CatchMe::Register(TypeBuilder<CatchMe>& t) {
   t.Field("GM", &CatchMe::GM)
       .Field("Me", &CatchMe::Me)
-      .Objective()
+      .Needed()
+      .Objective("catch")
       // It runs with its child; the level controller completes the level on a later catch.
       .OnReached([](CatchMe&, LevelChain& chain) {
         chain.NoWalk();

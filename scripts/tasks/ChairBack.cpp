@@ -8,6 +8,7 @@ namespace hearth {
 void ChairBack::Register(TypeBuilder<ChairBack>& t) {
   t.Field("speed", &ChairBack::speed)
       .Field("delay", &ChairBack::delay)
+      .Wait()
       .Field("back", &ChairBack::back)
       .Op("ChairStop", &ChairBack::ChairStop);
 }

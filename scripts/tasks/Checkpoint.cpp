@@ -11,7 +11,7 @@ void Checkpoint::Register(TypeBuilder<Checkpoint>& t) {
   t.Field("nextCheckpoint", &Checkpoint::nextCheckpoint)
       .Field("NoPoint", &Checkpoint::NoPoint)
       .Field("GM", &Checkpoint::GM)
-      .Objective()
+      .Objective("walk")
       // With NoPoint the next one is handed to the car and shows once the player is in it.
       .OnReached([](Checkpoint& c, LevelChain& chain) {
         chain.Reach(c.nextCheckpoint, "Checkpoint.nextCheckpoint",

@@ -16,6 +16,7 @@ void DropSchool::Register(TypeBuilder<DropSchool>& t) {
       .Field("nextParticle", &DropSchool::nextParticle)
       .Link()
       .Field("Destination", &DropSchool::Destination)
+      .Needed()
       .Field("GM", &DropSchool::GM)
       .Field("FatherPositionOut", &DropSchool::FatherPositionOut)
       .Field("SonPositionOut", &DropSchool::SonPositionOut)
@@ -25,7 +26,19 @@ void DropSchool::Register(TypeBuilder<DropSchool>& t) {
       .Field("DaughterOut", &DropSchool::DaughterOut)
       .Field("FatherOut", &DropSchool::FatherOut)
       .Field("MotherOut", &DropSchool::MotherOut)
-      .Objective()
+      .Objective("drive")
+      // The drop-off is removed once the children are out.
+      .Checks([](DropSchool& c, LevelChain& chain) {
+        const GameObject* to = c.Destination.Get();
+        if (to == &c.GetGameObject())
+          chain.Fault("Destination",
+                      "DropSchool.Destination names the drop-off itself, which is removed once "
+                      "the children are out: they have nowhere to walk to");
+        else if (to && LevelChain::IsObjective(*to))
+          chain.Fault("Destination", "DropSchool.Destination names " + to->GetPath() +
+                                         ", a step of the level's chain, which is gone once "
+                                         "reached: the children need a place that stays");
+      })
       .OnReached([](DropSchool&, LevelChain& chain) { chain.Drives(); });
 }
 

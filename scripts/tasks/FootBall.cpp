@@ -20,16 +20,22 @@ constexpr glm::vec3 kUp{0, 50, 0};
 
 void FootBall::Register(TypeBuilder<FootBall>& t) {
   t.Field("Daughter", &FootBall::Daughter)
+      .Needed()
       .Field("Son", &FootBall::Son)
+      .Needed()
       .Field("Player", &FootBall::Player)
+      .Needed()
       .Field("kick", &FootBall::kick)
       .Field("GM", &FootBall::GM)
       .Field("Ins", &FootBall::Ins)
       .Field("count", &FootBall::count)
       .Field("myButtons", &FootBall::myButtons)
       .Field("Myparticle", &FootBall::Myparticle)
+      .Needed()
       .Field("Left", &FootBall::Left)
+      .Needed()
       .Field("Right", &FootBall::Right)
+      .Needed()
       .Op("FatherToDaughter", &FootBall::FatherToDaughter)
       .Op("FatherToSon", &FootBall::FatherToSon)
       .OnReached([](FootBall&, LevelChain& chain) { chain.Wins("the football game (FootBall)"); });

@@ -1,6 +1,10 @@
 #include "scripts/tasks/KitchenTask.h"
 
+#include <sstream>
+
 #include "engine/animation/Animation.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Time.h"
 #include "engine/hub/Engine.h"
 #include "engine/scenes/LevelChain.h"
 #include "scripts/dialogue/ChatBox.h"
@@ -11,19 +15,59 @@
 
 namespace hearth {
 
+namespace {
+
+// A part of the task that starts a talk when entered (a talk zone), or nullptr.
+const GameObject* HeldTalkZone(const GameObject& task) {
+  for (const GameObject* child : task.GetChildren()) {
+    for (const auto& c : child->GetComponentList())
+      if (c->GetType() && c->GetType()->chain.kind == "talk") return child;
+    if (const GameObject* deeper = HeldTalkZone(*child)) return deeper;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void KitchenTask::Register(TypeBuilder<KitchenTask>& t) {
   t.Field("GM", &KitchenTask::GM)
       .Field("Ref", &KitchenTask::Ref)
       .Field("EnableObjects", &KitchenTask::EnableObjects)
       .Link()
       .Field("DisableObject", &KitchenTask::DisableObject)
+      .Off()
       .Field("Dialogue", &KitchenTask::Dialogue)
       .Field("TaskAnim", &KitchenTask::TaskAnim)
       .Field("Temp", &KitchenTask::Temp)
       .Field("waitTime", &KitchenTask::waitTime)
+      .Wait()
       .Op("Enable", &KitchenTask::Enable)
       .Op("Disable", &KitchenTask::Disable)
-      .Objective()
+      .Objective("task")
+      // A talk zone the task holds is entered at the earliest in the physics
+      // step after the task's own: a shorter wait switches the task, and the
+      // talk zone with it, off first.
+      .Checks([](KitchenTask& c, LevelChain& chain) {
+        chain.OnThenOff(c.EnableObjects, c.DisableObject, "KitchenTask.EnableObjects",
+                        "KitchenTask.DisableObject");
+        if (c.waitTime >= GameClock::kFixedStep) return;
+        const GameObject& self = c.GetGameObject();
+        bool offsItself = false;
+        for (const auto& off : c.DisableObject)
+          for (const GameObject* o = &self; o && !offsItself; o = o->GetParent())
+            offsItself = o == off.Get();
+        if (!offsItself) return;
+        const GameObject* talk = HeldTalkZone(self);
+        if (!talk) return;
+        std::ostringstream wait;
+        wait << c.waitTime;
+        chain.Fault("waitTime",
+                    "KitchenTask.waitTime is " + wait.str() +
+                        " s: the task switches itself off (DisableObject) before the talk zone "
+                        "it holds, " +
+                        talk->GetPath() +
+                        ", can be entered, at the earliest one physics step (0.02 s) later");
+      })
       .OnReached([](KitchenTask& c, LevelChain& chain) {
         if (c.Dialogue) chain.StartsTalk("ChatBox");
       });

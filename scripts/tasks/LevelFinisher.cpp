@@ -11,9 +11,10 @@ namespace hearth {
 
 void LevelFinisher::Register(TypeBuilder<LevelFinisher>& t) {
   t.Field("WinDelay", &LevelFinisher::WinDelay)
+      .Wait()
       .Field("GM", &LevelFinisher::GM)
       .Field("CarFinish", &LevelFinisher::CarFinish)
-      .Objective()
+      .Objective("finish")
       .OnReached([](LevelFinisher& c, LevelChain& chain) {
         if (c.CarFinish) chain.Drives();
         chain.Wins("LevelFinisher");

@@ -5,7 +5,9 @@
 namespace hearth {
 
 void NextDestination::Register(TypeBuilder<NextDestination>& t) {
-  t.Field("name", &NextDestination::name).Field("NextTarget", &NextDestination::NextTarget);
+  t.Field("name", &NextDestination::name)
+      .Field("NextTarget", &NextDestination::NextTarget)
+      .Needed();
 }
 
 void NextDestination::OnTriggerEnter(GameObject& other) {

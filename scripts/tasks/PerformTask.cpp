@@ -24,14 +24,18 @@ void PerformTask::Register(TypeBuilder<PerformTask>& t) {
       .Field("EnableObjects", &PerformTask::EnableObjects)
       .Link()
       .Field("DisableObject", &PerformTask::DisableObject)
+      .Off()
       .Field("LateEnableObjects", &PerformTask::LateEnableObjects)
       .Link()
       .Field("LateDisableObject", &PerformTask::LateDisableObject)
+      .Off()
       .Field("Dialogue", &PerformTask::Dialogue)
       .Field("TaskAnim", &PerformTask::TaskAnim)
       .Field("OnCar", &PerformTask::OnCar)
       .Field("waitTime", &PerformTask::waitTime)
+      .Wait()
       .Field("LateWaitTime", &PerformTask::LateWaitTime)
+      .Wait()
       .Field("WalkAfterTalk", &PerformTask::WalkAfterTalk)
       .Field("TempPlayer", &PerformTask::TempPlayer)
       .Field("WalkModels", &PerformTask::WalkModels)
@@ -40,7 +44,14 @@ void PerformTask::Register(TypeBuilder<PerformTask>& t) {
       .Op("LateEnables", &PerformTask::LateEnables)
       .Op("LateDisables", &PerformTask::LateDisables)
       .Op("RideAgain", &PerformTask::RideAgain)
-      .Objective()
+      .Objective("task")
+      // Each wait ends by switching its lists, the on-list first.
+      .Checks([](PerformTask& c, LevelChain& chain) {
+        chain.OnThenOff(c.EnableObjects, c.DisableObject, "PerformTask.EnableObjects",
+                        "PerformTask.DisableObject");
+        chain.OnThenOff(c.LateEnableObjects, c.LateDisableObject, "PerformTask.LateEnableObjects",
+                        "PerformTask.LateDisableObject");
+      })
       .OnReached([](PerformTask& c, LevelChain& chain) {
         if (c.OnCar) chain.Drives();
         if (c.Dialogue) chain.StartsTalk("ChatBox");

@@ -13,7 +13,7 @@ void PickKids::Register(TypeBuilder<PickKids>& t) {
   t.Field("Next", &PickKids::Next)
       .Link()
       .Field("GM", &PickKids::GM)
-      .Objective()
+      .Objective("drive")
       .OnReached([](PickKids&, LevelChain& chain) { chain.Drives(); });
 }
 

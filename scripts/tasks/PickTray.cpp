@@ -10,16 +10,23 @@ namespace hearth {
 void PickTray::Register(TypeBuilder<PickTray>& t) {
   t.Field("Next", &PickTray::Next)
       .Link()
+      .Needed()
       .Field("EnableObjects", &PickTray::EnableObjects)
       .Link()
       .Field("DisableObjects", &PickTray::DisableObjects)
+      .Off()
       .Field("DelayTime", &PickTray::DelayTime)
+      .Wait()
       .Field("DropTray", &PickTray::DropTray)
       .Field("Character", &PickTray::Character)
       .Op("Enables", &PickTray::Enables)
       .Op("Disables", &PickTray::Disables)
       .Op("EnableDisables", &PickTray::EnableDisables)
-      .Objective();
+      .Objective("task")
+      .Checks([](PickTray& c, LevelChain& chain) {
+        chain.OnThenOff(c.EnableObjects, c.DisableObjects, "PickTray.EnableObjects",
+                        "PickTray.DisableObjects");
+      });
 }
 
 void PickTray::OnTriggerEnter(GameObject& other) {

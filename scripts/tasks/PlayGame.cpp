@@ -8,14 +8,17 @@
 #include "scripts/level/GameManager.h"
 #include "scripts/player/PlayerControl.h"
 #include "scripts/tasks/FootBall.h"
+#include "engine/text/Catalogue.h"
 
 namespace hearth {
 
 void PlayGame::Register(TypeBuilder<PlayGame>& t) {
   t.Field("Controls", &PlayGame::Controls)
+      .Needed()
       .Field("GM", &PlayGame::GM)
       .Field("ft", &PlayGame::ft)
-      .Objective()
+      .Needed()
+      .Objective("pitch")
       // On the pitch the pass controls show, and the ball's game can be played out.
       .OnReached([](PlayGame& c, LevelChain& chain) { chain.Reach(c.ft, "PlayGame.ft"); });
 }
@@ -45,7 +48,10 @@ void PlayGame::Update() {
   controls->SetActive(true);
   bool daughter = FootBall::DaughterAsked(ball->count);
   if (Text* line = ball->Ins.Get())
-    line->SetText(daughter ? "Pass the Ball to Your Daughter" : "Pass the Ball to Your Son");
+    // TRANSLATORS: the football game's order over the pitch, one short line.
+    line->SetText(daughter ? Tr("Pass the Ball to Your Daughter")
+                           // TRANSLATORS: the football game's order over the pitch, one short line.
+                           : Tr("Pass the Ball to Your Son"));
   if (GameObject* left = ball->Left.Get()) left->SetActive(daughter);
   if (GameObject* right = ball->Right.Get()) right->SetActive(!daughter);
 }

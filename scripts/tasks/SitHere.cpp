@@ -17,6 +17,7 @@ void SitHere::Register(TypeBuilder<SitHere>& t) {
   t.Field("anim", &SitHere::anim)
       .Field("temp", &SitHere::temp)
       .Field("SittingOnChair", &SitHere::SittingOnChair)
+      .Needed()
       .Field("Chair", &SitHere::Chair)
       .Field("SitterName", &SitHere::SitterName)
       .Field("Player", &SitHere::Player)
@@ -24,10 +25,25 @@ void SitHere::Register(TypeBuilder<SitHere>& t) {
       .Field("Enables", &SitHere::Enables)
       .Link()
       .Field("Disables", &SitHere::Disables)
+      .Off()
       .Field("Delay", &SitHere::Delay)
+      .Wait()
       .Op("EnableObjects", &SitHere::EnableObjects)
       .Op("DisableObjects", &SitHere::DisableObjects)
-      .Objective()
+      .Objective("task")
+      // The zone lives for the sit's steps of a second each (to sit, to slide
+      // the chair when there is one, to settle), and its sequences end with
+      // it: a longer Delay never switches the lists.
+      .Checks([](SitHere& c, LevelChain& chain) {
+        chain.OnThenOff(c.Enables, c.Disables, "SitHere.Enables", "SitHere.Disables");
+        const int life = c.Chair ? 3 : 2;
+        if (c.Delay <= life || (c.Enables.empty() && c.Disables.empty())) return;
+        chain.Fault("Delay", "SitHere.Delay is " + std::to_string(c.Delay) +
+                                 " s but the seat zone lives " + std::to_string(life) +
+                                 " s once the sitter comes (" +
+                                 (c.Chair ? "with a Chair" : "without a Chair") +
+                                 "): Enables and Disables are never switched");
+      })
       // A seat for a walking member is reached by that member, not walked to by the player.
       .OnReached([](SitHere& c, LevelChain& chain) {
         if (!c.PlayerSit) chain.NoWalk();

@@ -36,6 +36,17 @@ expect 1 "the trace could not be written to /dev/full" "${run[@]}" --scene "$sce
   --trace /dev/full
 expect 2 "--watch '/Lamp:Image.fill': Image has no field 'fill'" "${run[@]}" --scene "$scene" \
   --frames 1 --watch /Lamp:Image.fill
+# A wrong name is listed with the valid ones, nearest first; an option left
+# without its value says so, whatever follows it.
+expect 2 "no scene named 'Sandboxx' in the scene list (scenes, nearest first: Sandbox, " \
+  "${run[@]}" --scene Sandboxx --frames 1
+expect 2 "--scene needs a value (start at this scene: a name from the scene list or a scene file), but --frames follows it" \
+  "${run[@]}" --scene --frames 5
+expect 2 "--trace needs a value (trace file, - for standard output), but the command line ends there" \
+  "${run[@]}" --frames 5 --trace
+expect 2 "no component type is named 'Imag' (types, nearest first: Image, " "${run[@]}" \
+  --scene "$scene" --frames 1 --watch /Lamp:Imag.fill
+expect 2 "--level: Value 25 not in range 0 to 19" autoplay --level 25
 # A scene file given to --scene plays like --scene-file; its messages name it as given.
 expect 0 "ran 5 frames" "${run[@]}" --scene "$scene" --frames 5
 expect 2 "tests/fixtures/broken_content/scenes/broken.yaml:4:9: unknown component type" \

@@ -5,6 +5,9 @@
 #include <fstream>
 
 #include "desktop/SoundOutput.h"
+#include "engine/audio/PlayerVolumes.h"
+#include "engine/audio/SoundEffects.h"
+#include "engine/settings/SettingsStore.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundSynth.h"
 #include "tests/desktop/DesktopTestSupport.h"
@@ -208,6 +211,35 @@ TEST_F(SoundOutputOnDummyDriver, LoopsPlayOnTheirOwnChannelsAndTheNextScenesMusi
   EXPECT_EQ(sound.GetLoopCount(), 1) << "a missing loop stays silent, no click over and over";
   for (uint64_t id = 10; id < 20; ++id) sound.SetLoop(id, SoundClip{"tick"}, 0.1f, 1.0f);
   EXPECT_EQ(sound.GetLoopCount(), 8) << "no more loops than loop channels";
+}
+
+TEST_F(SoundOutputOnDummyDriver, ThePlayersVolumesScaleMusicAndSoundsApartAndZeroMutes) {
+  std::filesystem::copy_file(dir_.Path() / "sounds/tick.wav", dir_.Path() / "sounds/music_test.wav");
+  SoundOutput sound(AssetFolders({dir_.Path()}));
+  ASSERT_TRUE(sound.Open());
+  test::TestEngine engine(WithoutSystems());
+  engine->SetAudioOutput(&sound);
+  SettingsStore& store = engine->GetSettings();
+  sound.SetPlayerVolumes(&store);
+  store.SetInt(kMusicVolumeKey, 0);
+  SoundLoop* music = engine->CreateObject("Music").AddComponent<SoundLoop>();
+  music->clip = SoundClip{"music_test"};
+  AudioSource* source = engine->CreateObject("Speaker").AddComponent<AudioSource>();
+  source->clip = SoundClip{"tick"};
+  engine.Frames(3);
+  EXPECT_EQ(sound.GetLoopCount(), 0) << "muted music sends the mixer nothing";
+  EXPECT_TRUE(engine.HasLine("sound_loop", "music_test")) << "the game still plays it";
+  source->Play();
+  EXPECT_EQ(sound.GetPlayingCount(), 1) << "the sounds' volume is a setting of its own";
+
+  store.SetInt(kMusicVolumeKey, 50);
+  engine.Frame();
+  EXPECT_EQ(sound.GetLoopCount(), 1);
+  store.SetInt(kSoundVolumeKey, 0);
+  source->Play();
+  EXPECT_EQ(sound.GetPlayingCount(), 1) << "a muted sound does not reach the mixer";
+  EXPECT_EQ(engine.Lines("sound").size(), 2u) << "both plays are in the trace";
+  engine->SetAudioOutput(nullptr);
 }
 
 }  // namespace

@@ -85,11 +85,13 @@ TEST(TraceWatch, WarnsOnceAboutWhatIsNotThere) {
   engine.Frames(3);
   std::vector<std::string> warnings;
   for (const std::string& l : engine.Lines("warning")) warnings.push_back(l.substr(l.find("\"message\":")));
-  EXPECT_EQ(warnings,
-            (std::vector<std::string>{
-                R"("message":"watch /Nowhere: there is no object /Nowhere in scene 'Untitled' yet; it is followed once it is there"})",
-                R"("message":"watch /Lamp:Image.fillAmount: /Lamp has no Image component yet; it is followed once it is there"})",
-            }));
+  EXPECT_EQ(
+      warnings,
+      (std::vector<std::string>{
+          // A missing object comes with the scene's objects, nearest first.
+          R"x("message":"watch /Nowhere: there is no object /Nowhere in scene 'Untitled' yet; it is followed once it is there (objects, nearest first: /Bar, /Lamp)"})x",
+          R"("message":"watch /Lamp:Image.fillAmount: /Lamp has no Image component yet; it is followed once it is there"})",
+      }));
 }
 
 TEST(TraceWatch, RefusesWhatIsNoWatch) {
@@ -100,16 +102,18 @@ TEST(TraceWatch, RefusesWhatIsNoWatch) {
   const Case cases[] = {
       {"Walker", "'Walker': a watch starts with an object path such as /House/Lamp"},
       {"/Bar:Image", "'/Bar:Image': a field watch is PATH:Component.field"},
-      {"/Bar:Imag.fillAmount", "'/Bar:Imag.fillAmount': no component type is named 'Imag'"},
+      // A wrong name comes with the valid ones, nearest first.
+      {"/Bar:Imag.fillAmount",
+       "'/Bar:Imag.fillAmount': no component type is named 'Imag' (types, nearest first: Image, "},
       {"/Bar:Image.fill",
-       "'/Bar:Image.fill': Image has no field 'fill' (fields: enabled, picture, color, fillAmount, "
-       "fillMethod)"},
+       "'/Bar:Image.fill': Image has no field 'fill' (fields, nearest first: fillAmount, "
+       "fillMethod, color, enabled, picture)"},
   };
   test::TestEngine engine({.systems = false});
   for (const Case& c : cases) {
     std::string error;
     EXPECT_FALSE(engine->GetWatches().Add(c.watchText, error)) << c.watchText;
-    EXPECT_EQ(error, c.error);
+    EXPECT_TRUE(error.starts_with(c.error)) << error;
   }
 }
 

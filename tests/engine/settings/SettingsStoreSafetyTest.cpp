@@ -52,7 +52,9 @@ TEST(SettingsStoreSafety, WhatSitsWhereTheStoreShouldBe) {
   };
   const std::vector<Case> cases = {
       {"CRLF line ends",
-       [](const fs::path& d) { WriteFile(d, "settings.txt", "# hearth settings 1\r\nLevel=7\r\n"); },
+       [](const fs::path& d) {
+         WriteFile(d, "settings.txt", "# hearth settings 1\r\nLevel=7\r\n");
+       },
        7, ""},
       {"a byte-order mark",
        [](const fs::path& d) {
@@ -197,6 +199,150 @@ TEST(SettingsStoreSafety, KilledAtRandomMomentsTheStoreIsOldOrNewNeverTorn) {
   for (const auto& entry : fs::directory_iterator(dir.Path()))
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
         << entry.path() << " left behind";
+}
+
+// A store file of exactly `bytes` bytes (at least 40), as the store writes
+// it: keys k0, k1... and a last key as long as the rest needs.
+std::string StoreOfSize(size_t bytes) {
+  std::string text = "# hearth settings 1\n";
+  for (int k = 0; bytes - text.size() >= 30; ++k) text += "k" + std::to_string(k) + "=1000000\n";
+  return text + "p" + std::string(bytes - text.size() - 4, 'x') + "=1\n";
+}
+
+TEST(SettingsStoreSafety, WhatTheStoreWritesAtTheLimitItReadsBack) {
+  const size_t limit = SettingsStore::kMaxStoreBytes;
+  struct Case {
+    size_t size;
+    bool kept;
+  };
+  for (Case c : {Case{limit, true}, Case{limit + 1, false}}) {
+    SCOPED_TRACE(c.size);
+    TempDir dir;
+    WriteFile(dir.Path(), "settings.txt", StoreOfSize(c.size));
+    ASSERT_EQ(fs::file_size(dir.Path() / "settings.txt"), c.size);
+    Loaded loaded(dir.Path());
+    WriteFile(dir.Path(), "settings.txt", StoreOfSize(c.size));
+    loaded.store.Load();
+    EXPECT_EQ(loaded.store.HasKey("k0"), c.kept);
+    EXPECT_EQ(loaded.warnings.size(), c.kept ? 0u : 1u);
+  }
+
+  // A store one key short of full: the key that would pass the limit is
+  // refused with a warning, nothing is lost, and the file stays readable.
+  TempDir dir;
+  std::string text = StoreOfSize(limit - 12);
+  WriteFile(dir.Path(), "settings.txt", text);
+  Loaded loaded(dir.Path());
+  SettingsStore& store = loaded.store;
+  const size_t keys = store.GetEntries().size();
+  ASSERT_TRUE(store.SetInt("Level", 12)) << "fits: Level=12 is 9 bytes";
+  EXPECT_FALSE(store.SetInt("SavedLevel", 13)) << "would pass the limit";
+  EXPECT_FALSE(store.SetInt("Level", -2000000000)) << "a longer value would pass it too";
+  EXPECT_FALSE(store.HasKey("SavedLevel"));
+  EXPECT_EQ(store.GetInt("Level"), 12);
+  ASSERT_EQ(loaded.warnings.size(), 2u);
+  EXPECT_NE(loaded.warnings[0].find("is full (1024 KiB): SavedLevel=13 is not kept"),
+            std::string::npos)
+      << loaded.warnings[0];
+  ASSERT_TRUE(store.Flush());
+  EXPECT_LE(fs::file_size(dir.Path() / "settings.txt"), limit);
+  Loaded again(dir.Path());
+  again.store.Load();
+  EXPECT_TRUE(again.warnings.empty()) << again.warnings.front();
+  EXPECT_EQ(again.store.GetEntries().size(), keys + 1);
+  EXPECT_EQ(again.store.GetInt("Level"), 12);
+  EXPECT_FALSE(fs::exists(dir.Path() / "settings.txt.damaged-1"));
+  // Room made, the key goes in.
+  again.store.DeleteKey("k0");
+  EXPECT_TRUE(again.store.SetInt("SavedLevel", 13));
+  EXPECT_TRUE(again.store.Flush());
+  EXPECT_EQ(SettingsStore(dir.Path()).GetInt("SavedLevel"), 13);
+}
+
+TEST(SettingsStoreSafety, AChangeThatTheOtherGamesSavesLeaveNoRoomForIsRefusedAtTheWrite) {
+  TempDir dir;
+  Loaded small(dir.Path());
+  ASSERT_TRUE(small.store.SetInt("Level", 5));  // fits the store this game sees
+  // Another game fills the folder's store meanwhile.
+  WriteFile(dir.Path(), "settings.txt", StoreOfSize(SettingsStore::kMaxStoreBytes - 4));
+  const size_t full = SettingsStore(dir.Path()).GetEntries().size();
+  EXPECT_TRUE(small.store.Flush());
+  ASSERT_EQ(small.warnings.size(), 1u);
+  EXPECT_NE(small.warnings[0].find("Level=5 is not kept"), std::string::npos) << small.warnings[0];
+  Loaded after(dir.Path());
+  after.store.Load();
+  EXPECT_TRUE(after.warnings.empty()) << after.warnings.front();
+  EXPECT_EQ(after.store.GetEntries().size(), full) << "the other game's keys all stay";
+  EXPECT_FALSE(after.store.HasKey("Level"));
+}
+
+TEST(SettingsStoreSafety, ALockFileThatIsNotAPlainFileIsMovedAsideAndTheWriteGoesOn) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& lock, const fs::path& elsewhere)> plant;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"a folder (with a file in it)",
+       [](const fs::path& lock, const fs::path&) { WriteFile(lock, "inside.txt", "kept"); },
+       "is a folder"},
+      {"a link to a file elsewhere",
+       [](const fs::path& lock, const fs::path& elsewhere) {
+         fs::create_symlink(WriteFile(elsewhere, "precious.txt", "keep me"), lock);
+       },
+       "is a symbolic link"},
+      {"a link to nowhere",
+       [](const fs::path& lock, const fs::path& elsewhere) {
+         fs::create_symlink(elsewhere / "gone", lock);
+       },
+       "is a symbolic link"},
+      {"a link to a folder",
+       [](const fs::path& lock, const fs::path& elsewhere) { fs::create_symlink(elsewhere, lock); },
+       "is a symbolic link"},
+      {"a FIFO",
+       [](const fs::path& lock, const fs::path&) { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); },
+       "is a FIFO"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir, elsewhere;
+    const fs::path lock = dir.Path() / "settings.lock";
+    const fs::path aside = dir.Path() / "settings.lock.damaged-1";
+    Loaded loaded(dir.Path());
+    fs::remove(lock);  // the plain one the start made
+    c.plant(lock, elsewhere.Path());
+    const auto planted = fs::symlink_status(lock).type();
+    loaded.store.SetInt("Level", 3);
+    EXPECT_TRUE(loaded.store.Flush());
+    ASSERT_EQ(loaded.warnings.size(), 1u);
+    EXPECT_NE(loaded.warnings[0].find(c.says), std::string::npos) << loaded.warnings[0];
+    EXPECT_NE(loaded.warnings[0].find(aside.string()), std::string::npos) << loaded.warnings[0];
+    EXPECT_EQ(fs::symlink_status(aside).type(), planted) << "moved whole, as it was";
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(lock)));
+    if (fs::exists(elsewhere.Path() / "precious.txt")) {
+      EXPECT_EQ(ReadAll(elsewhere.Path() / "precious.txt"), "keep me");
+    }
+    // The next game and the next write go on quietly.
+    loaded.store.SetInt("SavedLevel", 3);
+    EXPECT_TRUE(loaded.store.Flush());
+    EXPECT_EQ(loaded.warnings.size(), 1u);
+    Loaded next(dir.Path());
+    next.store.Load();
+    EXPECT_TRUE(next.warnings.empty());
+    EXPECT_EQ(next.store.GetInt("Level"), 3);
+    EXPECT_EQ(next.store.GetInt("SavedLevel"), 3);
+  }
+  // Found at start, it is moved then, and the store is read all the same.
+  TempDir dir;
+  WriteFile(dir.Path(), "settings.txt", "# hearth settings 1\nLevel=4\n");
+  Loaded loaded(dir.Path());
+  fs::remove(dir.Path() / "settings.lock");
+  fs::create_directories(dir.Path() / "settings.lock");
+  loaded.store.Load();
+  EXPECT_EQ(loaded.store.GetInt("Level"), 4);
+  ASSERT_EQ(loaded.warnings.size(), 1u);
+  EXPECT_NE(loaded.warnings[0].find("settings.lock.damaged-1"), std::string::npos);
+  EXPECT_TRUE(fs::is_directory(dir.Path() / "settings.lock.damaged-1"));
 }
 
 }  // namespace

@@ -76,6 +76,68 @@ TEST(SettingsStore, DamagedFilesAreMovedAsideAndPlayStartsEmpty) {
   }
 }
 
+TEST(SettingsStore, AStoreDamagedDuringPlayIsMovedAsideAndWrittenAgainFromWhatTheGameHolds) {
+  for (bool atRead : {true, false}) {
+    SCOPED_TRACE(atRead ? "found at a read" : "found at the write");
+    TempDir dir;
+    WriteFile(dir.Path(), "settings.txt", "# hearth settings 1\nLevel=3\nSavedLevel=5\n");
+    SettingsStore store(dir.Path());
+    std::vector<std::string> warnings;
+    store.SetWarningSink([&](const std::string& m) { warnings.push_back(m); });
+    WriteFile(dir.Path(), "settings.txt", "\x01 torn by something else");
+    if (atRead) {
+      EXPECT_TRUE(store.Refresh());
+      EXPECT_EQ(store.GetInt("SavedLevel"), 5) << "the game keeps what it holds";
+      EXPECT_TRUE(store.IsDirty()) << "and writes it again";
+    } else {
+      store.SetInt("C_Num", 1);
+    }
+    EXPECT_TRUE(store.Flush());
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(
+        warnings[0].find("settings.txt.damaged-1 and writing again the values this game holds"),
+        std::string::npos)
+        << warnings[0];
+    SettingsStore again(dir.Path());
+    EXPECT_EQ(again.GetInt("Level"), 3);
+    EXPECT_EQ(again.GetInt("SavedLevel"), 5);
+    EXPECT_EQ(again.GetInt("C_Num"), atRead ? 0 : 1);
+    EXPECT_EQ(ReadAll(dir.Path() / "settings.txt.damaged-1"), "\x01 torn by something else");
+  }
+}
+
+TEST(SettingsStore, AScheduledWriteWaitsToBeAskedAndAWriteThatWasNotKeptGoesAgain) {
+  TempDir dir;
+  const fs::path file = dir.Path() / "settings.txt";
+  SettingsStore store(dir.Path());
+  std::vector<std::string> warnings;
+  store.SetWarningSink([&](const std::string& m) { warnings.push_back(m); });
+  int asked = 0;
+  store.SetWriteScheduler([&] { ++asked; });
+  store.SetInt("Level", 3);
+  EXPECT_TRUE(store.Flush());
+  EXPECT_TRUE(store.Flush());
+  EXPECT_EQ(asked, 1) << "asked once until written";
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_TRUE(store.WriteAsked());
+  EXPECT_EQ(SettingsStore(dir.Path()).GetInt("Level"), 3);
+  // The browser could not keep it: its storage still holds the store from before.
+  fs::remove(file);
+  store.ConfirmAsked(false, "the quota is exceeded");
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("the quota is exceeded"), std::string::npos) << warnings[0];
+  EXPECT_FALSE(store.Flush()) << "not asked at every frame";
+  EXPECT_EQ(asked, 1);
+  store.SetInt("C_Num", 1);
+  EXPECT_TRUE(store.Flush());
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(store.WriteAsked());
+  store.ConfirmAsked(true);
+  SettingsStore again(dir.Path());
+  EXPECT_EQ(again.GetInt("Level"), 3) << "the change that was not kept went again";
+  EXPECT_EQ(again.GetInt("C_Num"), 1);
+}
+
 TEST(SettingsStore, ALeftoverTemporaryFileFromAKilledWriteIsIgnored) {
   TempDir dir;
   {

@@ -71,12 +71,12 @@ const CHROMIUM_ARGS = [
   '--autoplay-policy=no-user-gesture-required',
 ];
 
-export async function launch(puppeteer, { chromium, profileDir }) {
+export async function launch(puppeteer, { chromium, profileDir, args = [] }) {
   return puppeteer.launch({
     executablePath: chromium,
     headless: true,
     userDataDir: profileDir,
-    args: [...CHROMIUM_ARGS, `--window-size=${PHONE.width},${PHONE.height}`],
+    args: [...CHROMIUM_ARGS, `--window-size=${PHONE.width},${PHONE.height}`, ...args],
     defaultViewport: PHONE,
     protocolTimeout: 180000,
     timeout: 60000,
@@ -128,8 +128,9 @@ function watchFrames() {
 
 // Opens url in a new tab of browser (or of a browser context); log collects
 // what the page prints and every failed request. before(page), when given,
-// runs just before the page is asked for (network emulation, counters).
-export async function open(browser, url, log, screen = PHONE, before = null) {
+// runs just before the page is asked for (network emulation, counters);
+// prepare, when given, runs in the page before any of its scripts.
+export async function open(browser, url, log, screen = PHONE, before = null, prepare = null) {
   const page = await browser.newPage();
   await page.setViewport(screen);
   page.on('console', (m) => log.push(`console.${m.type()}: ${m.text()}`));
@@ -139,6 +140,7 @@ export async function open(browser, url, log, screen = PHONE, before = null) {
     if (r.status() >= 400) log.push(`HTTP ${r.status()}: ${r.url()}`);
   });
   await page.evaluateOnNewDocument(watchFrames);
+  if (prepare) await page.evaluateOnNewDocument(prepare);
   if (before) await before(page);
   await page.goto(url, { waitUntil: 'load', timeout: 120000 });
   return page;

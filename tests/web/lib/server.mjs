@@ -1,5 +1,7 @@
 // A static file server for one page folder, on 127.0.0.1 at a port the system
-// chooses. Only files inside the folder are served; nothing is listed.
+// chooses, or the first free one of HEARTH_WEB_PORTS ("8200-8299") where the
+// machine's ports are shared out. Only files inside the folder are served;
+// nothing is listed.
 import { createServer } from 'node:http';
 import { createReadStream, statSync } from 'node:fs';
 import path from 'node:path';
@@ -68,10 +70,21 @@ export async function serve(folder) {
     }
     createReadStream(file).pipe(res);
   });
-  await new Promise((resolve, reject) => {
-    server.once('error', reject);
-    server.listen(0, '127.0.0.1', resolve);
-  });
+  const range = /^(\d+)-(\d+)$/.exec(process.env.HEARTH_WEB_PORTS || '');
+  const ports = [];
+  if (range) for (let p = Number(range[1]); p <= Number(range[2]); p++) ports.push(p);
+  for (const p of ports.length ? ports : [0]) {
+    const listening = await new Promise((resolve, reject) => {
+      const failed = (e) => (e.code === 'EADDRINUSE' && p !== 0 ? resolve(false) : reject(e));
+      server.once('error', failed);
+      server.listen(p, '127.0.0.1', () => {
+        server.off('error', failed);
+        resolve(true);
+      });
+    });
+    if (listening) break;
+    if (p === ports[ports.length - 1]) throw new Error(`no free port in ${process.env.HEARTH_WEB_PORTS}`);
+  }
   const { port } = server.address();
   return {
     url: `http://127.0.0.1:${port}/`,
