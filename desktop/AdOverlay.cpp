@@ -6,6 +6,7 @@
 #include <cmath>
 #include <glm/common.hpp>
 
+#include "desktop/AdCreatives.h"
 #include "desktop/DrawHelpers.h"
 #include "desktop/UiRenderer.h"
 #include "engine/text/Catalogue.h"
@@ -132,20 +133,12 @@ void AdOverlay::Draw(ImDrawList* list, const UiFonts& fonts, glm::vec2 screen, d
   if (source_) {
     for (const BannerOnScreen& banner : source_->GetShownBanners()) {
       const UiRect r = PlaceBanner(banner, screen, scale);
-      // A test ad's card: a warm gradient, lighter at the top.
-      const unsigned int light = PackColor({0.99f, 0.95f, 0.72f, 1});
-      const unsigned int deep = PackColor({0.96f, 0.84f, 0.45f, 1});
-      list->AddRectFilledMultiColor(V(r.min), V(r.max), light, light, deep, deep);
-      list->AddRect(V(r.min), V(r.max), PackColor({0.45f, 0.35f, 0.05f, 1}), 0, 0, 2.0f * scale);
-      const UiRect tag{r.min + 4.0f * scale, r.min + glm::vec2(34.0f, 20.0f) * scale};
-      list->AddRectFilled(V(tag.min), V(tag.max), PackColor({0.2f, 0.5f, 0.9f, 1}), 3.0f * scale);
-      // TRANSLATORS: the tag on an ad banner; 2 or 3 letters fit.
-      DrawTextBlock(list, fonts, tag, Tr("Ad"), 13.0f * scale, {1, 1, 1, 1}, "center");
-      // TRANSLATORS: a simulated ad banner; {network} is a letter A to C, {label} the banner's place.
-      DrawTextBlock(list, fonts, r,
-                    FormatText(Tr("Network {network} banner · {label}"),
-                               {{"network", banner.network}, {"label", banner.label}}),
-                    std::min(18.0f * scale, r.Size().y * 0.4f), {0.25f, 0.2f, 0.05f, 1}, "center");
+      // The game's own advert in the slot, the test identifier small in a corner.
+      DrawAdBanner(list, fonts, ChooseAdCreative(banner.network, banner.label), r,
+                   // TRANSLATORS: a simulated ad's small print; {network} is a letter A to C.
+                   FormatText(Tr("Network {network}"), {{"network", banner.network}}) + " · " +
+                       banner.label,
+                   scale);
     }
   }
 
@@ -171,24 +164,35 @@ void AdOverlay::Draw(ImDrawList* list, const UiFonts& fonts, glm::vec2 screen, d
       const unsigned int bottom = PackColor({0.18f, 0.38f, 0.68f, 1});
       list->AddRectFilledMultiColor(V(card.min), V(card.max), top, top, bottom, bottom);
       list->AddRect(V(card.min), V(card.max), PackColor({1, 1, 1, 0.9f}), 0, 0, 3.0f * scale);
-      UiRect title = card;
-      title.max.y = card.min.y + card.Size().y * 0.45f;
-      // TRANSLATORS: the title of a simulated full-screen ad.
-      DrawTextBlock(list, fonts, title, Tr("Advertisement"), 56.0f * scale, {1, 1, 1, 1}, "center");
-      UiRect line = card;
-      line.min.y = title.max.y;
-      line.max.y = line.min.y + 40.0f * scale;
-      DrawTextBlock(list, fonts, line,
+      // The advert: its picture on the left, its words and call to action
+      // on the right; the network and the placement small at the bottom.
+      const AdCreative& creative = ChooseAdCreative(ad->network, ad->label);
+      const AdWords words = GetAdWords(creative);
+      const glm::vec2 size = card.Size();
+      const float pad = 40.0f * scale;
+      const UiRect picture{card.min + pad,
+                           {card.min.x + size.x * 0.45f, card.max.y - pad - 70.0f * scale}};
+      list->AddRectFilled(V(picture.min - 6.0f * scale), V(picture.max + 6.0f * scale),
+                          PackColor({1, 1, 1, 0.95f}), 12.0f * scale);
+      DrawAdPicture(list, creative, picture);
+      UiRect place{{picture.max.x + pad, card.min.y + pad},
+                   {card.max.x - pad, card.min.y + size.y * 0.3f}};
+      DrawTextBlock(list, fonts, place, words.title, 54.0f * scale, {1, 1, 1, 1}, "center");
+      place.min.y = place.max.y;
+      place.max.y += 70.0f * scale;
+      DrawTextBlock(list, fonts, place, words.line, 26.0f * scale, {0.92f, 0.96f, 1, 1}, "center");
+      const UiRect action{{place.Centre().x - 130.0f * scale, place.max.y + 20.0f * scale},
+                          {place.Centre().x + 130.0f * scale, place.max.y + 84.0f * scale}};
+      list->AddRectFilled(V(action.min), V(action.max), PackColor(creative.button),
+                          32.0f * scale);
+      DrawTextBlock(list, fonts, action, words.action, 28.0f * scale, {1, 1, 1, 1}, "center");
+      const UiRect small{{card.min.x + 12.0f * scale, card.max.y - 26.0f * scale},
+                         {card.min.x + 420.0f * scale, card.max.y - 6.0f * scale}};
+      DrawTextBlock(list, fonts, small,
                     // TRANSLATORS: {network} is a letter A to C.
                     FormatText(Tr("Network {network}"), {{"network", ad->network}}) +
                         (ad->label.empty() ? "" : " · " + ad->label),
-                    26.0f * scale, {0.9f, 0.95f, 1, 1}, "center");
-      line.min.y = line.max.y;
-      line.max.y += 36.0f * scale;
-      DrawTextBlock(list, fonts, line,
-                    // TRANSLATORS: under a simulated full-screen ad, one line of about 60 letters.
-                    Tr("A simulated full-screen ad: the game waits until you close it."), 18.0f * scale,
-                    {0.85f, 0.9f, 1, 0.9f}, "center");
+                    12.0f * scale, {0.9f, 0.95f, 1, 0.75f}, "left");
       const UiRect close = GetCloseButtonRect(screen, scale);
       list->AddCircleFilled(V(close.Centre()), close.Size().x * 0.5f, PackColor({1, 1, 1, 0.95f}));
       const float k = close.Size().x * 0.2f;

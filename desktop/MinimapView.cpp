@@ -12,8 +12,10 @@
 #include "desktop/DrawHelpers.h"
 #include "desktop/Pictures.h"
 #include "desktop/UiRenderer.h"
+#include "engine/core/World.h"
 #include "engine/hub/Engine.h"
 #include "engine/render/Model.h"
+#include "engine/render/Pulse.h"
 #include "engine/render/Render.h"
 #include "engine/services/Minimap.h"
 #include "engine/settings/PlayerSettings.h"
@@ -26,6 +28,8 @@ namespace {
 constexpr float kHeadroom = 2.2f;
 // Markers stay this far inside the edge, as a share of the half side.
 constexpr float kMarkerEdge = 0.9f;
+// Game seconds a beat of the markers' pulse: the objective rings' own.
+constexpr float kMarkerPulse = 1.2f;
 // Pixels: a model's shape smaller than this each way, or thinner than a
 // hairline, is left off the map; one thinner than `kThin` is drawn with a smoothed rim (so a wall
 // or a line shows as a faint line), others without (cheaper, and as good).
@@ -178,13 +182,16 @@ bool GoesWith(const GameObject* object, const GameObject* target) {
 
 // Calls `each` with every renderer the plan may show, and its placement
 // (its transform scaled by its size): enabled, neither the map's target
-// (the arrow shows it) nor what goes with it, and neither a ball nor a person.
+// (the arrow shows it) nor what goes with it, neither a ball nor a person,
+// nor what pulses (an objective's ring: its marker shows it, and a plan
+// drawn again at every beat would cost a frame's worth).
 template <typename Each>
 void ForEachPlanned(Engine& engine, const GameObject* target, Each each) {
   for (Scene* scene : {&engine.GetActiveScene(), &engine.GetPersistentScene()}) {
     for (MeshRenderer* r : scene->FindComponents<MeshRenderer>()) {
       if (!r->IsEnabled()) continue;
       if (target && GoesWith(&r->GetGameObject(), target)) continue;
+      if (r->GetGameObject().GetComponent<Pulse>()) continue;
       const Model* m = r->GetModel();
       if (m ? m->plan.empty()
             : r->GetShape() == MeshShape::MeshShape_Sphere ||
@@ -515,6 +522,8 @@ void DrawMinimap(ImDrawList* list, const UiFonts& fonts, Pictures& pictures, Eng
     DrawTextBlock(list, fonts, {at - r, at + r}, "N", 14.0f * scale, {1, 1, 1, alpha}, "center");
   }
 
+  const World* world = World::TryGet();
+  const double now = world ? world->GetClock().time : 0.0;
   for (const MinimapMarker* marker : map.GetVisibleMarkers()) {
     bool pinned = false;
     const glm::vec2 spot = MapToRect(
@@ -535,6 +544,10 @@ void DrawMinimap(ImDrawList* list, const UiFonts& fonts, Pictures& pictures, Eng
                       PackColor({0.1f, 0.1f, 0.12f, 1}, alpha));
       DrawMarkerShape(list, spot, r, marker->shape, PackColor(colour, alpha));
     }
+    // The marker pulses with the rings: a halo that spreads and fades.
+    const float wave = PulseWave(now, kMarkerPulse);
+    list->AddCircle(V(spot), r * (1.2f + 0.8f * wave) + 2.0f * scale,
+                    PackColor(marker->color, alpha * (1.0f - wave)), 24, 2.5f * scale);
   }
 
   for (const MapPin& pin : gPins) {

@@ -7,6 +7,7 @@
 #include "desktop/OffscreenGl.h"
 #include "desktop/Pictures.h"
 #include "desktop/SceneRenderer.h"
+#include "engine/animation/Face.h"
 #include "engine/assets/AssetFolders.h"
 #include "engine/hub/EngineTypes.h"
 #include "engine/hub/Engine.h"
@@ -154,15 +155,19 @@ int RenderPortraits(const PictureRenderOptions& options, SceneRenderer& renderer
     InstallEngineSystems(engine);
     GameObject& person = engine.CreateObject("Person");
     person.AddComponent<MeshRenderer>()->model = p.model;
-    // The head: the top of the figure, a little below.
+    person.AddComponent<Face>()->SetExpression(Expression::Smile);  // a friendly face to talk to
+    // The head: just below the eyes (a child's head is a bigger share of them).
     const float height = model->build.height;
-    const glm::vec3 face(0.0f, height * 0.9f, 0.0f);
+    const int eyes = model->FindJoint("eyeL");
+    const float eyeHeight =
+        eyes >= 0 ? model->joints[static_cast<size_t>(eyes)].rest.y : height * 0.92f;
+    const glm::vec3 face(0.0f, eyeHeight - 0.03f * height / 1.7f, 0.0f);
     GameObject& view = engine.CreateObject("Camera");
     Camera* camera = view.AddComponent<Camera>();
     camera->fieldOfView = 30.0f;
     camera->background = p.background;
-    view.GetTransform().SetPosition(face + glm::vec3(0.25f, 0.05f, 0.85f) * (height / 1.7f));
-    view.GetTransform().LookAt(face - glm::vec3(0.0f, 0.1f * height / 1.7f, 0.0f));
+    view.GetTransform().SetPosition(face + glm::vec3(0.22f, 0.06f, 0.8f) * (height / 1.7f));
+    view.GetTransform().LookAt(face - glm::vec3(0.0f, 0.04f * height / 1.7f, 0.0f));
     engine.RunFrame(kFrameSeconds);
     renderer.Draw(engine, kPortraitSize, kPortraitSize, target.GetFbo());
     if (!WriteAssetIfChanged(options.out / "pictures" / (std::string(p.name) + ".png"),

@@ -79,6 +79,8 @@ shot desktop-drive "$data/drive" --scene "$root/tests/fixtures/desktop_drive.yam
   --input "$root/tests/fixtures/desktop_drive_input.yaml" --seconds 2
 # Every generated model in a row.
 shot models "$data/models" --scene "$root/tests/fixtures/desktop_models.yaml" --seconds 0.5
+# The faces close up, one in each expression.
+shot faces "$data/faces" --scene "$root/tests/fixtures/desktop_faces.yaml" --seconds 0.5
 # The widget fixture.
 shot desktop-widgets "$data/widgets" --scene "$root/tests/fixtures/desktop_panel.yaml" --seconds 0.5
 

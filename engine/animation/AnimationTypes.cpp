@@ -1,4 +1,5 @@
 #include "engine/animation/Animation.h"
+#include "engine/animation/Face.h"
 #include "engine/animation/StatePose.h"
 #include "engine/core/Registry.h"
 
@@ -11,6 +12,7 @@ void RegisterAnimationTypes() {
   r.Register<Animator>("Animator");
   r.Register<Animation>("Animation");
   r.Register<StatePose>("StatePose");
+  r.Register<Face>("Face");
 }
 
 }  // namespace hearth

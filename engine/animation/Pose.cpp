@@ -415,6 +415,44 @@ void SampleDog(const Model& m, const PoseInput& in, JointTurns& turns) {
   j.Set("tail", RotY(tail));
 }
 
+// [SECTION] Faces
+
+// The face's joints in the expression, the blink and the talking mouth of
+// `face`. `scale` is the head's size, so a child's brows rise as far for
+// their face as a grown-up's.
+void SampleFace(const Model& m, const FaceInput& face, float scale, JointTurns& turns) {
+  // What each expression does to the face, in the order of Expression.
+  struct Shape {
+    float browLift, browTilt;  // metres up; degrees, inner ends up above 0
+    float corners;             // degrees, the mouth's corners up above 0
+    float open, wide;          // the mouth's opening (0..1) and width
+    float eyes;                // how tall the eyes are
+  };
+  static constexpr Shape kShapes[] = {
+      {0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f},         // neutral
+      {0.01f, 0.0f, 28.0f, 0.0f, 1.15f, 0.85f},     // smile
+      {0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f},         // talk (the mouth moves below)
+      {0.04f, 0.0f, 0.0f, 0.9f, 0.7f, 1.25f},       // surprise
+      {-0.005f, 16.0f, -24.0f, 0.0f, 1.0f, 0.8f}};  // sad
+  Joints j{m, turns};
+  const Shape& shape = kShapes[static_cast<size_t>(face.expression)];
+  float open = shape.open, eyes = shape.eyes;
+  const float browLift = shape.browLift, browTilt = shape.browTilt, corners = shape.corners,
+              wide = shape.wide;
+  if (face.talking || face.expression == Expression::Talk)
+    open = std::max(open * 0.6f, 0.15f + 0.85f * MouthOpen(face.time));
+  eyes *= 1.0f - 0.92f * EyesShut(face.seed, face.time);
+  const glm::mat4 eyeScale = glm::scale(glm::mat4(1.0f), {1.0f, eyes, 1.0f});
+  j.Set("eyeL", eyeScale);
+  j.Set("eyeR", eyeScale);
+  const glm::vec3 lift{0.0f, browLift * scale, 0.0f};
+  j.Set("browL", glm::translate(glm::mat4(1.0f), lift) * RotZ(-browTilt));
+  j.Set("browR", glm::translate(glm::mat4(1.0f), lift) * RotZ(browTilt));
+  j.Set("mouth", glm::scale(glm::mat4(1.0f), {wide, 1.0f + 3.0f * open, 1.0f}));
+  j.Set("mouthL", RotZ(-corners));
+  j.Set("mouthR", RotZ(corners));
+}
+
 // [SECTION] Cars
 
 void SampleCar(const Model& m, const PoseInput& in, JointTurns& turns) {
@@ -435,9 +473,11 @@ void SamplePose(const Model& model, const PoseInput& input, ModelPose& out) {
   switch (model.rig) {
     case ModelRig::Rig_Figure:
       SampleFigure(model, input, turns);
+      SampleFace(model, input.face, model.build.height / 1.7f, turns);
       break;
     case ModelRig::Rig_Dog:
       SampleDog(model, input, turns);
+      SampleFace(model, input.face, 0.5f, turns);
       break;
     case ModelRig::Rig_Car:
       SampleCar(model, input, turns);
@@ -456,7 +496,9 @@ PoseInput GetPoseInput(const MeshRenderer& renderer) {
   const Animator* animator = nullptr;
   const Animation* clips = nullptr;
   const VehicleController* vehicle = nullptr;
+  const Face* face = nullptr;
   for (const GameObject* o = &renderer.GetGameObject(); o; o = o->GetParent()) {
+    if (!face) face = o->GetComponent<Face>();
     if (!animator && !clips) {
       animator = o->GetComponent<Animator>();
       clips = animator ? nullptr : o->GetComponent<Animation>();
@@ -489,6 +531,15 @@ PoseInput GetPoseInput(const MeshRenderer& renderer) {
   }
   if (vehicle && vehicle->IsEnabled())
     in.steering = vehicle->GetSteering() * vehicle->maxSteerAngle;
+  if (const Model* model = renderer.GetModel();
+      model && (model->rig == ModelRig::Rig_Figure || model->rig == ModelRig::Rig_Dog)) {
+    if (const World* engine = World::TryGet()) in.face.time = engine->GetClock().time;
+    if (face && face->IsEnabled()) {
+      in.face.expression = face->GetExpression();
+      in.face.talking = face->IsTalking(in.face.time);
+    }
+    in.face.seed = FaceSeed(renderer.GetGameObject().GetName(), model->name);
+  }
   return in;
 }
 

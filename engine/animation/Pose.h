@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/animation/Face.h"
+
 namespace hearth {
 
 struct Model;
@@ -35,6 +37,7 @@ struct PoseInput {
   bool tray = false;         // carrying a tray, whatever the state
   float steering = 0.0f;     // degrees the front wheels turn (right above 0)
   float rolled = 0.0f;       // metres the wheels have rolled
+  FaceInput face;            // people and the dog: expression, talking, blinks
 };
 
 // Model-space matrices of the joints, in the model's joint order.
@@ -48,7 +51,9 @@ void SamplePose(const Model& model, const PoseInput& input, ModelPose& out);
 // or its nearest parent with one) for state, phase, period and the "tray"
 // parameter, or its clip Animation (the clip in front is the state), or the
 // renderer's `pose` with the game clock; its measured
-// motion; the steering of a VehicleController on the object or a parent.
+// motion; the steering of a VehicleController on the object or a parent;
+// the face of a Face on the object or a parent, its blinks seeded by the
+// object's and the model's names.
 PoseInput GetPoseInput(const MeshRenderer& renderer);
 
 // Both of the above; false (and `out` untouched) for a renderer without a model.

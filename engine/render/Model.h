@@ -92,6 +92,9 @@ struct Model {
   // The animation states the model has poses for (figures and dogs); any
   // other state shows the first one (standing).
   std::vector<std::string> states;
+  // People: the picture the dialogue boxes show while they speak
+  // ("portrait_mum"); a line with that picture is theirs.
+  std::string portrait;
   // Things seen from above (not figures or dogs): the outlines of their
   // shapes, and the rectangle on the ground (x, z) they cover.
   std::vector<PlanOutline> plan;

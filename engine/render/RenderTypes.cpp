@@ -2,6 +2,7 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 
+#include "engine/render/Pulse.h"
 #include "engine/render/Render.h"
 #include "engine/core/World.h"
 #include "engine/render/Cutaway.h"
@@ -223,6 +224,7 @@ void RegisterRenderTypes() {
   r.Register<Camera>("Camera");
   r.Register<MeshRenderer>("MeshRenderer");
   r.Register<Cutaway>("Cutaway");
+  r.Register<Pulse>("Pulse");
 }
 
 }  // namespace hearth

@@ -1,5 +1,6 @@
 #include "scripts/dialogue/ChatBox.h"
 
+#include "engine/animation/Face.h"
 #include "engine/hub/Engine.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/scenes/LevelChain.h"
@@ -110,6 +111,24 @@ ChatBox::Dialogues* ChatBox::CurrentLine() {
 void ChatBox::Show(const Dialogues& line) {
   if (Text* text = Assigned(Dialogtext, "ChatBox.Dialogtext")) text->SetText(line.chat);
   if (Image* photo = Assigned(DialogPhoto, "ChatBox.DialogPhoto")) photo->picture = line.img;
+  Speak(line);
+}
+
+void ChatBox::Speak(const Dialogues& line) {
+  FallQuiet();
+  size_t letters = 0;
+  for (char c : line.chat) letters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  for (GameObject* speaker : SpeakersOf(line.img.name)) {
+    FaceOn(*speaker).TalkFor(static_cast<double>(letters) * kSecondsALetter);
+    speakers_.emplace_back(speaker);
+  }
+}
+
+void ChatBox::FallQuiet() {
+  for (const Ref<GameObject>& speaker : speakers_)
+    if (GameObject* o = speaker.Get())
+      if (Face* face = o->GetComponent<Face>()) face->StopTalking();
+  speakers_.clear();
 }
 
 void ChatBox::LevelStatements() {
@@ -164,6 +183,7 @@ void ChatBox::DialoguesEnd() {
 }
 
 void ChatBox::BoxOff() {
+  FallQuiet();
   GameManager* gm = Manager();
   SetActiveIfAssigned(DialogBox, false, "ChatBox.DialogBox");
   if (gm) SetActiveIfAssigned(gm->Joystick, true, "GameManager.Joystick");

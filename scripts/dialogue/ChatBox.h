@@ -58,6 +58,9 @@ class ChatBox : public Component {
   bool WalkAfterChat = false;        // Models walk when the last line shows
   std::vector<Ref<GameObject>> Models;
 
+  // Game seconds a speaker talks for each letter of a line: the typewriter's pace.
+  static constexpr double kSecondsALetter = 0.05;
+
   static void Register(TypeBuilder<ChatBox>& t);
   void Start() override;
 
@@ -74,8 +77,13 @@ class ChatBox : public Component {
   LevelTalk* CurrentTalk();
   Dialogues* CurrentLine();
   void Show(const Dialogues& line);
+  // The speaker of the line shown talks while it would type out; whoever
+  // spoke the line before falls quiet.
+  void Speak(const Dialogues& line);
+  void FallQuiet();
 
   ReportOnce faults_;
+  std::vector<Ref<GameObject>> speakers_;
 };
 
 }  // namespace hearth

@@ -611,6 +611,22 @@ void GameManager::OnDestroy() {
   if (ads->bannerView) ads->bannerView->Show();
 }
 
+// On the complete panel the member the player controls and the family with
+// them smile; on the failed one the member looks sad (the family when nobody
+// is controlled).
+void GameManager::WearFaces(Expression e, bool memberOnly) {
+  GameObject* member = nullptr;
+  if (GameObject* slider = PlayerControl.Get())
+    if (auto* control = slider->GetComponent<hearth::PlayerControl>())
+      member = control->CurrentPlayer.Get();
+  if (member) SetExpressionOf(*member, e);
+  if (member && memberOnly) return;
+  for (Ref<GameObject> GameManager::*family :
+       {&GameManager::Father, &GameManager::Mother, &GameManager::Son, &GameManager::Daughter})
+    if (GameObject* o = (this->*family).Get(); o && o != member && o->IsActiveInHierarchy())
+      SetExpressionOf(*o, e);
+}
+
 Sequence GameManager::LevelSuccessful() {
   Handheld::Vibrate();
   GuiOff();
@@ -641,6 +657,7 @@ Sequence GameManager::LevelSuccessful() {
     co_return;
   }
   SetActiveIfAssigned(Win, true, "GameManager.Win");
+  WearFaces(Expression::Smile, false);
   SetActiveIfAssigned(BannerImage, true, "GameManager.BannerImage");
   co_await Wait(0.5);
   // The manager may have gone with a scene change while this waited: look it up again.
@@ -655,6 +672,7 @@ Sequence GameManager::LevelFailed() {
   co_await Wait(2.0);
   SetActiveIfAssigned(PopupCanvas, true, "GameManager.PopupCanvas");
   SetActiveIfAssigned(Loose, true, "GameManager.Loose");
+  WearFaces(Expression::Sad, true);
   co_await Wait(4.0);
   Time::SetTimeScale(0.0f);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/Face.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
@@ -143,6 +144,7 @@ class GameManager : public Component {
  private:
   bool IsLevelKnown() const { return Level >= 0 && Level < kLevelCount; }
   void MakePlayer(Ref<GameObject> GameManager::*member, const char* name);
+  void WearFaces(Expression e, bool memberOnly);
   void Paint(int paint);
   void EnableOtherDestinations();
   Sequence ViewRoutine();

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
+#include "desktop/AdCreatives.h"
 #include "desktop/AdOverlay.h"
 #include "engine/services/AdNetworks.h"
 #include "tests/desktop/DesktopTestSupport.h"
@@ -148,6 +152,23 @@ TEST(AdOverlay, ShowsWhatTheEngineAdNetworksShowAndClosesTheirFullScreenAd) {
   overlay.PointerDown(GetCloseButtonRect(kScreen, 1).Centre(), kScreen);
   EXPECT_FALSE(engine->GetAds().GetScreen().fullScreenShowing);
   EXPECT_FALSE(overlay.IsBlockingPlay());
+}
+
+// A slot keeps its advert, and the game's slots show every one of the
+// adverts between them, each with a title, a line and a call to action.
+TEST(AdOverlay, EachSlotKeepsOneOfTheGamesOwnAdvertsAndAllOfThemAreShown) {
+  std::set<std::string> seen;
+  for (const char* network : {"A", "B", "C"})
+    for (const char* slot : {"bannerView", "LevelManagerBannerView", "Default", "Level Complete",
+                             "Main Menu", "Restart", "test-banner/0000000001"}) {
+      const AdCreative& ad = ChooseAdCreative(network, slot);
+      EXPECT_EQ(&ad, &ChooseAdCreative(network, slot)) << network << " " << slot;
+      EXPECT_FALSE(std::string(ad.title).empty());
+      EXPECT_FALSE(std::string(ad.line).empty());
+      EXPECT_FALSE(std::string(ad.action).empty());
+      seen.insert(ad.title);
+    }
+  EXPECT_EQ(static_cast<int>(seen.size()), GetAdCreativeCount());
 }
 
 }  // namespace

@@ -515,10 +515,12 @@ TEST_F(UiDrawing, AdsAndLinkNoticesAreDrawnOverTheGame) {
   ads.fullScreen = false;
   std::vector<uint8_t> banners = drawFrame();
   WritePng(std::string(HEARTH_SHOT_DIR) + "/desktop_banners.png", banners, 1280, 720);
-  // The top banner spans the window in yellow; the game's blue shows in the middle.
-  for (int x : {10, 640, 1270}) EXPECT_GT(at(banners, x, 40).r, 200) << x;
+  // The top banner spans the window on its advert's light paper (its
+  // margins at both ends and under its words); the game's blue shows in the middle.
+  for (glm::ivec2 p : {glm::ivec2(3, 40), glm::ivec2(640, 86), glm::ivec2(1276, 40)})
+    EXPECT_GT(at(banners, p.x, p.y).r, 200) << p.x << " " << p.y;
   EXPECT_GT(at(banners, 640, 200).z, 180);
-  EXPECT_GT(at(banners, 640, 600).r, 200) << "the level-complete banner at the bottom";
+  EXPECT_GT(at(banners, 495, 600).r, 200) << "the level-complete banner at the bottom";
   EXPECT_LT(at(banners, 300, 132).z, 60) << "the link notice under the top banner";
 }
 

@@ -5,8 +5,8 @@
 //
 // Joints: root (the hips), spine, head; shoulderL/R, elbowL/R, handL/R;
 // hipL/R, kneeL/R, footL/R (at the ankle). L is the figure's left (-x).
-// Palette: 0 skin, 1 hair, 2 top, 3 bottom, 4 shoes, 5 eyes, 6 accent (tie,
-// bow, collar).
+// Palette: 0 skin, 1 hair, 2 top, 3 bottom, 4 shoes, 5 eyes (the pupils), 6
+// accent (tie, bow, collar), 7 the whites of the eyes, 8 brows, 9 the mouth.
 #include <glm/glm.hpp>
 
 #include "engine/render/models/Models.h"
@@ -21,6 +21,7 @@ enum class Accent { None, Tie, BowTie, Collar };
 
 struct FigureSpec {
   const char* name;
+  const char* portrait;  // the speaker's picture in the dialogue boxes
   float height;   // metres
   float breadth;  // 1: an average build; above is broader
   bool child;
@@ -31,7 +32,8 @@ struct FigureSpec {
   glm::vec3 skin, hairColour, top, bottom, shoes, accentColour;
 };
 
-constexpr int kSkin = 0, kHair = 1, kTop = 2, kBottom = 3, kShoes = 4, kEyes = 5, kAccent = 6;
+constexpr int kSkin = 0, kHair = 1, kTop = 2, kBottom = 3, kShoes = 4, kEyes = 5, kAccent = 6,
+              kEyeWhite = 7, kBrow = 8, kMouth = 9;
 
 const std::vector<std::string> kFigureStates = {
     "idle", "walk", "run",   "back",  "sit",   "drive", "tray",
@@ -86,11 +88,38 @@ Model BuildFigure(const FigureSpec& f) {
         {0, shoulderY + 0.03f * H, 0}, {}, 8);
   b.Add(headJ, kSkin, MeshShape::MeshShape_Sphere, {0.8f * head, head, 0.86f * head},
         {0, headY, 0.01f * H}, {}, 12);
-  for (float x : {-1.0f, 1.0f})
-    b.Add(headJ, kEyes, MeshShape::MeshShape_Sphere, glm::vec3(0.11f * head),
-          {x * 0.17f * head, headY + 0.05f * head, 0.01f * H + 0.38f * head}, {}, 6);
+  // The nose, and the face: eyes (whites and pupils), brows and a mouth
+  // with corners that turn up or down, each on a joint of its own so the
+  // expressions (engine/animation/Face.h) can move them.
+  const float faceZ = 0.01f * H;  // the head's centre lies this far forward
   b.Add(headJ, kSkin, MeshShape::MeshShape_Sphere, glm::vec3(0.12f * head),
-        {0, headY - 0.08f * head, 0.01f * H + 0.43f * head}, {}, 6);
+        {0, headY - 0.08f * head, faceZ + 0.43f * head}, {}, 6);
+  const char* faceSide[2] = {"L", "R"};
+  for (int s = 0; s < 2; ++s) {
+    const float x = s == 0 ? -1.0f : 1.0f;
+    const std::string n = faceSide[s];
+    const glm::vec3 eye{x * 0.17f * head, headY + 0.04f * head, faceZ + 0.37f * head};
+    const int eyeJ = b.Joint("eye" + n, headJ, eye);
+    b.Add(eyeJ, kEyeWhite, MeshShape::MeshShape_Sphere, {0.19f * head, 0.22f * head, 0.1f * head},
+          eye, {}, 8);
+    b.Add(eyeJ, kEyes, MeshShape::MeshShape_Sphere, {0.11f * head, 0.13f * head, 0.06f * head},
+          eye + glm::vec3(-x * 0.008f * head, -0.01f * head, 0.035f * head), {}, 8);
+    const glm::vec3 brow{x * 0.18f * head, headY + 0.19f * head, faceZ + 0.37f * head};
+    const int browJ = b.Joint("brow" + n, headJ, brow);
+    b.Add(browJ, kBrow, MeshShape::MeshShape_Box, {0.2f * head, 0.045f * head, 0.05f * head},
+          brow, {0, x * 12.0f, x * -6.0f}, 4);
+  }
+  const glm::vec3 mouth{0, headY - 0.26f * head, faceZ + 0.36f * head};
+  const int mouthJ = b.Joint("mouth", headJ, mouth);
+  b.Add(mouthJ, kMouth, MeshShape::MeshShape_Sphere, {0.2f * head, 0.045f * head, 0.06f * head},
+        mouth, {}, 8);
+  for (int s = 0; s < 2; ++s) {
+    const float x = s == 0 ? -1.0f : 1.0f;
+    const glm::vec3 corner{x * 0.085f * head, mouth.y, faceZ + 0.35f * head};
+    const int cornerJ = b.Joint(std::string("mouth") + faceSide[s], headJ, corner);
+    b.Add(cornerJ, kMouth, MeshShape::MeshShape_Box, {0.09f * head, 0.035f * head, 0.04f * head},
+          corner + glm::vec3(x * 0.04f * head, 0, -0.006f * head), {0, x * 25.0f, 0}, 4);
+  }
 
   // Hair: a cap over the crown, and what the style adds.
   const float capDrop = f.hair == Hair::Crop ? 0.27f : 0.2f;
@@ -166,9 +195,12 @@ Model BuildFigure(const FigureSpec& f) {
   auto colour = [](const char* name, glm::vec3 c) { return Colour(name, c.r, c.g, c.b); };
   b.Palette({colour("Skin", f.skin), colour("Hair", f.hairColour), colour("Top", f.top),
              colour("Bottom", f.bottom), colour("Shoes", f.shoes),
-             Colour("Eyes", 0.12f, 0.1f, 0.1f), colour("Accent", f.accentColour)});
+             Colour("Pupil", 0.16f, 0.11f, 0.08f), colour("Accent", f.accentColour),
+             Colour("EyeWhite", 0.97f, 0.96f, 0.94f), colour("Brow", f.hairColour * 0.7f),
+             Colour("Mouth", 0.5f, 0.16f, 0.18f)});
   b.States(kFigureStates);
   Model model = b.Build({kHair, kTop, kBottom, kShoes, kAccent});
+  model.portrait = f.portrait;
   model.build.height = H;
   model.build.hipHeight = hipY;
   model.build.legLength = legLength;
@@ -183,43 +215,43 @@ const glm::vec3 kWarmSkin{0.9f, 0.72f, 0.57f};
 
 const FigureSpec kPeople[] = {
     // The father: the tallest and broadest, cropped dark hair, a blue shirt.
-    {"family/father", 1.82f, 1.16f, false, Hair::Crop, Legs::Trousers, false, Accent::Collar,
+    {"family/father", "portrait_dad", 1.82f, 1.16f, false, Hair::Crop, Legs::Trousers, false, Accent::Collar,
      kWarmSkin, {0.22f, 0.15f, 0.1f}, {0.25f, 0.4f, 0.72f}, {0.2f, 0.22f, 0.3f},
      {0.35f, 0.22f, 0.12f}, {0.9f, 0.9f, 0.92f}},
     // The mother: long auburn hair, a rose top and jeans.
-    {"family/mother", 1.68f, 0.9f, false, Hair::Long, Legs::Trousers, false, Accent::None,
+    {"family/mother", "portrait_mum", 1.68f, 0.9f, false, Hair::Long, Legs::Trousers, false, Accent::None,
      kFairSkin, {0.55f, 0.25f, 0.12f}, {0.85f, 0.35f, 0.45f}, {0.3f, 0.4f, 0.62f},
      {0.92f, 0.9f, 0.88f}, {1, 1, 1}},
     // The mother dressed to go out: hair up, a purple dress.
-    {"family/mother-outing", 1.68f, 0.9f, false, Hair::Bun, Legs::Dress, true, Accent::None,
+    {"family/mother-outing", "portrait_mum", 1.68f, 0.9f, false, Hair::Bun, Legs::Dress, true, Accent::None,
      kFairSkin, {0.55f, 0.25f, 0.12f}, {0.55f, 0.25f, 0.6f}, {0.55f, 0.25f, 0.6f},
      {0.45f, 0.1f, 0.15f}, {1, 1, 1}},
     // The son: a boy, short fair-brown hair, a green T-shirt and shorts.
-    {"family/son", 1.36f, 1.0f, true, Hair::Short, Legs::Shorts, true, Accent::None, kWarmSkin,
+    {"family/son", "portrait_son", 1.36f, 1.0f, true, Hair::Short, Legs::Shorts, true, Accent::None, kWarmSkin,
      {0.5f, 0.34f, 0.16f}, {0.3f, 0.62f, 0.35f}, {0.55f, 0.5f, 0.35f}, {0.2f, 0.3f, 0.8f},
      {1, 1, 1}},
     // The daughter: the smallest, a chestnut ponytail, orange top, denim skirt.
-    {"family/daughter", 1.22f, 0.92f, true, Hair::Ponytail, Legs::Skirt, true, Accent::None,
+    {"family/daughter", "portrait_daughter", 1.22f, 0.92f, true, Hair::Ponytail, Legs::Skirt, true, Accent::None,
      kFairSkin, {0.42f, 0.2f, 0.1f}, {0.95f, 0.55f, 0.25f}, {0.3f, 0.42f, 0.72f},
      {0.92f, 0.45f, 0.6f}, {1, 1, 1}},
     // The daughter in her pyjamas.
-    {"family/daughter-pajamas", 1.22f, 0.92f, true, Hair::Ponytail, Legs::Trousers, false,
+    {"family/daughter-pajamas", "portrait_daughter", 1.22f, 0.92f, true, Hair::Ponytail, Legs::Trousers, false,
      Accent::None, kFairSkin, {0.42f, 0.2f, 0.1f}, {0.95f, 0.75f, 0.85f}, {0.95f, 0.75f, 0.85f},
      {0.98f, 0.95f, 0.95f}, {1, 1, 1}},
     // The daughter in her school uniform: navy jumper and skirt, a red tie.
-    {"family/daughter-school", 1.22f, 0.92f, true, Hair::Ponytail, Legs::Skirt, false,
+    {"family/daughter-school", "portrait_daughter", 1.22f, 0.92f, true, Hair::Ponytail, Legs::Skirt, false,
      Accent::Tie, kFairSkin, {0.42f, 0.2f, 0.1f}, {0.2f, 0.3f, 0.5f}, {0.3f, 0.32f, 0.4f},
      {0.15f, 0.12f, 0.12f}, {0.8f, 0.15f, 0.15f}},
     // The family's guests: an aunt with grey hair up and a green dress, and
     // an uncle with cropped grey hair, a brown jumper and a collar.
-    {"people/guest-aunt", 1.64f, 0.92f, false, Hair::Bun, Legs::Dress, true, Accent::None,
+    {"people/guest-aunt", "", 1.64f, 0.92f, false, Hair::Bun, Legs::Dress, true, Accent::None,
      kFairSkin, {0.72f, 0.72f, 0.7f}, {0.3f, 0.55f, 0.4f}, {0.3f, 0.55f, 0.4f},
      {0.3f, 0.2f, 0.15f}, {1, 1, 1}},
-    {"people/guest-uncle", 1.76f, 1.1f, false, Hair::Crop, Legs::Trousers, false, Accent::Collar,
+    {"people/guest-uncle", "", 1.76f, 1.1f, false, Hair::Crop, Legs::Trousers, false, Accent::Collar,
      kWarmSkin, {0.62f, 0.62f, 0.6f}, {0.5f, 0.35f, 0.22f}, {0.35f, 0.33f, 0.3f},
      {0.15f, 0.1f, 0.08f}, {0.92f, 0.9f, 0.85f}},
     // The waiter: white shirt, black trousers, a red bow tie.
-    {"people/waiter", 1.78f, 1.0f, false, Hair::Short, Legs::Trousers, false, Accent::BowTie,
+    {"people/waiter", "portrait_waiter", 1.78f, 1.0f, false, Hair::Short, Legs::Trousers, false, Accent::BowTie,
      kWarmSkin, {0.12f, 0.1f, 0.08f}, {0.95f, 0.95f, 0.93f}, {0.12f, 0.12f, 0.14f},
      {0.08f, 0.08f, 0.08f}, {0.75f, 0.1f, 0.12f}},
 };

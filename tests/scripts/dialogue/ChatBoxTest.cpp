@@ -3,7 +3,11 @@
 // content faults it reports.
 #include <gtest/gtest.h>
 
+#include "engine/animation/Face.h"
+#include "engine/animation/Pose.h"
 #include "engine/navigation/Navigation.h"
+#include "engine/render/Model.h"
+#include "engine/render/Render.h"
 #include "engine/ui/Widgets.h"
 #include "scripts/dialogue/ChatBox.h"
 #include "scripts/family/NavMeshTest.h"
@@ -75,6 +79,57 @@ TEST_F(ChatBoxTalk, AThreeLineTalkStepsWithNextAndEndsWithClose) {
   EXPECT_FALSE(CompleteStarted());
 }
 
+// The speaker of a line is whoever's model has the line's picture as its
+// portrait: their mouth moves while the line would type out, at the
+// typewriter's pace, and keeps still once it is out, on the next line and
+// when the box closes; the listener's mouth never moves.
+TEST_F(ChatBoxTalk, TheSpeakersMouthMovesWhileTheirLineTypesAndOnlyThen) {
+  auto figure = [&](const char* name, const char* model) -> MeshRenderer& {
+    auto* r = engine->CreateObject(name).AddComponent<MeshRenderer>();
+    r->model = model;
+    return *r;
+  };
+  const MeshRenderer& mum = figure("Mum", "family/mother");
+  const MeshRenderer& dad = figure("Dad", "family/father");
+  auto& lines = Box().Lvl_Num[0].talk[1].chatNum;
+  ASSERT_EQ(lines.size(), 3u);
+  lines[0] = {"Breakfast is ready!", Picture{"portrait_mum"}};  // 19 letters: 0.95 s
+  lines[1].img.name = "portrait_dad";
+  auto mouth = [](const MeshRenderer& r) {
+    ModelPose pose;
+    GetPose(r, pose);
+    return glm::length(glm::vec3(pose.joints[static_cast<size_t>(r.GetModel()->FindJoint("mouth"))][1]));
+  };
+  // How far each mouth's opening ranges over `frames` frames.
+  auto play = [&](int frames) {
+    std::pair<float, float> mumRange{1e9f, -1e9f}, dadRange{1e9f, -1e9f};
+    for (int f = 0; f < frames; ++f) {
+      engine.Frame();
+      const float m = mouth(mum), d = mouth(dad);
+      mumRange = {std::min(mumRange.first, m), std::max(mumRange.second, m)};
+      dadRange = {std::min(dadRange.first, d), std::max(dadRange.second, d)};
+    }
+    return std::pair{mumRange.second - mumRange.first, dadRange.second - dadRange.first};
+  };
+  Box().TalkNumber = 1;
+  Box().LevelStatements();
+  auto [mumTalks, dadListens] = play(54);  // 0.9 s: the line is still typing
+  EXPECT_GT(mumTalks, 1.0f);
+  EXPECT_LT(dadListens, 1e-4f);
+  play(6);  // the line is out
+  auto [mumDone, dadStill] = play(60);
+  EXPECT_LT(mumDone, 1e-4f) << "the mouth stops when the line is complete";
+  EXPECT_LT(dadStill, 1e-4f);
+
+  ASSERT_TRUE(Click("/UI/ChatBox/Next"));
+  auto [mumQuiet, dadTalks] = play(30);
+  EXPECT_LT(mumQuiet, 1e-4f);
+  EXPECT_GT(dadTalks, 1.0f) << "the next line is the father's";
+  Box().BoxOff();
+  auto [mumAfter, dadAfter] = play(30);
+  EXPECT_LT(dadAfter, 1e-4f) << "closing the box ends the line";
+}
+
 TEST_F(ChatBoxTalk, AllowWinOnTheLastLineCompletesTheLevelWhenTheTalkCloses) {
   GM().Level = 2;
   Box().LevelStatements();
@@ -83,8 +138,13 @@ TEST_F(ChatBoxTalk, AllowWinOnTheLastLineCompletesTheLevelWhenTheTalkCloses) {
   Click("/UI/ChatBox/Close");
   EXPECT_TRUE(CompleteStarted());
   EXPECT_FALSE(IsActive("/UI/TopBar")) << "the play GUI is hidden";
+  const Face* before = Obj("/Family/Daughter/Body").GetComponent<Face>();
+  EXPECT_TRUE(!before || before->GetExpression() == Expression::Neutral);
   engine.Seconds(2.1);
   EXPECT_TRUE(IsActive("/UI/Popup/Win")) << "the level-complete panel";
+  const Face* face = Obj("/Family/Daughter/Body").GetComponent<Face>();
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(face->GetExpression(), Expression::Smile) << "the member smiles on the complete panel";
 }
 
 TEST_F(ChatBoxTalk, ClosingGivesBackTheCharacterOrTheCarControlsAndEndsTheLevelWhenWon) {

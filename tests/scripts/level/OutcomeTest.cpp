@@ -1,11 +1,13 @@
 // Ending a level: the success and failure sequences on the gameplay scene.
 #include <gtest/gtest.h>
 
+#include "engine/animation/Face.h"
 #include "engine/hub/Engine.h"
 #include "engine/services/Handheld.h"
 #include "scripts/ads/AdvertisementManager.h"
 #include "scripts/level/GameManager.h"
 #include "scripts/level/SuccessBanner.h"
+#include "scripts/player/PlayerControl.h"
 #include "tests/support/TestEngine.h"
 
 namespace hearth {
@@ -136,6 +138,45 @@ TEST_F(Outcome, TimeStopsSixAndAHalfSecondsAfterSuccessSevenInTheLastLevelAndSix
   GM().LevelFail();
   EXPECT_NEAR(SecondsUntilPaused(), 6.0, 1.0 / 60 + 1e-6);
   EXPECT_TRUE(Active("/PopupCanvas/Loose"));
+}
+
+// The expression of every face drawn under `root` (none: the object draws no face).
+std::vector<Expression> FacesUnder(const GameObject& root) {
+  std::vector<Expression> out;
+  if (const Face* f = root.GetComponent<Face>()) out.push_back(f->GetExpression());
+  for (const GameObject* child : root.GetChildren()) {
+    std::vector<Expression> more = FacesUnder(*child);
+    out.insert(out.end(), more.begin(), more.end());
+  }
+  return out;
+}
+
+TEST_F(Outcome, TheMemberSmilesOnTheCompletePanelAndLooksSadOnTheFailedOne) {
+  struct Case {
+    int level;
+    bool win;
+    Expression face;
+  };
+  for (const Case& c : {Case{4, true, Expression::Smile}, Case{3, false, Expression::Sad}}) {
+    SCOPED_TRACE(c.level);
+    Play(c.level);
+    auto* control = (*engine)->FindComponent<PlayerControl>(true);  // the member the controls move
+    ASSERT_NE(control, nullptr);
+    GameObject* member = control->CurrentPlayer.Get();
+    ASSERT_NE(member, nullptr);
+    EXPECT_TRUE(FacesUnder(*member).empty()) << "neutral, with no Face, while it plays";
+    if (c.win)
+      GM().LevelComplete();
+    else
+      GM().LevelFail();
+    engine->Seconds(1.9);
+    EXPECT_TRUE(FacesUnder(*member).empty()) << "not before the panel shows";
+    engine->Seconds(0.2);
+    EXPECT_TRUE(Active(c.win ? "/PopupCanvas/Win" : "/PopupCanvas/Loose"));
+    const std::vector<Expression> faces = FacesUnder(*member);
+    ASSERT_EQ(faces.size(), 1u);
+    EXPECT_EQ(faces[0], c.face);
+  }
 }
 
 TEST_F(Outcome, CatchingTheSecondChildCompletesTheLevelAndAThirdDoesNothing) {
