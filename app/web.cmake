@@ -15,6 +15,7 @@ target_compile_options(hearth-node PRIVATE ${HEARTH_WARNINGS})
 target_link_libraries(hearth-node PRIVATE hearth_app)
 target_compile_definitions(hearth-node PRIVATE
   HEARTH_DEFAULT_CONTENT="${PROJECT_SOURCE_DIR}/content"
+  HEARTH_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
   HEARTH_DEFAULT_ASSETS="${HEARTH_NATIVE_ASSETS}"
   HEARTH_ASSET_MANIFEST="${PROJECT_SOURCE_DIR}/assets/manifest.yaml")
 target_link_options(hearth-node PRIVATE

@@ -103,6 +103,7 @@ def main():
     ap.add_argument('--source', required=True, help='the page sources (web/)')
     ap.add_argument('--icons', required=True, help="the asset step's icons folder")
     ap.add_argument('--out', required=True, help='the page folder')
+    ap.add_argument('--locale', help="the compiled text catalogues (LANG.mo) the page's own texts read")
     ap.add_argument('--brotli', default='brotli')
     args = ap.parse_args()
 
@@ -133,6 +134,17 @@ def main():
         with open(os.path.join(args.icons, name), 'rb') as f:
             write_if_changed(os.path.join(out, 'icons', name), f.read())
 
+    # The catalogues beside the page: it translates its own texts (loading,
+    # turn the phone, errors) before the game has started, offline too.
+    catalogues = []
+    if args.locale and os.path.isdir(args.locale):
+        os.makedirs(os.path.join(out, 'locale'), exist_ok=True)
+        for name in sorted(os.listdir(args.locale)):
+            if name.endswith('.mo'):
+                with open(os.path.join(args.locale, name), 'rb') as f:
+                    write_if_changed(os.path.join(out, 'locale', name), f.read())
+                catalogues.append('locale/' + name)
+
     with open(os.path.join(args.source, 'index.html'), encoding='utf-8') as f:
         shell = f.read()
     with open(os.path.join(args.source, 'sw.js'), encoding='utf-8') as f:
@@ -144,13 +156,15 @@ def main():
         h.update(files[name].encode())
     for name, _, _ in ICONS:
         h.update(sha256(os.path.join(out, 'icons', name)).encode())
+    for name in catalogues:
+        h.update(sha256(os.path.join(out, name)).encode())
     h.update(shell.encode())
     h.update(worker.encode())
     build = h.hexdigest()[:12]
 
     page_files = {'build': build, 'files': files}
     cached = (['./', 'manifest.webmanifest'] + [files[n] for n in GAME_FILES] +
-              ['icons/' + n for n, _, _ in ICONS])
+              ['icons/' + n for n, _, _ in ICONS] + catalogues)
     preload = '\n'.join([
         '<link rel="preload" href="%s" as="script">' % files['hearth.js'],
         '<link rel="preload" href="%s" as="fetch" type="application/wasm" crossorigin>' % files['hearth.wasm'],
@@ -166,7 +180,7 @@ def main():
     write_if_changed(os.path.join(out, 'build.json'),
                      (json.dumps(page_files, indent=2) + '\n').encode())
 
-    keep = {'index.html', 'sw.js', 'manifest.webmanifest', 'build.json', 'icons'}
+    keep = {'index.html', 'sw.js', 'manifest.webmanifest', 'build.json', 'icons', 'locale'}
     keep.update(files.values())
     # An earlier build's game files (hashed, or the plain names older builds
     # wrote) and their compressed copies; nothing else in the folder is touched.

@@ -1,7 +1,8 @@
 // hearth-web-assets: the asset folder the browser page packs, made from the
 // native build's: the fonts as they are, and the pictures, each opaque one
 // whose JPEG is much smaller than its PNG (the level pictures, drawn from the
-// levels themselves) as a JPEG, which the game reads as readily. The game's
+// levels themselves) as a JPEG, which the game reads as readily, and the
+// compiled text catalogues (locale/) as they are. The game's
 // sounds are left out (the page makes them itself) and so are the icons (the
 // page serves them beside itself). A file of the folder that no longer comes
 // from the native one is removed.
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
     }
   };
   std::error_code ec;
-  for (const char* kind : {"fonts", "pictures"}) {
+  for (const char* kind : {"fonts", "pictures", "locale"}) {
     if (!fs::is_directory(in / kind, ec)) continue;
     for (const auto& f : fs::directory_iterator(in / kind, ec)) {
       if (!f.is_regular_file() || f.path().filename().string().starts_with(".")) continue;
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
     }
   }
   // What an earlier run wrote that is no longer made (a picture now kept as PNG).
-  for (const char* kind : {"fonts", "pictures"}) {
+  for (const char* kind : {"fonts", "pictures", "locale"}) {
     if (!fs::is_directory(out / kind, ec)) continue;
     for (const auto& f : fs::directory_iterator(out / kind, ec))
       if (!made.count(fs::path(kind) / f.path().filename())) fs::remove(f.path(), ec);

@@ -195,7 +195,7 @@ async function noStorage(browser, url) {
 }
 
 async function main() {
-  for (const name of ['index.html', 'hearth.js', 'hearth.wasm', 'hearth.data'])
+  for (const name of ['index.html', 'build.json'])
     if (!existsSync(path.join(opt.page, name))) fail(`the page folder ${opt.page} has no ${name}`);
   const puppeteer = web.loadPuppeteer(opt.modules);
   const server = await serve(path.resolve(opt.page));
