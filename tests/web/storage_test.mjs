@@ -110,7 +110,10 @@ async function seedStore(browser, url, text) {
 async function levelSelection(page, name) {
   await page.bringToFront();
   await web.firstTap(page, timeoutMs);
-  await web.tap(page, 'Play', timeoutMs);
+  // The first tap takes the page full screen and the menu moves under the
+  // finger: on a busy machine that tap can land on "Play" itself.
+  const now = await web.probe(page);
+  if (!now || now.scene !== 'LevelSelector') await web.tap(page, 'Play', timeoutMs);
   await web.waitForScene(page, 'LevelSelector', timeoutMs, `tab ${name}: the level selection after "Play"`);
   await web.reach(page, '1', timeoutMs);
   return web.settle(page, 5, timeoutMs);
