@@ -278,7 +278,7 @@ void Mix(size_t& hash, const void* data, size_t size) {
 // What the plan shows, in one number: each planned renderer, where it is and
 // what it wears.
 size_t PlanSignature(Engine& engine, const GameObject* target) {
-  size_t hash = 14695981039346656037u;
+  size_t hash = static_cast<size_t>(14695981039346656037ull);
   ForEachPlanned(engine, target, [&hash](MeshRenderer& r, const Model* m, const glm::mat4& placed) {
     const void* who[2] = {&r, m};
     Mix(hash, who, sizeof who);

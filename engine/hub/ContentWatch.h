@@ -30,7 +30,7 @@ class ContentWatch {
  private:
   void AddTree(const std::filesystem::path& folder);
 
-  int fd_ = -1;
+  [[maybe_unused]] int fd_ = -1;  // (no inotify in the browser)
   std::vector<std::pair<int, std::filesystem::path>> watches_;
   std::string problem_;
 };

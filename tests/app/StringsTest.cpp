@@ -58,7 +58,9 @@ TEST(Strings, FindsAFixtureGamesTextsWithTheirReferencesAndComments) {
     ASSERT_NE(e, nullptr) << c.text;
     const std::string ref = std::string(c.ref).find(':') == std::string::npos ? scene + c.ref : c.ref;
     EXPECT_EQ(e->refs, std::vector<std::string>{ref}) << c.text;
-    if (*c.comment) EXPECT_TRUE(Mentions(*e, c.comment)) << c.text << ": " << e->comments.front();
+    if (*c.comment) {
+      EXPECT_TRUE(Mentions(*e, c.comment)) << c.text << ": " << e->comments.front();
+    }
   }
   EXPECT_EQ(Find(entries, "12"), nullptr) << "numbers need no translation";
   EXPECT_EQ(entries.size(), std::size(cases));

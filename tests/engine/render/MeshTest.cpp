@@ -109,7 +109,9 @@ TEST(Welding, FacetedMeshesShareTheirCornersAndKeepEveryFace) {
   for (const Case& c : cases) {
     EXPECT_EQ(IsFaceted(c.mesh), c.faceted) << c.name;
     const MeshData welded = WeldPositions(c.mesh);
-    if (c.corners) EXPECT_EQ(welded.vertices.size(), c.corners) << c.name;
+    if (c.corners) {
+      EXPECT_EQ(welded.vertices.size(), c.corners) << c.name;
+    }
     // Every face that has an area is still there, on the same corners.
     size_t faces = 0;
     for (size_t i = 0; i < c.mesh.indices.size(); i += 3) {

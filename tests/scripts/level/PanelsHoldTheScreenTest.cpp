@@ -71,11 +71,12 @@ TEST_P(EachPanel, NoControlBeneathItTakesAPress) {
     const bool responds = Comp<Button>(control).RespondsToClicks();
     Press(control);
     EXPECT_FALSE(Delivered(control)) << control << " took a press under the panel";
-    if (responds)
+    if (responds) {
       EXPECT_TRUE(engine.HasLine(
           "click",
           "\"path\":\"" + control + "\",\"delivered\":false,\"covered_by\":\"" + c.open.back()))
           << control;
+    }
   }
   if (!c.ownButton.empty()) {
     Press(c.ownButton);
