@@ -49,11 +49,17 @@ bool MakeDepthMap(int size, GLuint& fbo, GLuint& texture) {
 using namespace scene;
 
 SceneRenderer::Caster& SceneRenderer::TrackCaster(const CasterKey& key, const GpuMesh* mesh,
-                                                  const glm::mat4& model, bool casts) {
+                                                  const CasterPlace& placed, bool casts) {
   Caster& c = casters_[key];
-  if (c.mesh != mesh || c.model != model) {
+  const bool kept = c.stamp == placed.stamp && c.size == placed.size && c.joint == placed.joint;
+  if (!kept) {
+    c.stamp = placed.stamp;
+    c.size = placed.size;
+    c.joint = placed.joint;
+  }
+  if (c.mesh != mesh || (!kept && c.model != placed.model)) {
     c.mesh = mesh;
-    c.model = model;
+    c.model = placed.model;
     c.stillFrames = 0;
   } else if (c.stillFrames < kStillFrames) {
     ++c.stillFrames;
