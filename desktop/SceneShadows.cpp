@@ -23,8 +23,10 @@ bool MakeDepthMap(int size, GLuint& fbo, GLuint& texture) {
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
   // 16 bits hold the light's box (four times the shadow range deep) to a few millimetres.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_INT, nullptr);
+  // (Half the memory of 24: a software renderer keeps two of these maps in
+  // the program's own memory.)
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_SHORT, nullptr);
   SetSmoothClamped();
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
