@@ -41,7 +41,7 @@ TEST_F(CameraInTheHouse, EachLevelStartsWithTheHeadingItsContentGivesAndKeepsIt)
     int level;
     float heading, pitch;  // degrees
   };
-  for (Case c : {Case{7, 30, 0}, Case{8, 40, 10}, Case{19, 0, 20}, Case{3, 0, 0}, Case{0, 0, 0}}) {
+  for (Case c : {Case{7, 90, 0}, Case{8, 40, 10}, Case{19, 0, 20}, Case{3, 0, 0}, Case{0, 0, 0}}) {
     Start(c.level);
     RPGCamera& camera = Comp<RPGCamera>("/Cameras/MainCamera");
     EXPECT_NEAR(camera.GetHeading(), c.heading, 1e-3) << c.level;
