@@ -57,6 +57,28 @@ class StepWorld : public btDiscreteDynamicsWorld {
     }
   }
   void calculateSimulationIslands() override {}
+  // Bullet works out every body's next place here only to tell whether it
+  // moves far enough for a swept (continuous) test; no body here asks for one
+  // (none has a motion threshold), so only the hit fraction it resets is kept.
+  void createPredictiveContacts(btScalar timeStep) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+      if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) {
+        btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+        return;
+      }
+    releasePredictiveContacts();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+      m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
+  }
+  // Every body is kept awake (DISABLE_DEACTIVATION), for which Bullet's pass
+  // changes nothing; a body in another state gets Bullet's own pass.
+  void updateActivationState(btScalar timeStep) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+      if (m_nonStaticRigidBodies[i]->getActivationState() != DISABLE_DEACTIVATION) {
+        btDiscreteDynamicsWorld::updateActivationState(timeStep);
+        return;
+      }
+  }
   void solveConstraints(btContactSolverInfo& info) override {
     bodies_.clear();
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
