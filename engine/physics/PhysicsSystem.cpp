@@ -95,6 +95,9 @@ struct PhysicsSystem::Record {
   WorldId moverId = 0;
   Pose pose;
   glm::vec3 scale{1.0f};
+  // The object's change stamp when `pose` and `scale` were taken from it
+  // (0: none taken): while it is the same, the object stands where it was.
+  uint64_t stamp = 0;
   bool dirty = true;
   bool badPose = false;
   bool watching = false;  // counted in its object's transform
@@ -228,8 +231,11 @@ void PhysicsSystem::Rebuild(Record& r) {
   GameObject* object = engine_.ResolveObject(r.object);
   if (!object || r.IsEmpty()) return;  // an empty record is dropped at the next sync
   r.pose = PoseOf(*object);
-  if (!Finite(r.pose)) r.pose = Pose{};  // reported by the pose sync; Bullet must never see it
   r.scale = object->GetTransform().GetLossyScale();
+  r.stamp = object->GetTransform().GetChangeStamp();
+  // Reported by the pose sync, which looks again (no stamp); Bullet must never see it.
+  if (!Finite(r.pose) || !Finite(r.scale)) r.stamp = 0;
+  if (!Finite(r.pose)) r.pose = Pose{};
   if (!Finite(r.scale)) r.scale = glm::vec3(1.0f);
   const uint64_t owner = KeyOf(r.object);
   const bool moving = r.body || r.mover;
@@ -306,12 +312,19 @@ void PhysicsSystem::SyncPoses(bool shapes) {
   for (Record* r : moved_) {
     GameObject* object = engine_.ResolveObject(r->object);
     if (!object || r->IsEmpty()) continue;
+    // Told of a move it made itself (a body's pose written back), or of one
+    // already followed by a line test.
+    const uint64_t stamp = object->GetTransform().GetChangeStamp();
+    if (stamp == r->stamp) continue;
     if (shapes && object->GetTransform().GetLossyScale() != r->scale) {
       Rebuild(*r);
       continue;
     }
     Pose pose = PoseOf(*object);
-    if (SamePose(pose, r->pose)) continue;
+    if (SamePose(pose, r->pose)) {
+      r->stamp = stamp;
+      continue;
+    }
     // A script that put an object at infinity (or NaN) leaves its colliders
     // where they were; reported once until it is back.
     if (!Finite(pose)) {
@@ -323,6 +336,7 @@ void PhysicsSystem::SyncPoses(bool shapes) {
     }
     r->badPose = false;
     r->pose = pose;
+    r->stamp = stamp;
     if (r->bodyId) world_->SetPose(r->bodyId, pose);
     if (r->moverId) world_->SetPose(r->moverId, {.position = pose.position + r->MoverOffset()});
     for (const Record::Part& p : r->parts) world_->SetPose(p.id, pose);
@@ -377,6 +391,7 @@ void PhysicsSystem::WriteBackBodies() {
     t.SetRotation(p.rotation);
     // Read back through the transform, so the next sync sees no script move.
     r->pose = PoseOf(*object);
+    r->stamp = t.GetChangeStamp();
     r->body->velocity_ = world_->GetVelocity(r->bodyId);
     for (const Record::Part& part : r->parts) world_->SetPose(part.id, r->pose);
   }
@@ -478,6 +493,7 @@ uint8_t PhysicsSystem::Move(CharacterController& mover, glm::vec3 motion, glm::v
                                                  .wasGrounded = mover.IsGrounded()});
   t.SetPosition(result.position - r->MoverOffset());
   r->pose = PoseOf(object);
+  r->stamp = t.GetChangeStamp();
   for (const Record::Part& p : r->parts) world_->SetPose(p.id, r->pose);
   if (r->bodyId) world_->SetPose(r->bodyId, r->pose);
   float dt = Time::GetDeltaTime();
