@@ -124,7 +124,9 @@ void PhysicsSystem::OnMoved(void* self, GameObject& moved) {
 }
 
 void PhysicsSystem::MarkMoved(GameObject& object) {
-  if (Record* r = FindRecord(object); r && !r->moved) {
+  // A body's pose being written back is taken by its record there and then.
+  Record* r = &object == writingBack_ ? nullptr : FindRecord(object);
+  if (r && !r->moved) {
     r->moved = true;
     moved_.push_back(r);
   }
@@ -387,8 +389,10 @@ void PhysicsSystem::WriteBackBodies() {
     if (!object) continue;
     Pose p = world_->GetPose(r->bodyId);
     Transform& t = object->GetTransform();
+    writingBack_ = object;
     t.SetPosition(p.position);
     t.SetRotation(p.rotation);
+    writingBack_ = nullptr;
     // Read back through the transform, so the next sync sees no script move.
     r->pose = PoseOf(*object);
     r->stamp = t.GetChangeStamp();
