@@ -33,9 +33,14 @@ void PhysicsWorld::CollectOverlaps(std::vector<OverlapPair>& out) {
     if (!e->kinematic) impl_->world.updateSingleAabb(e->object.get());
   btOverlappingPairCache* cache = impl_->world.getPairCache();
   btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+  constexpr int kTriggers = Group_Trigger | Group_MovingTrigger;
   for (int i = 0, n = pairs.size(); i < n; ++i) {
-    auto* oa = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
-    auto* ob = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+    const btBroadphaseProxy* pa = pairs[i].m_pProxy0;
+    const btBroadphaseProxy* pb = pairs[i].m_pProxy1;
+    // Solid pairs (half the cache) are told apart by their groups alone.
+    if (!((pa->m_collisionFilterGroup | pb->m_collisionFilterGroup) & kTriggers)) continue;
+    auto* oa = static_cast<const btCollisionObject*>(pa->m_clientObject);
+    auto* ob = static_cast<const btCollisionObject*>(pb->m_clientObject);
     auto* a = static_cast<Entry*>(oa->getUserPointer());
     auto* b = static_cast<Entry*>(ob->getUserPointer());
     if (!a || !b || (!a->IsTrigger() && !b->IsTrigger()) || a->owner == b->owner) continue;
