@@ -59,11 +59,9 @@ shot school-run-driving "$data/drive13" --set SavedLevel=13 --input "$here/schoo
 shot pause "$data/pause" --set Level=3 --scene Gameplay --input "$here/pause.yaml" --seconds 11
 # Level 0's film at 10 s: the family asleep, seen through the cut-away roof.
 shot film "$data/film" --set Level=0 --scene Gameplay --seconds 10
-# The complete views of levels 1 and 12 (L completes a level at once) and of
-# level 0, won while its tutorial shows.
+# The complete views of level 1 (L completes a level at once) and of level
+# 0, won while its tutorial shows; level 12's is taken below, after the meal.
 shot complete-level1 "$data/complete1" --set Level=1 --scene Gameplay \
-  --input "$here/complete.yaml" --seconds 14
-shot complete-level12 "$data/complete12" --set Level=12 --scene Gameplay \
   --input "$here/complete.yaml" --seconds 14
 shot complete-level0 "$data/complete0" --set Level=0 --scene Gameplay \
   --input "$here/complete-level0.yaml" --seconds 26
@@ -100,5 +98,11 @@ level_shot level-kitchen 1 14.67
 level_shot level-school-run 2 38
 # Frame 1200: the father on the pitch, the line asking for a pass.
 level_shot level-football 7 20
-# Frame 1500: the terrace table, the mother seated, the waiter by her.
+# Frame 1500: the table's camera on the family seated at the meal, the pizza
+# served, the waiter beyond the table.
 level_shot level-restaurant 12 25
+# Level 12's complete view after the family's talk at the table: its played
+# controls without the last click (on to the next level), so the panel stays.
+grep -v '/PopupCanvas/Win/NextLevel' "$data/level12-play.yaml" > "$data/level12-meal.yaml"
+shot complete-level12 "$data/complete12" --set SavedLevel=12 --input "$data/level12-meal.yaml" \
+  --seconds 47
