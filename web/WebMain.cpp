@@ -266,11 +266,11 @@ EM_JS(void, ShowNoticeOnMainMenu, (const char* text), {
 
 }  // namespace
 
-// The phone's buzz (won and failed levels), where the browser has one.
+// The phone's buzz (won and failed levels), where the browser has one (the
+// settings panel offers its switch only then).
 static void SetUpPhone(hearth::Engine& engine) {
-  engine.GetHooks().vibrate = [](int milliseconds) {
-    EM_ASM({ if (navigator.vibrate) navigator.vibrate($0); }, milliseconds);
-  };
+  if (!EM_ASM_INT({ return typeof navigator.vibrate === 'function' ? 1 : 0; })) return;
+  engine.GetHooks().vibrate = [](int milliseconds) { EM_ASM({ navigator.vibrate($0); }, milliseconds); };
 }
 
 // While the page is hidden (another tab, the phone's home screen, the screen
