@@ -273,6 +273,13 @@ static void SetUpPhone(hearth::Engine& engine) {
   engine.GetHooks().vibrate = [](int milliseconds) { EM_ASM({ navigator.vibrate($0); }, milliseconds); };
 }
 
+// The world's shadow detail, which the page lowers and raises with the
+// drawing resolution to hold the frame (0 to 1 of the first shadow map's
+// size; 0: no shadows). Returns the shadow map's size now (texels, 0: none).
+extern "C" EMSCRIPTEN_KEEPALIVE int hearth_set_shadow_detail(double fraction) {
+  return hearth::desktop::SetShadowDetail(static_cast<float>(fraction));
+}
+
 // While the page is hidden (another tab, the phone's home screen, the screen
 // off) the game stands still: no frames, the game clock stopped. The page
 // stops and wakes the sound itself. On return the next frame is an ordinary
