@@ -107,8 +107,11 @@ async function checkInstallable(page) {
 }
 
 // The page's service worker: its state and build, and the caches there are.
-function workerState(page) {
-  return page.evaluate(async () => {
+// Asking the worker in control its build (ask) is a message that keeps it
+// at work, and a new worker takes over only from an idle one: a wait for a
+// hand-over does not ask.
+function workerState(page, { ask: asking = true } = {}) {
+  return page.evaluate(async (asking) => {
     const sw = navigator.serviceWorker;
     const registration = await sw.getRegistration();
     const ask = (worker) => new Promise((resolve) => {
@@ -127,19 +130,19 @@ function workerState(page) {
     return {
       active: registration?.active?.state ?? null,
       waiting: registration?.waiting ? registration.waiting.state : null,
-      controller: await ask(sw.controller),
+      controller: asking ? await ask(sw.controller) : '(not asked)',
       caches: caches_,
       cached,
       page: window.hearthPageState ? window.hearthPageState() : null,
     };
-  });
+  }, asking);
 }
 
-async function waitForWorker(page, what, test) {
+async function waitForWorker(page, what, test, options = {}) {
   const end = Date.now() + timeoutMs;
   let s = null;
   for (;;) {
-    s = await workerState(page);
+    s = await workerState(page, options);
     if (test(s)) return s;
     if (Date.now() > end) fail(`${what}: not seen in ${timeoutMs / 1000} s (last: ${JSON.stringify(s)})`);
     await sleep(250);
@@ -293,8 +296,10 @@ async function main() {
     // (the page loads itself again once the new worker has taken over)
     await page.reload({ waitUntil: 'load', timeout: 120000 });
     await menuAcrossReloads(page, 'the main menu of the new build');
-    s = await waitForWorker(page, 'the new build in control', (w) => w.controller === second && w.caches.length === 1);
+    await waitForWorker(page, 'the new build in control', (w) => !w.waiting && w.caches.length === 1, { ask: false });
     await menuAcrossReloads(page, 'the main menu of the new build');
+    s = await workerState(page);
+    if (s.controller !== second) fail(`after the next start the worker in control is ${s.controller}, not ${second}`);
     if (s.page.build !== second) fail(`after the next start the page runs ${s.page.build}, not ${second}`);
     if (s.caches[0] !== `hearth-${second}`) fail(`the caches after the new build took over: ${s.caches.join(', ')}`);
     say(`ok: at the next start the page runs ${second}; the only cache is hearth-${second}`);
