@@ -99,6 +99,12 @@ class SceneRenderer {
   // Draws the scenes of `engine` into the framebuffer `target` (0: the
   // window) of `width` x `height` pixels: the sky where nothing stands.
   ViewStats Draw(Engine& engine, int width, int height, GLuint target = 0);
+  // Shadow detail while playing (desktop/SceneShadows.cpp): the shadow maps
+  // made again at `fraction` of the size Init made them (a power of two, at
+  // least kLeastShadowMap texels), or none at 0; 1 gives the first size back.
+  static constexpr int kLeastShadowMap = 256;
+  void SetShadowDetail(float fraction);
+  int GetShadowMapSize() const { return shadowFbo_ ? light_.shadowMapSize : 0; }
 
  private:
   // What of the still casters' map is drawn this frame (ViewStats::stillShadows).
@@ -225,6 +231,7 @@ class SceneRenderer {
   ModelPose pose_;
   GLuint shadowFbo_ = 0, shadowTexture_ = 0;
   GLuint stillFbo_ = 0, stillTexture_ = 0;  // the still casters' map (0: not kept)
+  int firstShadowMapSize_ = -1;  // the size Init made (-1: detail never changed)
   std::unordered_map<CasterKey, Caster, CasterKeyHash> casters_;
   uint32_t frame_ = 0;
   bool stillMoved_ = false;   // a caster in the still map moved, or no longer casts
