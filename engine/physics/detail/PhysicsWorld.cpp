@@ -248,6 +248,7 @@ void PhysicsWorld::SetPose(WorldId id, const Pose& pose) {
   if (!e) return;
   btTransform t = ToBt(pose);
   e->object->setWorldTransform(t);
+  e->solidsKept = false;
   if (btRigidBody* body = e->Body()) {
     if (body->getMotionState()) body->getMotionState()->setWorldTransform(t);
     if (!e->kinematic) body->setInterpolationWorldTransform(t);
@@ -353,6 +354,7 @@ void PhysicsWorld::Step(float dt) {
       body->setAngularVelocity(body->getAngularVelocity() / (1.0f + e->angularDrag * dt));
   }
   impl_->world.stepSimulation(dt, 0);
+  for (Entry* e : impl_->bodies) e->solidsKept = false;
 }
 
 }  // namespace hearth::detail
