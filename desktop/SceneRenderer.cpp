@@ -223,6 +223,8 @@ ViewStats SceneRenderer::Draw(Engine& engine, int width, int height, GLuint targ
   lit_.Set("uShadows", shadows ? 1 : 0);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowMap);
+  SetSurfaceUniforms();
+  stats.rooms = static_cast<int>(rooms_.size());
 
   DrawBatches(opaqueBatches_, true);
   DrawSky(viewProj, eye, glm::vec3(background));
