@@ -61,6 +61,7 @@ bool SceneRenderer::Init(const LightDef& light, std::string& error) {
     return false;
   glGenBuffers(1, &instanceVbo_);
   glGenVertexArrays(1, &screenVao_);
+  surfaces_.Prepare();
   // Play goes on without shadows rather than without a picture, and
   // without the still map rather than without shadows.
   if (light_.shadowMapSize > 0 && MakeDepthMap(light_.shadowMapSize, shadowFbo_, shadowTexture_) &&

@@ -4,9 +4,20 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/render/textures/SurfaceTextures.h"
-
 namespace hearth::desktop {
+
+SurfaceArray::Chains SurfaceArray::Draw() {
+  Chains chains;
+  for (size_t i = 0; i < GetSurfaceTextures().size(); ++i)
+    chains.push_back(MakeMipChain(MakeSurfaceTexture(static_cast<int>(i))));
+  return chains;
+}
+
+void SurfaceArray::Prepare() {
+#if !defined(__EMSCRIPTEN__)
+  if (!tried_ && !drawing_.valid()) drawing_ = std::async(std::launch::async, &SurfaceArray::Draw);
+#endif
+}
 
 SurfaceArray::~SurfaceArray() {
   if (texture_) glDeleteTextures(1, &texture_);
@@ -21,6 +32,7 @@ bool SurfaceArray::Make() {
   const auto& infos = GetSurfaceTextures();
   const auto layers = static_cast<GLsizei>(infos.size());
   if (layers == 0) return false;
+  const Chains chains = drawing_.valid() ? drawing_.get() : Draw();
   while (glGetError() != GL_NO_ERROR) {
   }
   glGenTextures(1, &texture_);
@@ -30,7 +42,7 @@ bool SurfaceArray::Make() {
   bytes_ = 0;
   levels_ = 0;
   for (GLsizei layer = 0; layer < layers; ++layer) {
-    const std::vector<SurfaceLevel> chain = MakeMipChain(MakeSurfaceTexture(layer));
+    const std::vector<SurfaceLevel>& chain = chains[static_cast<size_t>(layer)];
     if (layer == 0) {
       // Room for every layer at every level, then each layer's pixels.
       levels_ = static_cast<int>(chain.size());

@@ -41,9 +41,12 @@ float Noise(float u, float v, int periodU, int periodV, uint32_t seed) {
   float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
   fx = fx * fx * (3 - 2 * fx);
   fy = fy * fy * (3 - 2 * fy);
-  auto at = [&](int i, int j) { return Hash(Wrap(i, periodU), Wrap(j, periodV), seed); };
-  const float top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * fx;
-  const float bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * fx;
+  const int xa = Wrap(x0, periodU), ya = Wrap(y0, periodV);
+  const int xb = xa + 1 == periodU ? 0 : xa + 1, yb = ya + 1 == periodV ? 0 : ya + 1;
+  const float aa = Hash(xa, ya, seed), ba = Hash(xb, ya, seed);
+  const float ab = Hash(xa, yb, seed), bb = Hash(xb, yb, seed);
+  const float top = aa + (ba - aa) * fx;
+  const float bottom = ab + (bb - ab) * fx;
   return top + (bottom - top) * fy;
 }
 
@@ -143,10 +146,9 @@ Rgb FloralPaper(float u, float v) {
       const float shift = Wrap(static_cast<int>(std::floor(u * kN)) + dx, 2) == 1 ? 0.5f : 0.0f;
       const float cv = std::floor(v * kN - shift) + static_cast<float>(dy) + 0.5f + shift;
       const float x = u * kN - cu, y = v * kN - cv;
-      const float r = std::hypot(x, y), angle = std::atan2(y, x);
-      const float petals = 0.22f + 0.09f * std::cos(angle * 5.0f);
+      const float r = std::hypot(x, y);
       if (r < 0.07f) return heart;
-      if (r < petals) return petal;
+      if (r < 0.31f && r < 0.22f + 0.09f * std::cos(std::atan2(y, x) * 5.0f)) return petal;
       // A leaf to the lower right of each flower.
       const float lx = x - 0.22f, ly = y - 0.2f;
       if (std::hypot(lx * 1.8f, ly) < 0.08f) c = leaf;
@@ -165,11 +167,13 @@ Rgb StarryPaper(float u, float v) {
       const float cu = static_cast<float>(i) + 0.25f + 0.5f * Hash(Wrap(i, kN), Wrap(j, kN), 31);
       const float cv = static_cast<float>(j) + 0.25f + 0.5f * Hash(Wrap(i, kN), Wrap(j, kN), 37);
       const float x = u * kN - cu, y = v * kN - cv;
-      const float r = std::hypot(x, y), angle = std::atan2(y, x);
+      const float r = std::hypot(x, y);
       if (Wrap(i + j, 2) == 0) {
         // A five-pointed star: its edge comes in between the points.
-        const float edge = 0.13f + 0.1f * std::pow(std::abs(std::cos(angle * 2.5f)), 3.0f);
-        if (r < edge) return star;
+        if (r < 0.23f) {
+          const float point = std::abs(std::cos(std::atan2(y, x) * 2.5f));
+          if (r < 0.13f + 0.1f * point * point * point) return star;
+        }
       } else if (r < 0.07f) {
         return dot;
       }
@@ -281,10 +285,15 @@ float ToLinear(float c) {
   return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
 }
 
+// The sRGB byte nearest a linear value: the bytes whose half-way points lie below it.
 uint8_t ToSrgbByte(float linear) {
-  const float l = std::clamp(linear, 0.0f, 1.0f);
-  const float c = l <= 0.0031308f ? l * 12.92f : 1.055f * std::pow(l, 1.0f / 2.4f) - 0.055f;
-  return static_cast<uint8_t>(std::lround(c * 255.0f));
+  static const std::array<float, 255> kHalfways = [] {
+    std::array<float, 255> t{};
+    for (int b = 0; b < 255; ++b) t[static_cast<size_t>(b)] = ToLinear((static_cast<float>(b) + 0.5f) / 255.0f);
+    return t;
+  }();
+  return static_cast<uint8_t>(std::upper_bound(kHalfways.begin(), kHalfways.end(), linear) -
+                              kHalfways.begin());
 }
 
 }  // namespace
@@ -313,9 +322,7 @@ SurfaceLevel MakeSurfaceTexture(int index) {
   constexpr int n = kSurfaceTextureSize;
   level.size = n;
   level.rgba.resize(static_cast<size_t>(n) * n * 4);
-  auto byte = [](float c) {
-    return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f));
-  };
+  auto byte = [](float c) { return static_cast<uint8_t>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); };
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
       // Each pixel's centre.
