@@ -32,6 +32,7 @@
 
 namespace hearth {
 class Engine;
+class RoomSurfaces;
 }
 
 namespace hearth::desktop {
@@ -216,6 +217,11 @@ class SceneRenderer {
   SurfaceArray surfaces_;
   std::unordered_map<std::string, int> surfaceLayers_;  // picture name to layer (-1: none)
   std::vector<RoomLook> rooms_;
+  // The rooms, looked for when the engine's tree version changes (objects
+  // made, destroyed or (de)activated), so not on every frame.
+  std::vector<const RoomSurfaces*> roomComponents_;
+  uint64_t roomsVersion_ = 0;
+  const void* roomsScene_ = nullptr;
   std::vector<std::string> wallMaterials_, floorMaterials_;  // the rooms' material names
   LightDef light_;
   GlProgram lit_;

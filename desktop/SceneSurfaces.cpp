@@ -27,7 +27,8 @@ glm::vec2 SceneRenderer::GetSurfaceLook(const Material& material) {
   if (material.picture.IsSet()) {
     auto it = surfaceLayers_.find(material.picture.name);
     if (it == surfaceLayers_.end())
-      it = surfaceLayers_.emplace(material.picture.name, SurfaceArray::FindLayer(material.picture.name))
+      it = surfaceLayers_
+               .emplace(material.picture.name, SurfaceArray::FindLayer(material.picture.name))
                .first;
     if (it->second >= 0 && it->second < kMaxLayers && surfaces_.Make())
       layer = static_cast<float>(it->second + 1);
@@ -51,15 +52,23 @@ void SceneRenderer::CollectRooms(Engine& engine) {
     const bool worn = layer >= 0 && layer < kMaxLayers && surfaces_.Make();
     return glm::vec4(glm::vec3(m.color), worn ? static_cast<float>(layer + 1) : 0.0f);
   };
-  for (Scene* scene : {&engine.GetActiveScene(), &engine.GetPersistentScene()})
-    for (RoomSurfaces* r : scene->FindComponents<RoomSurfaces>()) {
-      if (!r->IsEnabled() || static_cast<int>(rooms_.size()) >= kMaxRooms) continue;
-      glm::vec3 lo, hi;
-      r->GetWorldBox(lo, hi);
-      rooms_.push_back({glm::vec4(lo.x, lo.z, hi.x, hi.z), dress(r->walls), dress(r->floor)});
-      if (!Listed(wallMaterials_, r->wallMaterial)) wallMaterials_.push_back(r->wallMaterial);
-      if (!Listed(floorMaterials_, r->floorMaterial)) floorMaterials_.push_back(r->floorMaterial);
-    }
+  // The rooms are looked for again only when the scenes' trees change;
+  // their boxes are read every frame.
+  if (roomsVersion_ != engine.GetTreeVersion() || roomsScene_ != &engine.GetActiveScene()) {
+    roomsVersion_ = engine.GetTreeVersion();
+    roomsScene_ = &engine.GetActiveScene();
+    roomComponents_.clear();
+    for (Scene* scene : {&engine.GetActiveScene(), &engine.GetPersistentScene()})
+      for (RoomSurfaces* r : scene->FindComponents<RoomSurfaces>()) roomComponents_.push_back(r);
+  }
+  for (const RoomSurfaces* r : roomComponents_) {
+    if (!r->IsEnabled() || static_cast<int>(rooms_.size()) >= kMaxRooms) continue;
+    glm::vec3 lo, hi;
+    r->GetWorldBox(lo, hi);
+    rooms_.push_back({glm::vec4(lo.x, lo.z, hi.x, hi.z), dress(r->walls), dress(r->floor)});
+    if (!Listed(wallMaterials_, r->wallMaterial)) wallMaterials_.push_back(r->wallMaterial);
+    if (!Listed(floorMaterials_, r->floorMaterial)) floorMaterials_.push_back(r->floorMaterial);
+  }
 }
 
 void SceneRenderer::SetSurfaceUniforms() {
