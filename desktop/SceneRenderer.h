@@ -162,10 +162,13 @@ class SceneRenderer {
     // z: 1 a room's walls, 2 its floor (they wear the room's surface inside one), 0 neither
     glm::vec4 look;
   };
-  // A room's box on the ground (min x, min z, max x, max z) and what its
-  // walls and floor wear (colour, layer + 1), as the lit shader takes them.
+  // A room's box on the ground (min x, min z, max x, max z), its floor and
+  // top, and what its walls and floor wear (colour, layer + 1), as the lit
+  // shader takes them.
   struct RoomLook {
-    glm::vec4 box, walls, floor;
+    glm::vec4 box;
+    glm::vec2 heights;
+    glm::vec4 walls, floor;
   };
   static constexpr int kMaxRooms = 8;
   // Instances first .. first + count - 1 of one mesh with one picture.

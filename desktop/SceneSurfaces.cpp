@@ -65,7 +65,8 @@ void SceneRenderer::CollectRooms(Engine& engine) {
     if (!r->IsEnabled() || static_cast<int>(rooms_.size()) >= kMaxRooms) continue;
     glm::vec3 lo, hi;
     r->GetWorldBox(lo, hi);
-    rooms_.push_back({glm::vec4(lo.x, lo.z, hi.x, hi.z), dress(r->walls), dress(r->floor)});
+    rooms_.push_back({glm::vec4(lo.x, lo.z, hi.x, hi.z), glm::vec2(lo.y, hi.y), dress(r->walls),
+                      dress(r->floor)});
     if (!Listed(wallMaterials_, r->wallMaterial)) wallMaterials_.push_back(r->wallMaterial);
     if (!Listed(floorMaterials_, r->floorMaterial)) floorMaterials_.push_back(r->floorMaterial);
   }
@@ -78,14 +79,17 @@ void SceneRenderer::SetSurfaceUniforms() {
   const std::vector<glm::vec4>& looks = surfaces_.GetLayerLooks();
   lit_.Set("uSurfaceLooks", looks.data(), std::min(static_cast<int>(looks.size()), kMaxLayers));
   glm::vec4 boxes[kMaxRooms], walls[kMaxRooms], floors[kMaxRooms];
+  glm::vec2 heights[kMaxRooms];
   const int count = static_cast<int>(rooms_.size());
   for (int i = 0; i < count; ++i) {
     boxes[i] = rooms_[static_cast<size_t>(i)].box;
+    heights[i] = rooms_[static_cast<size_t>(i)].heights;
     walls[i] = rooms_[static_cast<size_t>(i)].walls;
     floors[i] = rooms_[static_cast<size_t>(i)].floor;
   }
   lit_.Set("uRoomCount", count);
   lit_.Set("uRoomBoxes", boxes, count);
+  lit_.Set("uRoomHeights", heights, count);
   lit_.Set("uRoomWalls", walls, count);
   lit_.Set("uRoomFloors", floors, count);
   glActiveTexture(GL_TEXTURE0);

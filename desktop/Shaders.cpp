@@ -71,6 +71,7 @@ uniform sampler2DArray uSurfaces;  // the surface textures, a layer each, stored
 uniform vec4 uSurfaceLooks[24];    // per layer: its average colour (linear) and the metres a copy covers
 uniform int uRoomCount;
 uniform vec4 uRoomBoxes[8];   // a room on the ground: min x, min z, max x, max z
+uniform vec2 uRoomHeights[8]; // its floor and its top
 uniform vec4 uRoomWalls[8];   // what its walls wear: colour, layer + 1
 uniform vec4 uRoomFloors[8];  // what its floor wears
 uniform sampler2DShadow uShadowMap;
@@ -132,7 +133,9 @@ void main() {
   if (vSurface.y > 0.5) {
     for (int i = 0; i < uRoomCount; ++i) {
       vec4 box = uRoomBoxes[i];
-      if (world.x >= box.x && world.x <= box.z && world.z >= box.y && world.z <= box.w) {
+      vec2 heights = uRoomHeights[i];
+      if (world.x >= box.x && world.x <= box.z && world.z >= box.y && world.z <= box.w &&
+          world.y >= heights.x && world.y <= heights.y) {
         vec4 dress = vSurface.y < 1.5 ? uRoomWalls[i] : uRoomFloors[i];
         base.rgb = dress.rgb;
         layer = dress.w;
