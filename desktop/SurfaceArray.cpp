@@ -32,7 +32,7 @@ bool SurfaceArray::Make() {
   const auto& infos = GetSurfaceTextures();
   const auto layers = static_cast<GLsizei>(infos.size());
   if (layers == 0) return false;
-  const Chains chains = drawing_.valid() ? drawing_.get() : Draw();
+  Chains chains = drawing_.valid() ? drawing_.get() : Draw();
   while (glGetError() != GL_NO_ERROR) {
   }
   glGenTextures(1, &texture_);
@@ -42,7 +42,7 @@ bool SurfaceArray::Make() {
   bytes_ = 0;
   levels_ = 0;
   for (GLsizei layer = 0; layer < layers; ++layer) {
-    const std::vector<SurfaceLevel>& chain = chains[static_cast<size_t>(layer)];
+    std::vector<SurfaceLevel>& chain = chains[static_cast<size_t>(layer)];
     if (layer == 0) {
       // Room for every layer at every level, then each layer's pixels.
       levels_ = static_cast<int>(chain.size());
@@ -65,6 +65,8 @@ bool SurfaceArray::Make() {
     };
     looks_[static_cast<size_t>(layer)] = glm::vec4(linear(mean[0]), linear(mean[1]),
                                                    linear(mean[2]), infos[static_cast<size_t>(layer)].metres);
+    // Uploaded: the driver holds its copy, so ours goes now rather than at the end.
+    std::vector<SurfaceLevel>().swap(chain);
   }
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
