@@ -132,7 +132,22 @@ class SceneRenderer {
       return std::hash<const void*>()(k.renderer) * 31u + static_cast<size_t>(k.part + 1);
     }
   };
+  // What puts a surface where it is: its object's change stamp (its place
+  // and its parents'), the renderer's size, and the part's joint in the
+  // model's pose (a primitive's: none). A caster whose three are as they
+  // were stands still without its placement `model` being looked at; only
+  // when one changed is that compared (an object set again where it stood
+  // has not moved).
+  struct CasterPlace {
+    uint64_t stamp;
+    glm::vec3 size;
+    const glm::mat4& joint;
+    const glm::mat4& model;
+  };
   struct Caster {
+    uint64_t stamp = 0;
+    glm::vec3 size{0.0f};
+    glm::mat4 joint{0.0f};
     glm::mat4 model{0.0f};
     const GpuMesh* mesh = nullptr;
     uint32_t seen = 0;         // the frame it was last collected in
@@ -193,7 +208,7 @@ class SceneRenderer {
   StillDraw CollectItems(Engine& engine, const glm::vec3& eye, const glm::mat4& viewProj,
                     const glm::mat4& lightViewProj, bool shadows);
   // Notes where a surface is this frame, and whether it casts into the light's box.
-  Caster& TrackCaster(const CasterKey& key, const GpuMesh* mesh, const glm::mat4& model,
+  Caster& TrackCaster(const CasterKey& key, const GpuMesh* mesh, const CasterPlace& placed,
                       bool casts);
   // What the still map needs this frame; forgets casters not collected this frame.
   StillDraw SweepCasters(bool lightMoved);

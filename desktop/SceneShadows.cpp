@@ -23,8 +23,10 @@ bool MakeDepthMap(int size, GLuint& fbo, GLuint& texture) {
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
   // 16 bits hold the light's box (four times the shadow range deep) to a few millimetres.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_INT, nullptr);
+  // (Half the memory of 24: a software renderer keeps two of these maps in
+  // the program's own memory.)
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_SHORT, nullptr);
   SetSmoothClamped();
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
@@ -49,11 +51,17 @@ bool MakeDepthMap(int size, GLuint& fbo, GLuint& texture) {
 using namespace scene;
 
 SceneRenderer::Caster& SceneRenderer::TrackCaster(const CasterKey& key, const GpuMesh* mesh,
-                                                  const glm::mat4& model, bool casts) {
+                                                  const CasterPlace& placed, bool casts) {
   Caster& c = casters_[key];
-  if (c.mesh != mesh || c.model != model) {
+  const bool kept = c.stamp == placed.stamp && c.size == placed.size && c.joint == placed.joint;
+  if (!kept) {
+    c.stamp = placed.stamp;
+    c.size = placed.size;
+    c.joint = placed.joint;
+  }
+  if (c.mesh != mesh || (!kept && c.model != placed.model)) {
     c.mesh = mesh;
-    c.model = model;
+    c.model = placed.model;
     c.stillFrames = 0;
   } else if (c.stillFrames < kStillFrames) {
     ++c.stillFrames;
