@@ -60,13 +60,17 @@ shot pause "$data/pause" --set Level=3 --scene Gameplay --input "$here/pause.yam
 # Level 0's film at 10 s: the family asleep, seen through the cut-away roof.
 shot film "$data/film" --set Level=0 --scene Gameplay --seconds 10
 # The complete views of levels 0, 1 and 12 come from their play-throughs below.
-# Level 11 by the car on the road, looking along the street to the shop.
+# Level 11 by the car on the road, looking along the street to the shop and the restaurant.
 shot street "$data/level11" --set Level=11 --scene Gameplay --input "$here/street.yaml" \
   --seconds 11
 # The town from above: the gameplay scene's materials, then the overhead view.
 { sed -n '/^materials:/,/^objects:/p' "$root/content/scenes/Gameplay.yaml" | sed '$d'
   grep -v '^name:' "$here/town-overhead.yaml"; } > "$data/town-overhead.yaml"
 shot town-overhead "$data/town" --scene "$data/town-overhead.yaml" --seconds 0.5
+# The living room and the children's room side by side, the roof cut away.
+{ sed -n '/^materials:/,/^objects:/p' "$root/content/scenes/Gameplay.yaml" | sed '$d'
+  grep -v '^name:' "$here/rooms.yaml"; } > "$data/rooms.yaml"
+shot rooms "$data/rooms" --scene "$data/rooms.yaml" --seconds 0.5
 # The driving fixture: the drawn wheel and pedals, and the minimap.
 shot desktop-drive "$data/drive" --scene "$root/tests/fixtures/desktop_drive.yaml" \
   --input "$root/tests/fixtures/desktop_drive_input.yaml" --seconds 2

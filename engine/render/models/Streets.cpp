@@ -182,8 +182,9 @@ Model Street(const StreetPlan& p) {
     for (float x = s.first + 0.3f; x < s.second; x += 5.5f)
       AddBlock(b, 1, {x, top, back + 0.1f}, {x + 0.1f, paint, -W});
   }
-  b.Palette({Colour("Asphalt", 0.22f, 0.22f, 0.24f), WhitePaint(), Colour("Kerb", 0.58f, 0.58f, 0.57f),
-             Colour("Pavement", 0.74f, 0.72f, 0.68f)});
+  b.Palette({Surfaced(Colour("Asphalt", 0.22f, 0.22f, 0.24f), "surface_asphalt"), WhitePaint(),
+             Colour("Kerb", 0.58f, 0.58f, 0.57f),
+             Surfaced(Colour("Pavement", 0.74f, 0.72f, 0.68f), "surface_paving")});
   return FinishProp(b);
 }
 
@@ -311,7 +312,7 @@ Model School() {
   for (float x : {-2.4f, 2.4f}) AddBlock(b, 1, {x - 0.08f, 0, hz + 1.4f}, {x + 0.08f, 2.7f, hz + 1.56f});
   AddBlock(b, 4, {-1.9f, 3.35f, hz}, {1.9f, 4.55f, hz + 0.08f});
   AddLettering(b, 3, 0, 3.5f, 3.5f, 0.9f, hz + 0.08f, "SCHOOL");
-  b.Palette({Colour("SchoolBrick", 0.7f, 0.38f, 0.3f), WhitePaint(), WindowGlass(),
+  b.Palette({Surfaced(Colour("SchoolBrick", 0.7f, 0.38f, 0.3f), "surface_brick"), WhitePaint(), WindowGlass(),
              Colour("SchoolTrim", 0.3f, 0.32f, 0.36f), Colour("SchoolSign", 0.98f, 0.8f, 0.25f)});
   return InUnitBox(FinishProp(b, h / 2), {2 * hx, h, 2 * hz});
 }
@@ -343,7 +344,8 @@ Model Shop() {
   AddBlock(b, 3, {-hx - 0.05f, 3.2f, hz}, {hx + 0.05f, 4.5f, hz + 0.1f});
   AddLettering(b, 4, 0, 6.0f, 3.45f, 0.8f, hz + 0.1f, "MINIMART");
   b.Add(0, 5, MeshShape::MeshShape_Box, {3.4f, 0.1f, 1.3f}, {0, 2.75f, hz + 0.62f}, {-6, 0, 0});
-  b.Palette({Colour("ShopWalls", 0.9f, 0.88f, 0.82f), Colour("ShopFrames", 0.3f, 0.32f, 0.36f),
+  b.Palette({Surfaced(Colour("ShopWalls", 0.9f, 0.88f, 0.82f), "surface_render"),
+             Colour("ShopFrames", 0.3f, 0.32f, 0.36f),
              WindowGlass(), Colour("ShopFront", 0.35f, 0.55f, 0.75f), WhitePaint(),
              Colour("ShopCanopy", 0.22f, 0.42f, 0.62f)});
   return FinishProp(b);
@@ -380,7 +382,8 @@ Model Restaurant() {
   }
   AddBlock(b, 3, {doorX - 1.5f, 3.55f, hz}, {doorX + 1.5f, 4.4f, hz + 0.08f});
   AddLettering(b, 1, doorX, 2.4f, 3.72f, 0.5f, hz + 0.08f, "PIZZA");
-  b.Palette({Colour("Terracotta", 0.82f, 0.5f, 0.32f), Colour("Cream", 0.97f, 0.93f, 0.82f),
+  b.Palette({Surfaced(Colour("Terracotta", 0.82f, 0.5f, 0.32f), "surface_render"),
+             Colour("Cream", 0.97f, 0.93f, 0.82f),
              Colour("LitGlass", 0.98f, 0.86f, 0.55f), Colour("RestaurantGreen", 0.2f, 0.38f, 0.3f),
              Colour("RestaurantDoor", 0.42f, 0.26f, 0.16f), Colour("AwningRed", 0.78f, 0.2f, 0.2f)});
   return InUnitBox(FinishProp(b, h / 2), {2 * hx, h, 2 * hz});
@@ -413,7 +416,7 @@ Model Terrace() {
     b.Add(0, 4, MeshShape::MeshShape_Cylinder, {2.0f, 0.08f, 2.0f}, {x, 2.25f, 0}, {}, 8);
     b.Add(0, 4, MeshShape::MeshShape_Cylinder, {1.1f, 0.1f, 1.1f}, {x, 2.33f, 0}, {}, 8);
   }
-  b.Palette({Colour("Deck", 0.62f, 0.45f, 0.3f), Colour("Planter", 0.5f, 0.5f, 0.52f),
+  b.Palette({Surfaced(Colour("Deck", 0.62f, 0.45f, 0.3f), "surface_floorboards"), Colour("Planter", 0.5f, 0.5f, 0.52f),
              Colour("Shrub", 0.3f, 0.55f, 0.28f), Colour("TerraceFurniture", 0.25f, 0.25f, 0.27f),
              Colour("Parasol", 0.96f, 0.94f, 0.86f)});
   return FinishProp(b);
