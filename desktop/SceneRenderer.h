@@ -69,6 +69,7 @@ struct ViewStats {
   int stillShadows = 0;
   double collectMs = 0;  // gathering, sorting and uploading them (wall time)
   bool hasCamera = false;
+  glm::mat4 viewProj{1.0f};  // world to clip space, when there is a camera
 };
 
 // The six planes of a view volume (a perspective frustum or an orthographic

@@ -2,6 +2,8 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 
+#include "engine/render/CameraDrop.h"
+#include "engine/render/Particles.h"
 #include "engine/render/Pulse.h"
 #include "engine/render/Render.h"
 #include "engine/core/World.h"
@@ -72,6 +74,7 @@ class ModelMotionSystem : public EngineSystem {
 void InstallRenderSystem(World& engine) {
   if (!engine.GetSystem<ModelMotionSystem>())
     engine.AddSystem(std::make_unique<ModelMotionSystem>(engine));
+  InstallParticles(engine);
 }
 
 void Camera::Register(TypeBuilder<Camera>& t) {
@@ -225,6 +228,8 @@ void RegisterRenderTypes() {
   r.Register<MeshRenderer>("MeshRenderer");
   r.Register<Cutaway>("Cutaway");
   r.Register<Pulse>("Pulse");
+  r.Register<ParticleBurst>("ParticleBurst");
+  r.Register<CameraDrop>("CameraDrop");
 }
 
 }  // namespace hearth
