@@ -125,6 +125,10 @@ class UiRenderer {
     float handleSize = 0.2f;
     UiRect handleRect;  // where the scrollbar's "Handle" child goes
     bool hasHandleRect = false;
+    // What moves only the picture, never where presses land: an opening
+    // panel's fade and rise, a pressed button's push down (window pixels).
+    float drawAlpha = 1.0f;
+    glm::vec2 shift{0.0f};
   };
   void DrawObject(Walk& walk, GameObject& object, const UiRect& parent, Context context,
                   bool fillParent = false);

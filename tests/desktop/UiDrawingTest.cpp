@@ -13,6 +13,7 @@
 #include "engine/render/Render.h"
 #include "engine/services/Minimap.h"
 #include "engine/services/Vehicle.h"
+#include "engine/ui/ModalPanel.h"
 #include "engine/ui/Widgets.h"
 #include "tests/desktop/DesktopTestSupport.h"
 #include "tests/support/TestEngine.h"
@@ -87,6 +88,60 @@ TEST_F(UiDrawing, AButtonClicksWhenThePointerGoesUpStillOverIt) {
   EXPECT_EQ(clicks_, 1);
   Tap(kCentre + glm::vec2(300, 0), kCentre);  // went down beside it
   EXPECT_EQ(clicks_, 1);
+}
+
+// The top edge (window pixels) of what the last frame drew in `color`; 1e9 if nothing.
+float TopOfDrawn(const glm::vec4& color) {
+  const ImU32 packed = PackColor(color);
+  float top = 1e9f;
+  const ImDrawData* data = ImGui::GetDrawData();
+  for (int l = 0; data && l < data->CmdListsCount; ++l)
+    for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer)
+      if (v.col == packed) top = std::min(top, v.pos.y);
+  return top;
+}
+
+TEST_F(UiDrawing, APressedButtonIsDrawnDownOnItsLipAndStillTakesTheTapWhereItIs) {
+  MakeButton(*canvas_);
+  const glm::vec4 face{0.3f, 0.5f, 0.9f, 1};
+  Draw();
+  const float up = TopOfDrawn(face);
+  ASSERT_NEAR(up, 310.0f, 0.5f) << "its face where its rectangle is";
+  EXPECT_NEAR(TopOfDrawn(face * glm::vec4(0.55f, 0.55f, 0.58f, 1)), up + 4, 0.5f)
+      << "its lip shows under it";
+  pointers_.PointerDown(kMousePointer, kCentre, engine_->GetInput());
+  Draw();
+  EXPECT_EQ(TopOfDrawn(face), 1e9f) << "pressed, its face is shaded";
+  EXPECT_NEAR(TopOfDrawn(face * glm::vec4(0.78f, 0.78f, 0.78f, 1)), up + 4, 0.5f)
+      << "and down on its lip";
+  pointers_.PointerUp(kMousePointer, kCentre, engine_->GetInput());
+  engine_.Frame();
+  EXPECT_EQ(clicks_, 1);
+  Draw();
+  EXPECT_NEAR(TopOfDrawn(face), up, 0.5f) << "up again";
+}
+
+TEST_F(UiDrawing, AnOpeningPanelIsDrawnRisingIntoPlaceAndTakesPressesThereAtOnce) {
+  GameObject& panel = Widget("Panel", *canvas_, {600, 400});
+  panel.GetComponent<Image>()->color = {0.2f, 0.8f, 0.3f, 1};
+  panel.AddComponent<ModalPanel>()->backdrop = false;
+  panel.SetActive(false);
+  engine_.Frame();
+  panel.SetActive(true);
+  GameObject& ok = Widget("Ok", panel, {200, 80});
+  ok.AddComponent<Button>()->AddListener([this] { ++clicks_; });
+  Draw();
+  // Drawn 36 px below its place (160) and faint...
+  const glm::vec4 green{0.2f, 0.8f, 0.3f, 0.2f};
+  EXPECT_NEAR(TopOfDrawn(green), 160.0f + 36.0f, 0.5f);
+  // ...while its button takes a tap at its own place from the start.
+  pointers_.PointerDown(kMousePointer, kCentre + glm::vec2(0, -38), engine_->GetInput());
+  pointers_.PointerUp(kMousePointer, kCentre + glm::vec2(0, -38), engine_->GetInput());
+  engine_.Frame();
+  EXPECT_EQ(clicks_, 1);
+  engine_.Frames(15);
+  Draw();
+  EXPECT_NEAR(TopOfDrawn({0.2f, 0.8f, 0.3f, 1}), 160.0f, 0.5f) << "in place a quarter second on";
 }
 
 TEST_F(UiDrawing, ClicksReachOnlyButtonsThatRespondAndAreNotCovered) {
