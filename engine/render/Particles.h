@@ -49,10 +49,10 @@ class ParticleBurst : public Component {
   std::string on = "trigger";      // enable | trigger | a cue's name
   std::string tag = "Player";      // who sets off a trigger burst
   bool once = true;                // a trigger burst plays only the first time
-  int count = 24;
+  int count = 28;
   float life = 1.2f;    // real seconds a piece lasts
   float speed = 2.5f;   // sparkles: metres a second outward; confetti: screens a second down
-  float size = 0.09f;
+  float size = 0.14f;
   glm::vec3 offset{0.0f, 1.0f, 0.0f};
   std::vector<glm::vec4> colors;  // none: the style's own
   SoundClip sound;
