@@ -370,6 +370,7 @@ void UiRenderer::DrawObject(Walk& walk, GameObject& object, const UiRect& parent
   // taken, before the panel itself is drawn. An opening panel fades in and
   // rises into its place.
   const ModalPanel* modal = object.GetComponent<ModalPanel>();
+  const PanelFades::Mark mark = PanelFades::Begin(walk.list);
   if (modal && modal->IsEnabled()) {
     const ModalPanel::Entrance entrance = modal->GetEntrance(walk.engine->GetClock().realTime);
     context.drawAlpha *= entrance.alpha;
@@ -439,6 +440,7 @@ void UiRenderer::DrawObject(Walk& walk, GameObject& object, const UiRect& parent
   for (GameObject* child : GetChildrenInDrawOrder(object)) DrawObject(walk, *child, rect, context);
   if (!walk.dashboards.empty() && object.GetComponent<Canvas>())
     DrawCarControls(walk, object, rect, context.alpha, firstHit);
+  if (modal && modal->IsEnabled()) fades_.Keep(object.GetHandle(), walk.list, mark);
 }
 
 void UiRenderer::DrawCarControls(Walk& walk, const GameObject& canvas, const UiRect& rect,
@@ -510,6 +512,7 @@ UiStats UiRenderer::Draw(Engine& engine, ImDrawList* list, float width, float he
     DrawObject(walk, *root, screen, Context{}, true);
     ++walk.stats.canvases;
   }
+  fades_.Finish(list, engine.GetClock().realTime, walk.scale);
   pointers.SetHits(std::move(walk.hits));
   walk.stats.mapPlansDrawn = minimap_.GetRedrawCount() - mapPlans;
   return walk.stats;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "desktop/MinimapView.h"
+#include "desktop/PanelFades.h"
 #include "desktop/Pictures.h"
 #include "desktop/UiLayout.h"
 #include "desktop/UiPointers.h"
@@ -144,6 +145,7 @@ class UiRenderer {
   const UiFonts& fonts_;
   float topInset_ = 0.0f;
   MinimapPlanCache minimap_;  // the game shows one map at a time
+  PanelFades fades_;          // closing panels, drawn on as they fade
 };
 
 // The handle's rectangle of a scrollbar in `rect`.

@@ -144,6 +144,63 @@ TEST_F(UiDrawing, AnOpeningPanelIsDrawnRisingIntoPlaceAndTakesPressesThereAtOnce
   EXPECT_NEAR(TopOfDrawn({0.2f, 0.8f, 0.3f, 1}), 160.0f, 0.5f) << "in place a quarter second on";
 }
 
+// The top edge and the most opaque alpha (0..255) of what the last frame drew
+// in `color`'s red, green and blue; top 1e9 if nothing.
+std::pair<float, int> DrawnInShade(const glm::vec4& color) {
+  const ImU32 rgb = PackColor(color) & ~IM_COL32_A_MASK;
+  float top = 1e9f;
+  int alpha = 0;
+  const ImDrawData* data = ImGui::GetDrawData();
+  for (int l = 0; data && l < data->CmdListsCount; ++l)
+    for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer)
+      if ((v.col & ~IM_COL32_A_MASK) == rgb) {
+        top = std::min(top, v.pos.y);
+        alpha = std::max(alpha, static_cast<int>(v.col >> IM_COL32_A_SHIFT));
+      }
+  return {top, alpha};
+}
+
+TEST_F(UiDrawing, AClosedPanelFadesAndSinksAwayAndTakesNoPressAsItGoes) {
+  MakeButton(*canvas_);  // beneath the panel
+  GameObject& panel = Widget("Panel", *canvas_, {600, 400});
+  const glm::vec4 green{0.2f, 0.8f, 0.3f, 1};
+  panel.GetComponent<Image>()->color = green;
+  panel.AddComponent<ModalPanel>()->backdrop = false;
+  UiRenderer ui(drawer_->GetPictures(), drawer_->GetFonts());  // one renderer, frame after frame
+  auto frame = [&] {
+    engine_.Frame();
+    drawer_->BeginFrame();
+    ui.Draw(*engine_, ImGui::GetBackgroundDrawList(), 1280, 720, pointers_);
+    drawer_->EndFrame();
+  };
+  for (int i = 0; i < 20; ++i) frame();
+  EXPECT_EQ(DrawnInShade(green), std::make_pair(160.0f, 255));
+  Tap(kCentre, kCentre);
+  EXPECT_EQ(clicks_, 0) << "the panel covers the button";
+
+  panel.SetActive(false);
+  struct Seen {
+    float top;
+    int alpha;
+  };
+  std::vector<Seen> seen;
+  for (int i = 0; i < 14; ++i) {
+    frame();
+    const auto [top, alpha] = DrawnInShade(green);
+    seen.push_back({top, alpha});
+    if (i == 2) {
+      Tap(kCentre, kCentre);
+      EXPECT_EQ(clicks_, 1) << "its picture takes no press";
+    }
+  }
+  EXPECT_EQ(seen[0].top, 160.0f) << "where it was, as it starts to go";
+  for (size_t i = 1; i < 11; ++i) {
+    EXPECT_GT(seen[i].top, seen[i - 1].top) << i;
+    EXPECT_LT(seen[i].alpha, seen[i - 1].alpha) << i;
+  }
+  EXPECT_EQ(seen[13].top, 1e9f) << "gone within 0.2 s";
+}
+
 TEST_F(UiDrawing, ClicksReachOnlyButtonsThatRespondAndAreNotCovered) {
   Button& button = MakeButton(*canvas_);
   GameObject& cover = engine_->CreateObject("Cover");
