@@ -1,4 +1,5 @@
-// Ending a level: the success and failure sequences on the gameplay scene.
+// Ending a level: the success and failure sequences on the gameplay scene,
+// and the moments on the way there (an objective reached, a chore done).
 #include <gtest/gtest.h>
 
 #include "engine/animation/Face.h"
@@ -221,6 +222,36 @@ TEST_F(Outcome, WinningGivesConfettiAndAFanfareAndLosingASoftStingAndASinkingVie
       EXPECT_NEAR(camera.GetPosition().y, standing - 0.9f, 0.05f);
     }
   }
+}
+
+TEST_F(Outcome, ReachingAChoreChimesAndSparklesAndDoingItTicks) {
+  Play(3);  // the first chore: tidying up in the living room
+  auto* control = (*engine)->FindComponent<PlayerControl>(true);
+  ASSERT_NE(control, nullptr);
+  GameObject* member = control->CurrentPlayer.Get();
+  ASSERT_NE(member, nullptr);
+  GameObject* zone = (*engine)->Find("/Levels/Level3/TidyUp");
+  ASSERT_NE(zone, nullptr);
+  const std::string path = zone->GetPath();
+  auto heard = [&](const char* clip, const std::string& from) {
+    return engine->HasLine("sound", "\"path\":\"" + from + "\",\"clip\":\"" + clip + "\"");
+  };
+  engine->Seconds(1);
+  EXPECT_FALSE(heard("chime", path));
+  EXPECT_EQ(ParticleBursts::Find()->GetLiveCount((*engine)->GetClock().realTime), 0);
+  member->GetTransform().SetPosition(zone->GetTransform().GetPosition());
+  for (int f = 0; f < 10 && !heard("chime", path); ++f) engine->Frame();
+  ASSERT_TRUE(heard("chime", path));
+  EXPECT_TRUE(engine->HasLine("particles", "\"path\":\"" + path + "\""));
+  EXPECT_GT(ParticleBursts::Find()->GetLiveCount((*engine)->GetClock().realTime), 0);
+  EXPECT_FALSE(heard("tick", path + "/Done")) << "not done yet";
+  // Its wait is 3 s.
+  engine->Seconds(2.9);
+  EXPECT_FALSE(heard("tick", path + "/Done"));
+  EXPECT_EQ(ParticleBursts::Find()->GetLiveCount((*engine)->GetClock().realTime), 0)
+      << "the sparkles are gone";
+  engine->Seconds(0.2);
+  EXPECT_TRUE(heard("tick", path + "/Done"));
 }
 
 TEST_F(Outcome, CatchingTheSecondChildCompletesTheLevelAndAThirdDoesNothing) {
