@@ -177,12 +177,13 @@ void ParticleBurst::Play() {
   const GameObject& object = GetGameObject();
   const bool confetti = style == "confetti";
   const int pieces = std::clamp(count, 0, 2000);
+  if (sound.IsSet()) PlaySoundFrom(object, sound, volume);
+  if (pieces == 0) return;  // a sound alone
   world.GetTrace().Emit("particles", {{"path", object.GetPath()},
                                       {"style", confetti ? "confetti" : "sparkles"},
                                       {"count", pieces}});
-  if (sound.IsSet()) PlaySoundFrom(object, sound, volume);
   ParticleBursts* store = ParticleBursts::Find();
-  if (!store || pieces == 0) return;
+  if (!store) return;
   ParticleBursts::Burst b;
   b.confetti = confetti;
   b.origin = GetTransform().GetPosition() + offset;

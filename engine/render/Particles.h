@@ -14,7 +14,7 @@
 // stops game time) and are worked out from their start and seed alone, so a
 // headless run knows where each one is on every frame, and two runs agree. A
 // burst outlives its object (a checkpoint removed as it is reached) and ends
-// with its scene. Each play is traced as "particles".
+// with its scene. Each play with pieces is traced as "particles".
 #pragma once
 
 #include <cstdint>

@@ -84,7 +84,7 @@ TEST(Particles, EachBurstPlaysAtItsMomentWithItsSoundAndIsGoneAfterItsLife) {
     SCOPED_TRACE(s.what);
     const size_t sounds = run.engine.Lines("sound").size();
     s.act();
-    ++played;
+    played += s.pieces;  // a sound alone is no burst of pieces
     EXPECT_EQ(static_cast<int>(run.engine.Lines("particles").size()), played);
     ASSERT_EQ(run.engine.Lines("sound").size(), sounds + 1);
     EXPECT_NE(run.engine.Lines("sound").back().find(std::string("\"clip\":\"") + s.clip + "\""),
