@@ -225,33 +225,40 @@ TEST_F(Outcome, WinningGivesConfettiAndAFanfareAndLosingASoftStingAndASinkingVie
 }
 
 TEST_F(Outcome, ReachingAChoreChimesAndSparklesAndDoingItTicks) {
-  Play(3);  // the first chore: tidying up in the living room
-  auto* control = (*engine)->FindComponent<PlayerControl>(true);
-  ASSERT_NE(control, nullptr);
-  GameObject* member = control->CurrentPlayer.Get();
-  ASSERT_NE(member, nullptr);
-  GameObject* zone = (*engine)->Find("/Levels/Level3/TidyUp");
-  ASSERT_NE(zone, nullptr);
-  const std::string path = zone->GetPath();
-  auto heard = [&](const char* clip, const std::string& from) {
-    return engine->HasLine("sound", "\"path\":\"" + from + "\",\"clip\":\"" + clip + "\"");
+  struct Case {
+    int level;
+    const char* zone;
+    double wait;  // the chore's seconds
   };
-  engine->Seconds(1);
-  EXPECT_FALSE(heard("chime", path));
-  EXPECT_EQ(ParticleBursts::Find()->GetLiveCount((*engine)->GetClock().realTime), 0);
-  member->GetTransform().SetPosition(zone->GetTransform().GetPosition());
-  for (int f = 0; f < 10 && !heard("chime", path); ++f) engine->Frame();
-  ASSERT_TRUE(heard("chime", path));
-  EXPECT_TRUE(engine->HasLine("particles", "\"path\":\"" + path + "\""));
-  EXPECT_GT(ParticleBursts::Find()->GetLiveCount((*engine)->GetClock().realTime), 0);
-  EXPECT_FALSE(heard("tick", path + "/Done")) << "not done yet";
-  // Its wait is 3 s.
-  engine->Seconds(2.9);
-  EXPECT_FALSE(heard("tick", path + "/Done"));
-  EXPECT_EQ(ParticleBursts::Find()->GetLiveCount((*engine)->GetClock().realTime), 0)
-      << "the sparkles are gone";
-  engine->Seconds(0.2);
-  EXPECT_TRUE(heard("tick", path + "/Done"));
+  for (const Case& c : {Case{3, "/Levels/Level3/TidyUp", 3.0},  // a household task
+                        Case{1, "/Levels/Level1/Cook", 3.0}}) {   // a kitchen task
+    SCOPED_TRACE(c.zone);
+    Play(c.level);
+    auto* control = (*engine)->FindComponent<PlayerControl>(true);
+    ASSERT_NE(control, nullptr);
+    GameObject* member = control->CurrentPlayer.Get();
+    ASSERT_NE(member, nullptr);
+    GameObject* zone = (*engine)->Find(c.zone);
+    ASSERT_NE(zone, nullptr);
+    const std::string path = zone->GetPath();
+    auto heard = [&](const char* clip, const std::string& from) {
+      return engine->HasLine("sound", "\"path\":\"" + from + "\",\"clip\":\"" + clip + "\"");
+    };
+    auto live = [&] { return ParticleBursts::Find()->GetLiveCount((*engine)->GetClock().realTime); };
+    engine->Seconds(1);
+    EXPECT_FALSE(heard("chime", path));
+    EXPECT_EQ(live(), 0);
+    member->GetTransform().SetPosition(zone->GetTransform().GetPosition());
+    for (int f = 0; f < 10 && !heard("chime", path); ++f) engine->Frame();
+    ASSERT_TRUE(heard("chime", path));
+    EXPECT_TRUE(engine->HasLine("particles", "\"path\":\"" + path + "\""));
+    EXPECT_GT(live(), 0);
+    engine->Seconds(c.wait - 0.1);
+    EXPECT_FALSE(heard("tick", path + "/Done")) << "not done yet";
+    EXPECT_EQ(live(), 0) << "the sparkles are gone";
+    engine->Seconds(0.2);
+    EXPECT_TRUE(heard("tick", path + "/Done"));
+  }
 }
 
 TEST_F(Outcome, CatchingTheSecondChildCompletesTheLevelAndAThirdDoesNothing) {
