@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include "desktop/Gl.h"
+#include "desktop/ParticleView.h"
 #include "desktop/Window.h"
 #include "engine/hub/Engine.h"
 
@@ -156,6 +157,9 @@ void FrameDrawer::DrawWorld(Engine& engine, UiPointers& pointers) {
   start = std::chrono::steady_clock::now();
   ui_ = ui_renderer_.Draw(engine, ImGui::GetBackgroundDrawList(), static_cast<float>(width),
                           static_cast<float>(height), pointers);
+  // The moments' sparkles and confetti, over the view and its panels.
+  DrawParticles(engine, ImGui::GetBackgroundDrawList(), view_.hasCamera ? &view_.viewProj : nullptr,
+                {static_cast<float>(width), static_cast<float>(height)});
   timings_.uiMs = MsSince(start);
 }
 

@@ -186,6 +186,7 @@ ViewStats SceneRenderer::Draw(Engine& engine, int width, int height, GLuint targ
 
   const auto start = std::chrono::steady_clock::now();
   const glm::mat4 viewProj = projection * viewMatrix;
+  stats.viewProj = viewProj;  // what is drawn over the view (the sparkles) is placed by it
   const StillDraw still = CollectItems(engine, eye, viewProj, lightViewProj, shadows);
   stats.collectMs =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

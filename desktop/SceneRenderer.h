@@ -72,6 +72,7 @@ struct ViewStats {
   double collectMs = 0;  // gathering, sorting and uploading them (wall time)
   int rooms = 0;         // rooms whose walls and floor wear their own surfaces
   bool hasCamera = false;
+  glm::mat4 viewProj{1.0f};  // world to clip space, when there is a camera
 };
 
 // The six planes of a view volume (a perspective frustum or an orthographic

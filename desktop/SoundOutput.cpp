@@ -273,7 +273,7 @@ struct SoundOutput::Loop {
   std::atomic<float> target{0.0f};  // the volume the game asks for
   std::atomic<float> pitch{1.0f};
   std::atomic<float> gain{0.0f};  // the volume now, moving to `target` (audio thread)
-  double position = 0.0;          // in the sound's frames (audio thread)
+  std::atomic<double> position{0.0};  // in the sound's frames (written by the audio thread)
   float step = 0.0f;              // gain change a frame
 };
 
@@ -281,11 +281,17 @@ struct SoundOutput::Loop {
 // volume gliding to where the game wants it.
 void SoundOutput::MixLoop(int, void* stream, int bytes, void* data) {
   Loop& loop = *static_cast<Loop*>(data);
-  LoopPlayhead head{loop.position, loop.gain.load()};
+  LoopPlayhead head{loop.position.load(), loop.gain.load()};
   MixLoopSound(*loop.sound, head, loop.target.load(), loop.step, loop.pitch.load(),
                loop.deviceRate, static_cast<int16_t*>(stream), bytes / 4);
-  loop.position = head.position;
+  loop.position.store(head.position);
   loop.gain.store(head.gain);
+}
+
+double SoundOutput::GetLoopPosition(uint64_t id) const {
+  for (const auto& loop : loops_)
+    if (loop->id == id) return loop->position.load();
+  return -1.0;
 }
 
 void SoundOutput::Sweep() {
@@ -337,6 +343,12 @@ void SoundOutput::SetLoop(uint64_t id, const SoundClip& clip, float volume, floa
   loop->deviceRate = rate_;
   loop->target.store(v);
   loop->pitch.store(p);
+  // Music stopped earlier (its scene ended under a full-screen ad, or the
+  // player went to play and came back) goes on from where it stopped.
+  if (auto kept = stoppedAt_.find(clip.name); kept != stoppedAt_.end()) {
+    loop->position.store(kept->second < static_cast<double>(sound->GetFrames()) ? kept->second : 0.0);
+    stoppedAt_.erase(kept);
+  }
   loop->step = 1.0f / (kFadeSeconds * static_cast<float>(rate_));
   Mix_Volume(channel, MIX_MAX_VOLUME);
   Mix_RegisterEffect(channel, &SoundOutput::MixLoop, nullptr, loop.get());
@@ -347,6 +359,7 @@ void SoundOutput::SetLoop(uint64_t id, const SoundClip& clip, float volume, floa
 void SoundOutput::StopLoop(uint64_t id) {
   for (auto& loop : loops_)
     if (loop->id == id) {
+      stoppedAt_[loop->clip] = loop->position.load();
       loop->id = 0;
       loop->target.store(0.0f);
     }

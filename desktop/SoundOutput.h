@@ -7,7 +7,9 @@
 // engine rises with speed). A loop that stops fades out over a
 // quarter second; one that starts again with the same clip before it is
 // silent (the next scene's music) carries on where it was instead of
-// starting over. A clip whose file is missing plays a generated click
+// starting over; one that starts again after it has gone silent (the
+// menu's tune after a full-screen ad, while no frame runs) goes on from
+// where it stopped. A clip whose file is missing plays a generated click
 // instead (a missing loop is silent), so sounds the content names but does
 // not ship are still heard. With no sound device the mixer runs on SDL's
 // "dummy" driver: play goes on in silence.
@@ -85,6 +87,8 @@ class SoundOutput : public AudioOutput {
   int GetPlayingCount() const;
   // Loops playing now, those fading out included.
   int GetLoopCount() const { return static_cast<int>(loops_.size()); }
+  // Where the loop `id` is, in its sound's frames (-1: not playing).
+  double GetLoopPosition(uint64_t id) const;
   // Names that had no file and play the click.
   const std::vector<std::string>& GetMissing() const { return missing_; }
 
@@ -99,6 +103,9 @@ class SoundOutput : public AudioOutput {
   static void MixLoop(int channel, void* stream, int bytes, void* loop);
   AssetFolders folders_;
   std::vector<std::unique_ptr<Loop>> loops_;
+  // Where each loop's clip was when it was last stopped: a loop of that clip
+  // started afresh later goes on from there.
+  std::unordered_map<std::string, double> stoppedAt_;
   std::vector<uint8_t> silence_;
   Mix_Chunk* silent_ = nullptr;  // what a loop's channel plays: MixLoop writes the sound
   int rate_ = 44100;

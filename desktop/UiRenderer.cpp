@@ -28,6 +28,14 @@ constexpr float kPi = 3.14159265358979f;
 // Unity-like button looks: pressed and switched-off buttons are tinted.
 constexpr glm::vec4 kPressedTint{0.78f, 0.78f, 0.78f, 1.0f};
 constexpr glm::vec4 kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+// A button pressed goes down this far (reference pixels) onto its lip, a
+// darker edge a plain button shows under its face while it is up.
+constexpr float kPressDepth = 4.0f;
+constexpr glm::vec4 kLipShade{0.55f, 0.55f, 0.58f, 1.0f};
+
+UiRect Moved(const UiRect& r, glm::vec2 by) {
+  return {r.min + by, r.max + by};
+}
 // The outline and stripes of a picture the content does not have.
 constexpr glm::vec4 kMissingPink{0.9f, 0.2f, 0.75f, 1.0f};
 constexpr glm::vec4 kMissingShade{0.72f, 0.72f, 0.72f, 1.0f};
@@ -359,12 +367,19 @@ void UiRenderer::DrawObject(Walk& walk, GameObject& object, const UiRect& parent
   };
 
   // A modal panel's backdrop: the whole window dimmed, and every press on it
-  // taken, before the panel itself is drawn.
-  if (const ModalPanel* modal = object.GetComponent<ModalPanel>();
-      modal && modal->IsEnabled() && modal->backdrop) {
+  // taken, before the panel itself is drawn. An opening panel fades in and
+  // rises into its place.
+  const ModalPanel* modal = object.GetComponent<ModalPanel>();
+  const PanelFades::Mark mark = PanelFades::Begin(walk.list);
+  if (modal && modal->IsEnabled()) {
+    const ModalPanel::Entrance entrance = modal->GetEntrance(walk.engine->GetClock().realTime);
+    context.drawAlpha *= entrance.alpha;
+    context.shift.y += entrance.below * walk.scale;
+  }
+  if (modal && modal->IsEnabled() && modal->backdrop) {
     const UiRect window{{0.0f, 0.0f}, walk.window};
     walk.list->AddRectFilled(V(window.min), V(window.max),
-                             PackColor(modal->backdropColor, context.alpha));
+                             PackColor(modal->backdropColor, context.alpha * context.drawAlpha));
     UiHit shade;
     shade.rect = window;
     shade.object = object.GetHandle();
@@ -373,14 +388,23 @@ void UiRenderer::DrawObject(Walk& walk, GameObject& object, const UiRect& parent
   }
 
   if (const Image* image = object.GetComponent<Image>(); image && image->IsEnabled()) {
-    glm::vec4 tint = image->color * glm::vec4(1, 1, 1, context.alpha);
+    glm::vec4 tint = image->color * glm::vec4(1, 1, 1, context.alpha * context.drawAlpha);
+    bool lip = false;
     if (button && button->IsEnabled()) {
-      if (!button->RespondsToClicks())
+      if (!button->RespondsToClicks()) {
         tint *= kDisabledTint;
-      else if (walk.pointers->IsPressed(button->GetHandle()))
+      } else if (walk.pointers->IsPressed(button->GetHandle())) {
         tint *= kPressedTint;
+        context.shift.y += kPressDepth * walk.scale;  // its label goes down with it
+      } else {
+        lip = !image->picture.IsSet();  // a plain button; an icon has its own shape
+      }
     }
-    DrawImage(walk, *image, rect, tint);
+    if (lip) {
+      const UiRect under = Moved(rect, context.shift + glm::vec2(0.0f, kPressDepth * walk.scale));
+      walk.list->AddRectFilled(V(under.min), V(under.max), PackColor(tint * kLipShade));
+    }
+    DrawImage(walk, *image, Moved(rect, context.shift), tint);
     addHit(ImageCatchesPointer(*image, button && button->IsEnabled() ? button : nullptr,
                                context.alpha));
     ++walk.stats.widgets;
@@ -393,15 +417,18 @@ void UiRenderer::DrawObject(Walk& walk, GameObject& object, const UiRect& parent
     addHit(true);
   }
   if (bar && bar->IsEnabled()) {
-    if (!context.hasHandleRect) DrawScrollbarHandle(walk, *bar, context.handleRect, context.alpha);
+    if (!context.hasHandleRect)
+      DrawScrollbarHandle(walk, *bar, Moved(context.handleRect, context.shift),
+                          context.alpha * context.drawAlpha);
     addHit(true);
   }
   if (const Text* text = object.GetComponent<Text>(); text && text->IsEnabled()) {
     // The player's text size; the box stays, so large text wraps or shrinks to fit it.
-    DrawTextBlock(walk.list, fonts_, rect, text->GetText(),
+    DrawTextBlock(walk.list, fonts_, Moved(rect, context.shift), text->GetText(),
                   static_cast<float>(text->fontSize) * walk.scale *
                       GetTextScale(walk.engine->GetSettings()),
-                  text->color * glm::vec4(1, 1, 1, context.alpha), text->alignment);
+                  text->color * glm::vec4(1, 1, 1, context.alpha * context.drawAlpha),
+                  text->alignment);
     addHit(TextCatchesPointer(*text, context.alpha));
     ++walk.stats.widgets;
   }
@@ -413,6 +440,7 @@ void UiRenderer::DrawObject(Walk& walk, GameObject& object, const UiRect& parent
   for (GameObject* child : GetChildrenInDrawOrder(object)) DrawObject(walk, *child, rect, context);
   if (!walk.dashboards.empty() && object.GetComponent<Canvas>())
     DrawCarControls(walk, object, rect, context.alpha, firstHit);
+  if (modal && modal->IsEnabled()) fades_.Keep(object.GetHandle(), walk.list, mark);
 }
 
 void UiRenderer::DrawCarControls(Walk& walk, const GameObject& canvas, const UiRect& rect,
@@ -484,6 +512,7 @@ UiStats UiRenderer::Draw(Engine& engine, ImDrawList* list, float width, float he
     DrawObject(walk, *root, screen, Context{}, true);
     ++walk.stats.canvases;
   }
+  fades_.Finish(list, engine.GetClock().realTime, walk.scale);
   pointers.SetHits(std::move(walk.hits));
   walk.stats.mapPlansDrawn = minimap_.GetRedrawCount() - mapPlans;
   return walk.stats;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "desktop/MinimapView.h"
+#include "desktop/PanelFades.h"
 #include "desktop/Pictures.h"
 #include "desktop/UiLayout.h"
 #include "desktop/UiPointers.h"
@@ -125,6 +126,10 @@ class UiRenderer {
     float handleSize = 0.2f;
     UiRect handleRect;  // where the scrollbar's "Handle" child goes
     bool hasHandleRect = false;
+    // What moves only the picture, never where presses land: an opening
+    // panel's fade and rise, a pressed button's push down (window pixels).
+    float drawAlpha = 1.0f;
+    glm::vec2 shift{0.0f};
   };
   void DrawObject(Walk& walk, GameObject& object, const UiRect& parent, Context context,
                   bool fillParent = false);
@@ -140,6 +145,7 @@ class UiRenderer {
   const UiFonts& fonts_;
   float topInset_ = 0.0f;
   MinimapPlanCache minimap_;  // the game shows one map at a time
+  PanelFades fades_;          // closing panels, drawn on as they fade
 };
 
 // The handle's rectangle of a scrollbar in `rect`.

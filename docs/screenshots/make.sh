@@ -46,9 +46,10 @@ shot kitchen "$data/level1" --set Level=1 --scene Gameplay --input "$here/kitche
 # Level 13: the school run starts at the front door.
 shot school-run "$data/level13" --set Level=13 --scene Gameplay --input "$here/gameplay-play.yaml" \
   --seconds 11
-# Level 7: football in the garden, the camera turned towards the school.
-shot football "$data/level7" --set Level=7 --scene Gameplay --input "$here/football.yaml" \
-  --seconds 11
+# Level 7: football in the garden, the camera turned towards the school,
+# the game won: confetti down the screen over the complete panel.
+shot football "$data/level7" --set Level=7 --scene Gameplay --input "$here/football-win.yaml" \
+  --seconds 13.3
 # Level 12: the restaurant scene's talk, the waiter's line in the chat box.
 shot desktop-talk "$data/level12" --set Level=12 --scene Gameplay \
   --input "$here/gameplay-talk.yaml" --seconds 33.5

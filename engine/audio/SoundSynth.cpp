@@ -489,6 +489,48 @@ struct Recipe {
   void (*make)(Canvas&, Noise&);
 };
 
+// -- moments ---------------------------------------------------------------
+
+// A bell: a sine and its inharmonic partials, ringing away.
+void Bell(Canvas& c, double at, double hz, double length, float gain) {
+  c.Voice(at, length, [&](double t) {
+    const double v = std::sin(kTau * hz * t) + 0.45 * std::sin(kTau * hz * 2.76 * t) * std::exp(-t * 6) +
+                     0.2 * std::sin(kTau * hz * 5.4 * t) * std::exp(-t * 12);
+    return static_cast<float>(v) * gain * Decay(t, 3.5 / length) * Ends(t, length, 0.003);
+  });
+}
+
+void Chime(Canvas& c, Noise&) {
+  // An objective reached: two bright bell notes a fifth apart, the second ringing on.
+  Bell(c, 0.0, NoteHz(84), 0.5, 0.6f);
+  Bell(c, 0.09, NoteHz(91), 0.8, 0.5f);
+  Normalise(c.s, 0.55f);
+}
+
+void Tick(Canvas& c, Noise& noise) {
+  // A chore done: a short wooden tick and a tiny high bell.
+  NoiseBurst(c, noise, 0, 0.03, 3200, 3.0, 1.0f, [](double t) { return Decay(t, 200); });
+  Bell(c, 0.01, NoteHz(96), 0.18, 0.35f);
+  Normalise(c.s, 0.45f);
+}
+
+void Fanfare(Canvas& c, Noise&) {
+  // A level won: a rising brass call over a held major chord.
+  const int call[] = {67, 72, 76, 79};
+  for (int n = 0; n < 4; ++n) Lead(c, 0.13 * n, NoteHz(call[n]), n == 3 ? 1.0 : 0.16, 0.5f);
+  for (int note : {60, 64, 67, 72}) Lead(c, 0.52, NoteHz(note), 1.05, 0.22f);
+  Bass(c, 0.52, NoteHz(48), 1.0, 0.4f);
+  Normalise(c.s, 0.65f);
+}
+
+void SoftSting(Canvas& c, Noise&) {
+  // A level lost: two soft falling notes over a low minor chord, fading.
+  Pluck(c, 0.0, NoteHz(69), 0.5, 0.5f, 0.3);
+  Pluck(c, 0.28, NoteHz(65), 1.1, 0.5f, 0.3);
+  for (int note : {50, 53, 57}) Lead(c, 0.28, NoteHz(note), 1.1, 0.15f);
+  Normalise(c.s, 0.45f);
+}
+
 void MenuMusic(Canvas& c, Noise& n) {
   Music(c, n, MenuSong());
 }
@@ -509,6 +551,10 @@ const Recipe kRecipes[] = {
     {"kick", 0.26, false, Kick},
     {"cheer", 2.6, false, Cheer},
     {"fail", 2.0, false, FailSting},
+    {"chime", 0.9, false, Chime},
+    {"tick", 0.2, false, Tick},
+    {"fanfare", 1.6, false, Fanfare},
+    {"sting", 1.4, false, SoftSting},
     {"ambience_birds", 12.0, true, BirdsLoop},
     {"ambience_kitchen", 10.0, true, KitchenLoop},
     {"ambience_restaurant", 12.0, true, RestaurantLoop},

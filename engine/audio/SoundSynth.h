@@ -1,6 +1,7 @@
 // The game's own sounds, made from code: clicks, the typewriter key,
 // footsteps, doors, the car's engine and horn, the ball kick, the crowd's
-// cheer, the fail sting, the places' ambience and two music loops. The build
+// cheer, the fail sting, the moments' chime, tick, fanfare and soft sting,
+// the places' ambience and two music loops. The build
 // writes them as WAV files into build/assets/sounds/ (hearth-assets), where
 // the sound output finds them after content/sounds/.
 //

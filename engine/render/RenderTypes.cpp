@@ -2,6 +2,8 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 
+#include "engine/render/CameraDrop.h"
+#include "engine/render/Particles.h"
 #include "engine/render/Pulse.h"
 #include "engine/render/Render.h"
 #include "engine/core/World.h"
@@ -73,6 +75,7 @@ class ModelMotionSystem : public EngineSystem {
 void InstallRenderSystem(World& engine) {
   if (!engine.GetSystem<ModelMotionSystem>())
     engine.AddSystem(std::make_unique<ModelMotionSystem>(engine));
+  InstallParticles(engine);
 }
 
 void Camera::Register(TypeBuilder<Camera>& t) {
@@ -227,6 +230,8 @@ void RegisterRenderTypes() {
   r.Register<Cutaway>("Cutaway");
   r.Register<Pulse>("Pulse");
   r.Register<RoomSurfaces>("RoomSurfaces");
+  r.Register<ParticleBurst>("ParticleBurst");
+  r.Register<CameraDrop>("CameraDrop");
 }
 
 }  // namespace hearth

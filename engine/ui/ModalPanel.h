@@ -4,6 +4,10 @@
 // A modal panel that opens while another shows comes to the top: among the
 // children of one parent the open modal panels are drawn and hit-tested
 // after the others, the latest opened last.
+// As it opens, the panel rises `slide` reference pixels into its place and
+// fades in over `entrance` real seconds (it comes in under a stopped game
+// time too). Only its picture moves: it takes presses at its place from the
+// frame it opens, as a panel without the entrance would.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +27,16 @@ class ModalPanel : public Component {
   // goes with another (a card beside a panel that has the backdrop).
   bool backdrop = true;
   glm::vec4 backdropColor{0.0f, 0.0f, 0.0f, 0.55f};
+  float slide = 36.0f;     // reference pixels below its place it starts from
+  float entrance = 0.25f;  // real seconds its rise and fade take; 0: none
+
+  // How the panel is drawn at real time `now`: its opacity and how far
+  // (reference pixels) it still is below its place.
+  struct Entrance {
+    float alpha = 1.0f;
+    float below = 0.0f;
+  };
+  Entrance GetEntrance(double now) const;
 
   // Order of opening: higher opened later.
   std::uint64_t GetOpenedOrder() const { return opened_; }
@@ -32,6 +46,7 @@ class ModalPanel : public Component {
 
  private:
   std::uint64_t opened_ = 0;
+  double openedAt_ = -1e9;  // real time
 };
 
 // The children of `parent` in the order the UI draws and hit-tests them:

@@ -24,14 +24,22 @@ void CLManager::Register(TypeBuilder<CLManager>& t) {
       .Op("Back", &CLManager::Back);
 }
 
+void CLManager::Awake() {
+  if (levelCanvas.Get()) MarkLocks();
+}
+
 void CLManager::Start() {
   levelID = Settings::GetInt("SavedLevel");
   Time::SetTimeScale(1.0f);
-  GameObject* canvas = levelCanvas.Get();
-  if (!canvas) {
+  if (!levelCanvas.Get()) {
     Debug::ContentError("CLManager has no levelCanvas");
     return;
   }
+  MarkLocks();
+}
+
+void CLManager::MarkLocks() {
+  GameObject* canvas = levelCanvas.Get();
   for (int i = 0; i < canvas->GetChildCount(); ++i) {
     if (Settings::GetInt("SavedLevel") >= i) continue;
     GameObject* button = canvas->GetChild(i);

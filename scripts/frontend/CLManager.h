@@ -27,6 +27,9 @@ class CLManager : public Component {
   Ref<Text> InsText;
 
   static void Register(TypeBuilder<CLManager>& t);
+  // The locks are marked as the scene loads too, so a picture of it drawn
+  // before its first frame (under a full-screen ad) shows them.
+  void Awake() override;
   void Start() override;
   void Update() override;
 
@@ -40,6 +43,7 @@ class CLManager : public Component {
 
  private:
   void ShowPreview(int level);
+  void MarkLocks();
   static void MarkUnlockedAbove8(int level);
 
   std::string levelKey = "Level";

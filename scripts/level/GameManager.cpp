@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/hub/Engine.h"
+#include "engine/render/CameraDrop.h"
 #include "engine/render/Render.h"
 #include "engine/scenes/LevelChain.h"
 #include "engine/services/Application.h"
@@ -669,6 +670,9 @@ Sequence GameManager::LevelSuccessful() {
 
 Sequence GameManager::LevelFailed() {
   Handheld::Vibrate();
+  // The view sinks slowly while the loss sinks in.
+  if (GameObject* camera = MainCamera.Get())
+    if (CameraDrop* drop = camera->GetComponent<CameraDrop>()) drop->Play();
   co_await Wait(2.0);
   SetActiveIfAssigned(PopupCanvas, true, "GameManager.PopupCanvas");
   SetActiveIfAssigned(Loose, true, "GameManager.Loose");

@@ -3,6 +3,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/hub/Engine.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Particles.h"
 #include "engine/scenes/LevelChain.h"
 #include "engine/ui/Widgets.h"
 #include "scripts/level/ContentGuards.h"
@@ -106,8 +107,10 @@ void FootBall::GoHome() {
 
 // The pass plays out even when its start decided the game.
 Sequence FootBall::FatherKickingDaughter() {
-  if (count == 5)
+  if (count == 5) {
+    ParticleBurst::PlayCue(GetGameObject(), "win");  // the game won: confetti
     if (GameManager* gm = Assigned(GM, "FootBall.GM")) gm->LevelComplete();
+  }
   co_await Pass(Daughter, "FootBall.Daughter", kLeft, kRight, true);
 }
 

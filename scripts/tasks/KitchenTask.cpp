@@ -6,6 +6,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/hub/Engine.h"
+#include "engine/render/Particles.h"
 #include "engine/scenes/LevelChain.h"
 #include "scripts/dialogue/ChatBox.h"
 #include "scripts/level/GameManager.h"
@@ -99,6 +100,7 @@ void KitchenTask::OnTriggerEnter(GameObject& other) {
 
 Sequence KitchenTask::WaitforTask() {
   co_await Wait(waitTime);
+  ParticleBurst::PlayCue(GetGameObject(), "done");  // the chore's tick
   Enable();
   Disable();
 }

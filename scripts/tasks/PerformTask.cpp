@@ -4,6 +4,7 @@
 #include "engine/hub/Engine.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Particles.h"
 #include "engine/scenes/LevelChain.h"
 #include "engine/ui/Widgets.h"
 #include "scripts/dialogue/ChatBox.h"
@@ -144,6 +145,7 @@ Sequence PerformTask::WaitforTask() {
         dashboard->SetEnabled(false);
     Invoke("RideAgain", 2.0);
   }
+  ParticleBurst::PlayCue(GetGameObject(), "done");  // the chore's tick
   Enable();
   Disable();
 }

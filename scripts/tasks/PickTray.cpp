@@ -2,6 +2,7 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/hub/Engine.h"
+#include "engine/render/Particles.h"
 #include "engine/scenes/LevelChain.h"
 #include "scripts/tasks/TaskRules.h"
 
@@ -41,6 +42,7 @@ void PickTray::EnableDisables() {
   if (DropTray)
     if (GameObject* character = faults_.Need(*this, Character, "PickTray.Character"))
       if (Animator* a = tasks::AnimatorOf(*this, *character, faults_)) a->SetBool("tray", false);
+  ParticleBurst::PlayCue(GetGameObject(), "done");  // the tray picked up or put down: a tick
   SetActiveIfAssigned(Next, true, "PickTray.Next");
   Enables();
   Disables();

@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 
@@ -211,6 +212,30 @@ TEST_F(SoundOutputOnDummyDriver, LoopsPlayOnTheirOwnChannelsAndTheNextScenesMusi
   EXPECT_EQ(sound.GetLoopCount(), 1) << "a missing loop stays silent, no click over and over";
   for (uint64_t id = 10; id < 20; ++id) sound.SetLoop(id, SoundClip{"tick"}, 0.1f, 1.0f);
   EXPECT_EQ(sound.GetLoopCount(), 8) << "no more loops than loop channels";
+}
+
+TEST_F(SoundOutputOnDummyDriver, MusicStoppedUnderAFullScreenAdGoesOnWhereItWasAfterIt) {
+  // A tune of 4 s, so where it is tells apart "where it was" from "from the beginning".
+  const int rate = 22050;
+  std::vector<float> tune(static_cast<size_t>(rate) * 4);
+  for (size_t i = 0; i < tune.size(); ++i) tune[i] = 0.3f * std::sin(0.05f * static_cast<float>(i));
+  const std::vector<uint8_t> wav = EncodeWav(tune, rate);
+  std::ofstream(dir_.Path() / "sounds/tune.wav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+  SoundOutput sound(AssetFolders({dir_.Path()}));
+  ASSERT_TRUE(sound.Open());
+  sound.SetLoop(1, SoundClip{"tune"}, 0.5f, 1.0f);
+  // The device plays it for a while (the dummy driver keeps the device's pace).
+  for (int i = 0; i < 300 && sound.GetLoopPosition(1) < rate * 0.5; ++i) SDL_Delay(10);
+  const double where = sound.GetLoopPosition(1);
+  ASSERT_GE(where, rate * 0.5);
+  sound.StopLoop(1);  // the menu's scene ends as the ad opens...
+  SDL_Delay(400);     // ...no frame runs while the ad is up: the tune fades out and goes
+  sound.SetLoop(2, SoundClip{"tune"}, 0.5f, 1.0f);  // the next scene's frame, after the ad
+  EXPECT_EQ(sound.GetLoopCount(), 1);
+  const double resumed = sound.GetLoopPosition(2);
+  EXPECT_GE(resumed, where) << "not from the beginning";
+  EXPECT_LT(resumed, where + rate * 0.25) << "where it stopped, not where it would be by now";
 }
 
 TEST_F(SoundOutputOnDummyDriver, ThePlayersVolumesScaleMusicAndSoundsApartAndZeroMutes) {

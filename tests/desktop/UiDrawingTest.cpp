@@ -13,6 +13,7 @@
 #include "engine/render/Render.h"
 #include "engine/services/Minimap.h"
 #include "engine/services/Vehicle.h"
+#include "engine/ui/ModalPanel.h"
 #include "engine/ui/Widgets.h"
 #include "tests/desktop/DesktopTestSupport.h"
 #include "tests/support/TestEngine.h"
@@ -87,6 +88,117 @@ TEST_F(UiDrawing, AButtonClicksWhenThePointerGoesUpStillOverIt) {
   EXPECT_EQ(clicks_, 1);
   Tap(kCentre + glm::vec2(300, 0), kCentre);  // went down beside it
   EXPECT_EQ(clicks_, 1);
+}
+
+// The top edge (window pixels) of what the last frame drew in `color`; 1e9 if nothing.
+float TopOfDrawn(const glm::vec4& color) {
+  const ImU32 packed = PackColor(color);
+  float top = 1e9f;
+  const ImDrawData* data = ImGui::GetDrawData();
+  for (int l = 0; data && l < data->CmdListsCount; ++l)
+    for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer)
+      if (v.col == packed) top = std::min(top, v.pos.y);
+  return top;
+}
+
+TEST_F(UiDrawing, APressedButtonIsDrawnDownOnItsLipAndStillTakesTheTapWhereItIs) {
+  MakeButton(*canvas_);
+  const glm::vec4 face{0.3f, 0.5f, 0.9f, 1};
+  Draw();
+  const float up = TopOfDrawn(face);
+  ASSERT_NEAR(up, 310.0f, 0.5f) << "its face where its rectangle is";
+  EXPECT_NEAR(TopOfDrawn(face * glm::vec4(0.55f, 0.55f, 0.58f, 1)), up + 4, 0.5f)
+      << "its lip shows under it";
+  pointers_.PointerDown(kMousePointer, kCentre, engine_->GetInput());
+  Draw();
+  EXPECT_EQ(TopOfDrawn(face), 1e9f) << "pressed, its face is shaded";
+  EXPECT_NEAR(TopOfDrawn(face * glm::vec4(0.78f, 0.78f, 0.78f, 1)), up + 4, 0.5f)
+      << "and down on its lip";
+  pointers_.PointerUp(kMousePointer, kCentre, engine_->GetInput());
+  engine_.Frame();
+  EXPECT_EQ(clicks_, 1);
+  Draw();
+  EXPECT_NEAR(TopOfDrawn(face), up, 0.5f) << "up again";
+}
+
+TEST_F(UiDrawing, AnOpeningPanelIsDrawnRisingIntoPlaceAndTakesPressesThereAtOnce) {
+  GameObject& panel = Widget("Panel", *canvas_, {600, 400});
+  panel.GetComponent<Image>()->color = {0.2f, 0.8f, 0.3f, 1};
+  panel.AddComponent<ModalPanel>()->backdrop = false;
+  panel.SetActive(false);
+  engine_.Frame();
+  panel.SetActive(true);
+  GameObject& ok = Widget("Ok", panel, {200, 80});
+  ok.AddComponent<Button>()->AddListener([this] { ++clicks_; });
+  Draw();
+  // Drawn 36 px below its place (160) and faint...
+  const glm::vec4 green{0.2f, 0.8f, 0.3f, 0.2f};
+  EXPECT_NEAR(TopOfDrawn(green), 160.0f + 36.0f, 0.5f);
+  // ...while its button takes a tap at its own place from the start.
+  pointers_.PointerDown(kMousePointer, kCentre + glm::vec2(0, -38), engine_->GetInput());
+  pointers_.PointerUp(kMousePointer, kCentre + glm::vec2(0, -38), engine_->GetInput());
+  engine_.Frame();
+  EXPECT_EQ(clicks_, 1);
+  engine_.Frames(15);
+  Draw();
+  EXPECT_NEAR(TopOfDrawn({0.2f, 0.8f, 0.3f, 1}), 160.0f, 0.5f) << "in place a quarter second on";
+}
+
+// The top edge and the most opaque alpha (0..255) of what the last frame drew
+// in `color`'s red, green and blue; top 1e9 if nothing.
+std::pair<float, int> DrawnInShade(const glm::vec4& color) {
+  const ImU32 rgb = PackColor(color) & ~IM_COL32_A_MASK;
+  float top = 1e9f;
+  int alpha = 0;
+  const ImDrawData* data = ImGui::GetDrawData();
+  for (int l = 0; data && l < data->CmdListsCount; ++l)
+    for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer)
+      if ((v.col & ~IM_COL32_A_MASK) == rgb) {
+        top = std::min(top, v.pos.y);
+        alpha = std::max(alpha, static_cast<int>(v.col >> IM_COL32_A_SHIFT));
+      }
+  return {top, alpha};
+}
+
+TEST_F(UiDrawing, AClosedPanelFadesAndSinksAwayAndTakesNoPressAsItGoes) {
+  MakeButton(*canvas_);  // beneath the panel
+  GameObject& panel = Widget("Panel", *canvas_, {600, 400});
+  const glm::vec4 green{0.2f, 0.8f, 0.3f, 1};
+  panel.GetComponent<Image>()->color = green;
+  panel.AddComponent<ModalPanel>()->backdrop = false;
+  UiRenderer ui(drawer_->GetPictures(), drawer_->GetFonts());  // one renderer, frame after frame
+  auto frame = [&] {
+    engine_.Frame();
+    drawer_->BeginFrame();
+    ui.Draw(*engine_, ImGui::GetBackgroundDrawList(), 1280, 720, pointers_);
+    drawer_->EndFrame();
+  };
+  for (int i = 0; i < 20; ++i) frame();
+  EXPECT_EQ(DrawnInShade(green), std::make_pair(160.0f, 255));
+  Tap(kCentre, kCentre);
+  EXPECT_EQ(clicks_, 0) << "the panel covers the button";
+
+  panel.SetActive(false);
+  struct Seen {
+    float top;
+    int alpha;
+  };
+  std::vector<Seen> seen;
+  for (int i = 0; i < 14; ++i) {
+    frame();
+    const auto [top, alpha] = DrawnInShade(green);
+    seen.push_back({top, alpha});
+    if (i == 2) {
+      Tap(kCentre, kCentre);
+      EXPECT_EQ(clicks_, 1) << "its picture takes no press";
+    }
+  }
+  EXPECT_EQ(seen[0].top, 160.0f) << "where it was, as it starts to go";
+  for (size_t i = 1; i < 11; ++i) {
+    EXPECT_GT(seen[i].top, seen[i - 1].top) << i;
+    EXPECT_LT(seen[i].alpha, seen[i - 1].alpha) << i;
+  }
+  EXPECT_EQ(seen[13].top, 1e9f) << "gone within 0.2 s";
 }
 
 TEST_F(UiDrawing, ClicksReachOnlyButtonsThatRespondAndAreNotCovered) {

@@ -88,5 +88,38 @@ TEST_F(UiRaycast, AClickByPathIsRefusedUnderAPanelAndAFadedPanelLetsItThrough) {
   EXPECT_TRUE(engine->DeliverClick("/Canvas/Play"));
 }
 
+TEST_F(UiRaycast, AnOpeningPanelRisesAndFadesInWithinItsTimeAndTakesPressesAtOnce) {
+  // Opened under a stopped game time (as the pause panel is), frame by frame.
+  engine.Frame();
+  Time::SetTimeScale(0.0f);
+  engine.Frame();
+  a->SetActive(true);
+  const ModalPanel& panel = *a->GetComponent<ModalPanel>();
+  auto now = [&] { return engine->GetClock().realTime; };
+  ModalPanel::Entrance first = panel.GetEntrance(now());
+  EXPECT_NEAR(first.below, panel.slide, 1e-3f) << "it starts below its place";
+  EXPECT_LT(first.alpha, 0.5f);
+  EXPECT_EQ(Cover(*aOk), "") << "its button takes a press on the frame it opens";
+  EXPECT_EQ(Cover(*play), "/Canvas/A");
+  ModalPanel::Entrance last = first;
+  int frames = 0;
+  while (panel.GetEntrance(now()).below > 0.0f && frames < 60) {
+    engine.Frame();
+    ++frames;
+    const ModalPanel::Entrance e = panel.GetEntrance(now());
+    EXPECT_LE(e.below, last.below) << "frame " << frames;
+    EXPECT_GE(e.alpha, last.alpha) << "frame " << frames;
+    last = e;
+  }
+  // 0.25 s at 60 frames a second, though game time stood still.
+  EXPECT_EQ(frames, 15);
+  EXPECT_FLOAT_EQ(panel.GetEntrance(now()).alpha, 1.0f);
+  // Opened again, it comes in again.
+  a->SetActive(false);
+  engine.Frame();
+  a->SetActive(true);
+  EXPECT_NEAR(panel.GetEntrance(now()).below, panel.slide, 1e-3f);
+}
+
 }  // namespace
 }  // namespace hearth

@@ -275,6 +275,23 @@ TEST_F(Menu, ResetThenPlayShowsLevelSelectionWithOnlyLevelZeroOpen) {
   EXPECT_NE(engine->Find("/AdvertisementManager"), nullptr) << "the ad manager stays across scenes";
 }
 
+TEST_F(Menu, LevelSelectionShownUnderTheFullScreenAdAfterPlayShowsTheTrueLocks) {
+  // Play shows a full-screen ad and loads level selection at the end of that
+  // frame; no frame of it runs while the ad is up, so what is drawn under the
+  // ad is the scene as loaded.
+  engine->GetSettings().SetInt("SavedLevel", 2);
+  engine.Seconds(2);  // network A's ad has loaded
+  engine->GetInput().QueueClick("/MainCanvas/Buttons/Play");
+  engine.Frame();
+  ASSERT_EQ(engine->GetActiveScene().GetName(), "LevelSelector");
+  EXPECT_TRUE(engine->GetAds().GetScreen().fullScreenShowing);
+  for (int i = 0; i < 20; ++i) {
+    GameObject& button = *engine->Find("/Canvas/Levels/Level" + std::to_string(i));
+    EXPECT_EQ(button.GetComponent<Button>()->interactable, i <= 2) << i;
+    EXPECT_EQ(button.GetComponent<Image>()->picture.name == "lock", i > 2) << i;
+  }
+}
+
 // Both screens with a reset ask first; No keeps the progress and closes the question.
 TEST(ResetQuestion, NoKeepsProgressAndYesForgetsIt) {
   struct Case {

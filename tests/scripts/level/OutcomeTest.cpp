@@ -1,8 +1,10 @@
-// Ending a level: the success and failure sequences on the gameplay scene.
+// Ending a level: the success and failure sequences on the gameplay scene,
+// and the moments on the way there (an objective reached, a chore done).
 #include <gtest/gtest.h>
 
 #include "engine/animation/Face.h"
 #include "engine/hub/Engine.h"
+#include "engine/render/Particles.h"
 #include "engine/services/Handheld.h"
 #include "scripts/ads/AdvertisementManager.h"
 #include "scripts/level/GameManager.h"
@@ -176,6 +178,86 @@ TEST_F(Outcome, TheMemberSmilesOnTheCompletePanelAndLooksSadOnTheFailedOne) {
     const std::vector<Expression> faces = FacesUnder(*member);
     ASSERT_EQ(faces.size(), 1u);
     EXPECT_EQ(faces[0], c.face);
+  }
+}
+
+TEST_F(Outcome, WinningGivesConfettiAndAFanfareAndLosingASoftStingAndASinkingView) {
+  struct Case {
+    int level;
+    bool win;
+    const char* panel;
+    const char* clip;
+  };
+  for (const Case& c : {Case{4, true, "/PopupCanvas/Win", "fanfare"},
+                        Case{3, false, "/PopupCanvas/Loose", "sting"}}) {
+    SCOPED_TRACE(c.level);
+    Play(c.level);
+    const Transform& camera = (*engine)->Find("/Cameras/MainCamera")->GetTransform();
+    const float standing = camera.GetPosition().y;
+    auto live = [&] { return ParticleBursts::Find()->GetLiveCount((*engine)->GetClock().realTime); };
+    auto heard = [&] {
+      return engine->HasLine("sound", std::string("\"clip\":\"") + c.clip + "\"");
+    };
+    if (c.win)
+      GM().LevelComplete();
+    else
+      GM().LevelFail();
+    // The panel's moment comes with the panel, 2 s on, not before.
+    for (int f = 0; f < 300 && !Active(c.panel); ++f) {
+      EXPECT_FALSE(heard());
+      EXPECT_EQ(live(), 0);
+      engine->Frame();
+    }
+    ASSERT_TRUE(Active(c.panel));
+    EXPECT_TRUE(heard());
+    if (c.win) {
+      EXPECT_GT(live(), 100) << "confetti down the screen";
+      engine->Seconds(4.0);
+      EXPECT_EQ(live(), 0) << "and gone before long";
+    } else {
+      EXPECT_EQ(live(), 0) << "no confetti for a loss";
+      // The view has been sinking since the loss and settles 0.9 m down.
+      EXPECT_LT(camera.GetPosition().y, standing - 0.3f);
+      engine->Seconds(1.5);
+      EXPECT_NEAR(camera.GetPosition().y, standing - 0.9f, 0.05f);
+    }
+  }
+}
+
+TEST_F(Outcome, ReachingAChoreChimesAndSparklesAndDoingItTicks) {
+  struct Case {
+    int level;
+    const char* zone;
+    double wait;  // the chore's seconds
+  };
+  for (const Case& c : {Case{3, "/Levels/Level3/TidyUp", 3.0},  // a household task
+                        Case{1, "/Levels/Level1/Cook", 3.0}}) {   // a kitchen task
+    SCOPED_TRACE(c.zone);
+    Play(c.level);
+    auto* control = (*engine)->FindComponent<PlayerControl>(true);
+    ASSERT_NE(control, nullptr);
+    GameObject* member = control->CurrentPlayer.Get();
+    ASSERT_NE(member, nullptr);
+    GameObject* zone = (*engine)->Find(c.zone);
+    ASSERT_NE(zone, nullptr);
+    const std::string path = zone->GetPath();
+    auto heard = [&](const char* clip, const std::string& from) {
+      return engine->HasLine("sound", "\"path\":\"" + from + "\",\"clip\":\"" + clip + "\"");
+    };
+    auto live = [&] { return ParticleBursts::Find()->GetLiveCount((*engine)->GetClock().realTime); };
+    engine->Seconds(1);
+    EXPECT_FALSE(heard("chime", path));
+    EXPECT_EQ(live(), 0);
+    member->GetTransform().SetPosition(zone->GetTransform().GetPosition());
+    for (int f = 0; f < 10 && !heard("chime", path); ++f) engine->Frame();
+    ASSERT_TRUE(heard("chime", path));
+    EXPECT_TRUE(engine->HasLine("particles", "\"path\":\"" + path + "\""));
+    EXPECT_GT(live(), 0);
+    engine->Seconds(c.wait - 0.1);
+    EXPECT_FALSE(heard("tick", path + "/Done")) << "not done yet";
+    EXPECT_EQ(live(), 0) << "the sparkles are gone";
+    engine->Seconds(0.2);
+    EXPECT_TRUE(heard("tick", path + "/Done"));
   }
 }
 

@@ -2,6 +2,7 @@
 // world-axis forces, the pitch zone's controls and the out-of-play zones.
 #include <gtest/gtest.h>
 
+#include "engine/render/Particles.h"
 #include "scripts/tasks/FailFootball.h"
 #include "scripts/tasks/FootBall.h"
 #include "scripts/tasks/PlayGame.h"
@@ -24,6 +25,10 @@ class Football : public test::TaskWorld {
     ballBody->SetMass(kMass);
     ballBody->SetDrag(0.6f);
     ball = ballObject->AddComponent<FootBall>();
+    // The win's confetti, as the pitch's ball carries it.
+    auto* confetti = ballObject->AddComponent<ParticleBurst>();
+    confetti->on = "win";
+    confetti->style = "confetti";
     ball->Player = gm->Father;
     ball->kick = {"kick"};
     ball->Daughter = gm->Daughter;
@@ -47,6 +52,7 @@ class Football : public test::TaskWorld {
   void Press(char who) { who == 'D' ? ball->FatherToDaughter() : ball->FatherToSon(); }
   bool Succeeded() { return engine.HasLine("log", "\"Where\""); }
   bool Failed() { return gm->Loose->IsActiveSelf(); }
+  bool Confetti() { return engine.HasLine("particles", "\"path\":\"/Ball\""); }
 
   static constexpr float kMass = 2.0f;
   Ref<GameObject> home;
@@ -69,6 +75,8 @@ TEST_P(FootballPlan, TheStartOfAPassDecidesFromTheCount) {
   const std::string passes = c.passes;
   for (size_t i = 0; i < passes.size(); ++i) {
     Press(passes[i]);
+    // The winning pass throws the confetti as it starts; nothing else does.
+    EXPECT_EQ(Confetti(), c.won && static_cast<int>(i) + 1 >= c.decidedBy) << passes << " press " << i + 1;
     if (static_cast<int>(i) + 1 == c.decidedBy) {
       // The level controller's sequence is under way at once: its first step
       // after two seconds comes two seconds after this press.
