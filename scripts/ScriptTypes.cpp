@@ -44,6 +44,7 @@
 #include "scripts/player/PlayerMove.h"
 #include "scripts/player/PlayerRotate.h"
 #include "scripts/player/RPGCamera.h"
+#include "scripts/player/SeeThrough.h"
 #include "scripts/player/Sprint.h"
 #include "scripts/tasks/CarDesign.h"
 #include "scripts/tasks/CarPlayer.h"
@@ -97,6 +98,7 @@ void RegisterScriptTypes() {
   r.Register<MoveMouse>("MoveMouse");
   r.Register<PlayerAnimationC>("PlayerAnimationC");
   r.Register<RPGCamera>("RPGCamera");
+  r.Register<SeeThrough>("SeeThrough");
   // The other family members.
   r.Register<NavMeshTest>("NavMeshTest");
   r.Register<OtherPositions>("OtherPositions");

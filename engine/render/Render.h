@@ -88,6 +88,16 @@ class MeshRenderer : public Component {
   // of range (reported once per renderer); nullptr for an empty list.
   const Material* GetShownMaterial() const;
 
+  // See-through (scripts/player/SeeThrough.h): the share of its alpha the
+  // drawing keeps (1 whole, less while it stands between the camera and
+  // the member), and whether it is fading out of the way (or gone) now.
+  float GetSeeThrough() const { return seeThrough_; }
+  bool IsSeenThrough() const { return seenThrough_; }
+  void SetSeeThrough(float alpha, bool seenThrough) {
+    seeThrough_ = alpha;
+    seenThrough_ = seenThrough;
+  }
+
   void OnLoaded() override;
   void OnEnable() override;
   void OnDisable() override;
@@ -99,6 +109,8 @@ class MeshRenderer : public Component {
   mutable const Model* model_ = nullptr;
   mutable std::string modelName_;  // the name model_ was found for
   ModelMotion motion_;
+  float seeThrough_ = 1.0f;
+  bool seenThrough_ = false;
 };
 
 // Adds the system that measures how model renderers move.
