@@ -114,21 +114,41 @@ bool SegmentMeetsModel(const Model& model, glm::vec3 p, glm::vec3 d) {
   return false;
 }
 
+// The segment from `a` to `b` passes within `radius` of `centre`.
+bool SegmentNearPoint(glm::vec3 a, glm::vec3 b, glm::vec3 centre, float radius) {
+  const glm::vec3 d = b - a;
+  const float length2 = glm::dot(d, d);
+  const float t = length2 > 0.0f ? std::clamp(glm::dot(centre - a, d) / length2, 0.0f, 1.0f) : 0.0f;
+  const glm::vec3 off = a + d * t - centre;
+  return glm::dot(off, off) <= radius * radius;
+}
+
 }  // namespace
 
 bool LineMeetsRenderer(const MeshRenderer& renderer, glm::vec3 from, glm::vec3 to) {
   // Drawn at its object's place, scaled by its size (as the desktop places it).
   const glm::mat4 placed = glm::scale(renderer.GetTransform().GetLocalToWorld(), renderer.size);
+  // First a sphere round its box (the model's at rest, or the unit box), so
+  // most of a scene is passed over without turning the line into its space.
+  const Model* model = renderer.GetModel();
+  Box box;
+  box.lo = glm::vec3(-0.5f);
+  box.hi = glm::vec3(0.5f);
+  if (model) box = BoundsOf(*model).whole;
+  if (box.lo.x > box.hi.x) return false;  // a model with nothing drawn
+  const glm::vec3 half = (box.hi - box.lo) * 0.5f;
+  const float reach = glm::length(glm::vec3(placed[0])) * half.x +
+                      glm::length(glm::vec3(placed[1])) * half.y +
+                      glm::length(glm::vec3(placed[2])) * half.z;
+  if (!SegmentNearPoint(from, to, glm::vec3(placed * glm::vec4(box.lo + half, 1.0f)), reach))
+    return false;
   if (!(std::abs(glm::determinant(placed)) > 1e-12f)) return false;  // flattened to nothing
   const glm::mat4 toLocal = glm::inverse(placed);
   const glm::vec3 p(toLocal * glm::vec4(from, 1.0f));
   const glm::vec3 d = glm::vec3(toLocal * glm::vec4(to, 1.0f)) - p;
-  if (const Model* model = renderer.GetModel()) return SegmentMeetsModel(*model, p, d);
-  Box unit;
-  unit.lo = glm::vec3(-0.5f);
-  unit.hi = glm::vec3(0.5f);
-  if (renderer.GetShape() == MeshShape::MeshShape_Plane) unit.lo.y = unit.hi.y = 0.0f;
-  return SegmentMeetsBox(p, d, unit);
+  if (model) return SegmentMeetsModel(*model, p, d);
+  if (renderer.GetShape() == MeshShape::MeshShape_Plane) box.lo.y = box.hi.y = 0.0f;
+  return SegmentMeetsBox(p, d, box);
 }
 
 }  // namespace hearth
