@@ -95,6 +95,9 @@ struct PhysicsSystem::Record {
   WorldId moverId = 0;
   Pose pose;
   glm::vec3 scale{1.0f};
+  // The object's change stamp when `pose` and `scale` were taken from it
+  // (0: none taken): while it is the same, the object stands where it was.
+  uint64_t stamp = 0;
   bool dirty = true;
   bool badPose = false;
   bool watching = false;  // counted in its object's transform
@@ -121,7 +124,9 @@ void PhysicsSystem::OnMoved(void* self, GameObject& moved) {
 }
 
 void PhysicsSystem::MarkMoved(GameObject& object) {
-  if (Record* r = FindRecord(object); r && !r->moved) {
+  // A body's pose being written back is taken by its record there and then.
+  Record* r = &object == writingBack_ ? nullptr : FindRecord(object);
+  if (r && !r->moved) {
     r->moved = true;
     moved_.push_back(r);
   }
@@ -228,8 +233,11 @@ void PhysicsSystem::Rebuild(Record& r) {
   GameObject* object = engine_.ResolveObject(r.object);
   if (!object || r.IsEmpty()) return;  // an empty record is dropped at the next sync
   r.pose = PoseOf(*object);
-  if (!Finite(r.pose)) r.pose = Pose{};  // reported by the pose sync; Bullet must never see it
   r.scale = object->GetTransform().GetLossyScale();
+  r.stamp = object->GetTransform().GetChangeStamp();
+  // Reported by the pose sync, which looks again (no stamp); Bullet must never see it.
+  if (!Finite(r.pose) || !Finite(r.scale)) r.stamp = 0;
+  if (!Finite(r.pose)) r.pose = Pose{};
   if (!Finite(r.scale)) r.scale = glm::vec3(1.0f);
   const uint64_t owner = KeyOf(r.object);
   const bool moving = r.body || r.mover;
@@ -306,12 +314,19 @@ void PhysicsSystem::SyncPoses(bool shapes) {
   for (Record* r : moved_) {
     GameObject* object = engine_.ResolveObject(r->object);
     if (!object || r->IsEmpty()) continue;
+    // Told of a move it made itself (a body's pose written back), or of one
+    // already followed by a line test.
+    const uint64_t stamp = object->GetTransform().GetChangeStamp();
+    if (stamp == r->stamp) continue;
     if (shapes && object->GetTransform().GetLossyScale() != r->scale) {
       Rebuild(*r);
       continue;
     }
     Pose pose = PoseOf(*object);
-    if (SamePose(pose, r->pose)) continue;
+    if (SamePose(pose, r->pose)) {
+      r->stamp = stamp;
+      continue;
+    }
     // A script that put an object at infinity (or NaN) leaves its colliders
     // where they were; reported once until it is back.
     if (!Finite(pose)) {
@@ -323,6 +338,7 @@ void PhysicsSystem::SyncPoses(bool shapes) {
     }
     r->badPose = false;
     r->pose = pose;
+    r->stamp = stamp;
     if (r->bodyId) world_->SetPose(r->bodyId, pose);
     if (r->moverId) world_->SetPose(r->moverId, {.position = pose.position + r->MoverOffset()});
     for (const Record::Part& p : r->parts) world_->SetPose(p.id, pose);
@@ -373,10 +389,13 @@ void PhysicsSystem::WriteBackBodies() {
     if (!object) continue;
     Pose p = world_->GetPose(r->bodyId);
     Transform& t = object->GetTransform();
+    writingBack_ = object;
     t.SetPosition(p.position);
     t.SetRotation(p.rotation);
+    writingBack_ = nullptr;
     // Read back through the transform, so the next sync sees no script move.
     r->pose = PoseOf(*object);
+    r->stamp = t.GetChangeStamp();
     r->body->velocity_ = world_->GetVelocity(r->bodyId);
     for (const Record::Part& part : r->parts) world_->SetPose(part.id, r->pose);
   }
@@ -478,6 +497,7 @@ uint8_t PhysicsSystem::Move(CharacterController& mover, glm::vec3 motion, glm::v
                                                  .wasGrounded = mover.IsGrounded()});
   t.SetPosition(result.position - r->MoverOffset());
   r->pose = PoseOf(object);
+  r->stamp = t.GetChangeStamp();
   for (const Record::Part& p : r->parts) world_->SetPose(p.id, r->pose);
   if (r->bodyId) world_->SetPose(r->bodyId, r->pose);
   float dt = Time::GetDeltaTime();

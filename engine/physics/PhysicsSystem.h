@@ -97,6 +97,7 @@ class PhysicsSystem : public EngineSystem {
   std::vector<Record*> order_;  // records in the order they were made
   bool anyDirty_ = false;
   std::vector<Record*> moved_;  // records whose object (or a parent) moved since the last step
+  GameObject* writingBack_ = nullptr;  // the object whose body's pose is being written to it
   // Every attached collider with the shape it was built with, in one array
   // (remade after any rebuild), so the step's comparison walks memory in order.
   struct ShapeCheck {

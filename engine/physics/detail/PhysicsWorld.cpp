@@ -143,6 +143,12 @@ void PhysicsWorld::Impl::ApplyMassProps(Entry& e) {
       e.shape->calculateLocalInertia(e.mass, inertia);
     }
     body->setMassProps(e.mass, inertia);
+    // The gyroscopic term turns a spinning body's axis where its inertia
+    // differs between axes; for a ball or a cube (the same about every axis)
+    // it is zero, and Bullet's working of it is left out.
+    const int gyro = BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    const bool even = inertia.x() == inertia.y() && inertia.y() == inertia.z();
+    body->setFlags(even ? body->getFlags() & ~gyro : body->getFlags() | gyro);
     body->setCollisionFlags(body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
                                                           btCollisionObject::CF_STATIC_OBJECT));
   }

@@ -57,6 +57,52 @@ class StepWorld : public btDiscreteDynamicsWorld {
     }
   }
   void calculateSimulationIslands() override {}
+  // Bullet predicts each body's next place before the contacts are found;
+  // that place only stretches the body's bounds toward where it is going
+  // (no swept tests are asked for). A ball's bounds do not turn with it, so
+  // for a ball only the move along its velocity is worked out, as Bullet
+  // works it. The bodies' own damping is none (drag is applied in Step; nor
+  // is Bullet's additional damping asked for), for which Bullet's damping
+  // multiplies by exactly one: it is left out.
+  void predictUnconstraintMotion(btScalar timeStep) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (body->isStaticOrKinematicObject()) continue;
+      if (body->getLinearDamping() != 0 || body->getAngularDamping() != 0)
+        body->applyDamping(timeStep);
+      if (body->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE &&
+          body->getCcdSquareMotionThreshold() == 0) {
+        const btTransform& now = body->getWorldTransform();
+        btTransform& next = body->getInterpolationWorldTransform();
+        next.setBasis(now.getBasis());
+        next.setOrigin(now.getOrigin() + body->getLinearVelocity() * timeStep);
+      } else {
+        body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+      }
+    }
+  }
+  // Bullet works out every body's next place here only to tell whether it
+  // moves far enough for a swept (continuous) test; no body here asks for one
+  // (none has a motion threshold), so only the hit fraction it resets is kept.
+  void createPredictiveContacts(btScalar timeStep) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+      if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) {
+        btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+        return;
+      }
+    releasePredictiveContacts();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+      m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
+  }
+  // Every body is kept awake (DISABLE_DEACTIVATION), for which Bullet's pass
+  // changes nothing; a body in another state gets Bullet's own pass.
+  void updateActivationState(btScalar timeStep) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+      if (m_nonStaticRigidBodies[i]->getActivationState() != DISABLE_DEACTIVATION) {
+        btDiscreteDynamicsWorld::updateActivationState(timeStep);
+        return;
+      }
+  }
   void solveConstraints(btContactSolverInfo& info) override {
     bodies_.clear();
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {

@@ -92,6 +92,12 @@ struct Entry {
   std::vector<std::unique_ptr<btCollisionShape>> children;
   std::unique_ptr<btCollisionShape> shape;  // the shape Bullet sees (single or compound)
   std::unique_ptr<btCollisionObject> object;
+  // For trigger tests: the object's solids and exact bounds where they were
+  // last worked out, kept while it stands there (most never move).
+  std::vector<bullet::Solid> solids;
+  btTransform solidsPose;
+  btVector3 boundsMin, boundsMax;
+  bool solidsKept = false;
 
   btRigidBody* Body() const {
     return kind == WorldObjectKind::WorldObjectKind_Body ? static_cast<btRigidBody*>(object.get())
@@ -113,7 +119,6 @@ struct PhysicsWorld::Impl {
   bullet::StepWorld world{&dispatcher, &broadphase, &solver, &config};
   std::unordered_map<WorldId, std::unique_ptr<Entry>> entries;
   std::vector<Entry*> bodies;  // in the order they were added: steps are deterministic
-  std::vector<bullet::Solid> solidsA, solidsB;  // scratch of CollectOverlaps
   WorldId nextId = 1;
 
   Impl();
@@ -130,6 +135,10 @@ struct PhysicsWorld::Impl {
   void RemoveFromWorld(Entry& e);
   // Mass, inertia and flags of a body for its current kinematic flag.
   void ApplyMassProps(Entry& e);
+
+  // [SECTION] Trigger tests (WorldQueries.cpp)
+  // The entry's kept solids and bounds, worked out again if it moved.
+  static void KeepSolids(Entry& e);
 
   // [SECTION] Moving a mover's capsule (WorldMover.cpp)
   struct SweepHit {

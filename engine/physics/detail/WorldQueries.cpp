@@ -10,6 +10,16 @@ namespace hearth::detail {
 
 using namespace bullet;
 
+void PhysicsWorld::Impl::KeepSolids(Entry& e) {
+  const btTransform& pose = e.object->getWorldTransform();
+  if (e.solidsKept && pose == e.solidsPose) return;
+  e.solids.clear();
+  SolidsOf(e.object->getCollisionShape(), pose, e.solids);
+  e.object->getCollisionShape()->getAabb(pose, e.boundsMin, e.boundsMax);
+  e.solidsPose = pose;
+  e.solidsKept = true;
+}
+
 void PhysicsWorld::CollectOverlaps(std::vector<OverlapPair>& out) {
   size_t first = out.size();
   // The broadphase at the current poses, then a yes/no test of each trigger
@@ -23,26 +33,25 @@ void PhysicsWorld::CollectOverlaps(std::vector<OverlapPair>& out) {
     if (!e->kinematic) impl_->world.updateSingleAabb(e->object.get());
   btOverlappingPairCache* cache = impl_->world.getPairCache();
   btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
-  std::vector<Solid>& sa = impl_->solidsA;
-  std::vector<Solid>& sb = impl_->solidsB;
+  constexpr int kTriggers = Group_Trigger | Group_MovingTrigger;
   for (int i = 0, n = pairs.size(); i < n; ++i) {
-    auto* oa = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
-    auto* ob = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+    const btBroadphaseProxy* pa = pairs[i].m_pProxy0;
+    const btBroadphaseProxy* pb = pairs[i].m_pProxy1;
+    // Solid pairs (half the cache) are told apart by their groups alone.
+    if (!((pa->m_collisionFilterGroup | pb->m_collisionFilterGroup) & kTriggers)) continue;
+    auto* oa = static_cast<const btCollisionObject*>(pa->m_clientObject);
+    auto* ob = static_cast<const btCollisionObject*>(pb->m_clientObject);
     auto* a = static_cast<Entry*>(oa->getUserPointer());
     auto* b = static_cast<Entry*>(ob->getUserPointer());
     if (!a || !b || (!a->IsTrigger() && !b->IsTrigger()) || a->owner == b->owner) continue;
     // Bounds first: the pair cache may still hold pairs that drifted apart.
-    btVector3 minA, maxA, minB, maxB;
-    oa->getCollisionShape()->getAabb(oa->getWorldTransform(), minA, maxA);
-    ob->getCollisionShape()->getAabb(ob->getWorldTransform(), minB, maxB);
-    if (!TestAabbAgainstAabb2(minA, maxA, minB, maxB)) continue;
-    sa.clear();
-    sb.clear();
-    SolidsOf(oa->getCollisionShape(), oa->getWorldTransform(), sa);
-    SolidsOf(ob->getCollisionShape(), ob->getWorldTransform(), sb);
+    Impl::KeepSolids(*a);
+    Impl::KeepSolids(*b);
+    if (!TestAabbAgainstAabb2(a->boundsMin, a->boundsMax, b->boundsMin, b->boundsMax)) continue;
     bool meet = false;
-    for (size_t x = 0; x < sa.size() && !meet; ++x)
-      for (size_t y = 0; y < sb.size() && !meet; ++y) meet = SolidsMeet(sa[x], sb[y]);
+    for (size_t x = 0; x < a->solids.size() && !meet; ++x)
+      for (size_t y = 0; y < b->solids.size() && !meet; ++y)
+        meet = SolidsMeet(a->solids[x], b->solids[y]);
     if (!meet) continue;
     // The trigger comes first; of two triggers, the one added first.
     if (!a->IsTrigger() || (b->IsTrigger() && b->id < a->id)) std::swap(a, b);

@@ -124,6 +124,40 @@ TEST_F(PhysicsFixture, EnterOnFirstOverlapStayEveryStepExitOnSeparation) {
   EXPECT_TRUE(engine.HasLine("trigger_exit", "/Walker"));
 }
 
+// A volume keeps what it was tested with while it stands still: a script
+// that moves or turns it, with the walker standing still, is followed at
+// the next step (an 8 m long zone, the walker 3 m along it).
+TEST_F(PhysicsFixture, AStillZoneMovedOrTurnedByAScriptReportsWhereItNowStands) {
+  GameObject& zone = Box("Zone", {0, 1, 0}, {8, 2, 1}, true);
+  ContactProbe& probe = *zone.AddComponent<ContactProbe>();
+  GameObject& walker = Walker();
+  walker.GetTransform().SetPosition({3, 0, 0});
+  Step(2);
+  struct Move {
+    glm::vec3 position, euler;
+    const char* phase;  // the report at the step after the move (stay or a change)
+  };
+  const Move moves[] = {
+      {{0, 1, 0}, {0, 45, 0}, "exit"},   // turned aside: its bounds still hold the walker
+      {{0, 1, 0}, {0, 0, 0}, "enter"},   // turned back
+      {{0, 1, 0}, {0, 90, 0}, "exit"},   // turned across
+      {{0, 1, 0}, {0, 0, 0}, "enter"},   // turned back
+      {{0, 1, 0}, {0, 180, 0}, "stay"},  // turned end for end: the same place
+      {{0, 1, 20}, {0, 0, 0}, "exit"},   // carried away
+      {{6, 1, 0}, {0, 0, 0}, "enter"},   // brought back from the other side
+  };
+  ASSERT_EQ(probe.Count("enter"), 1);
+  for (size_t i = 0; i < std::size(moves); ++i) {
+    zone.GetTransform().SetPosition(moves[i].position);
+    zone.GetTransform().SetEulerAngles(moves[i].euler);
+    const size_t before = probe.reports.size();
+    Step(1);
+    ASSERT_EQ(probe.reports.size(), before + 1) << "move " << i;
+    EXPECT_EQ(probe.reports.back().phase, moves[i].phase) << "move " << i;
+    EXPECT_EQ(probe.reports.back().step, ContactProbe::step) << "move " << i;
+  }
+}
+
 TEST_F(PhysicsFixture, NoStepsNoReportsAtTimeScaleZero) {
   ContactProbe& zone = Zone();
   GameObject& walker = Walker();
