@@ -2,6 +2,7 @@
 // play keeps them as plain state (which camera is on, which material a body has).
 #pragma once
 
+#include <cstdint>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <string>
@@ -24,10 +25,17 @@ class Camera : public Component {
   glm::vec4 background{0.53f, 0.72f, 0.90f, 1.0f};
 
   static void Register(TypeBuilder<Camera>& t);
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 // The camera that is drawn now, or nullptr.
 Camera* FindViewCamera();
+
+// A number that changes whenever a camera or a mesh renderer is switched on
+// or off (so also as one comes or goes on an active object): beside the
+// engine's tree version, it tells a kept list of them it is out of date.
+uint64_t GetRenderableVersion();
 
 enum class MeshShape {
   MeshShape_Box,

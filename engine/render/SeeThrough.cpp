@@ -123,18 +123,65 @@ bool SegmentNearPoint(glm::vec3 a, glm::vec3 b, glm::vec3 centre, float radius) 
   return glm::dot(off, off) <= radius * radius;
 }
 
-}  // namespace
+// Drawn at its object's place, scaled by its size (as the desktop places it).
+glm::mat4 PlacementOf(const MeshRenderer& renderer) {
+  return glm::scale(renderer.GetTransform().GetLocalToWorld(), renderer.size);
+}
 
-bool LineMeetsRenderer(const MeshRenderer& renderer, glm::vec3 from, glm::vec3 to) {
-  // Drawn at its object's place, scaled by its size (as the desktop places it).
-  const glm::mat4 placed = glm::scale(renderer.GetTransform().GetLocalToWorld(), renderer.size);
-  // First a sphere round its box (the model's at rest, or the unit box), so
-  // most of a scene is passed over without turning the line into its space.
-  const Model* model = renderer.GetModel();
+// Its box in its own space: the model's at rest, or the unit box.
+Box LocalBoxOf(const MeshRenderer& renderer, const Model* model) {
+  if (model) return BoundsOf(*model).whole;
   Box box;
   box.lo = glm::vec3(-0.5f);
   box.hi = glm::vec3(0.5f);
-  if (model) box = BoundsOf(*model).whole;
+  return box;
+}
+
+}  // namespace
+
+bool DrawnBounds(const MeshRenderer& renderer, glm::vec3& lo, glm::vec3& hi) {
+  const Box box = LocalBoxOf(renderer, renderer.GetModel());
+  if (box.lo.x > box.hi.x) return false;
+  const glm::mat4 placed = PlacementOf(renderer);
+  // The placed box's middle and, along each world axis, its half reach.
+  const glm::vec3 middle(placed * glm::vec4((box.lo + box.hi) * 0.5f, 1.0f));
+  const glm::vec3 half = (box.hi - box.lo) * 0.5f;
+  glm::vec3 reach(0.0f);
+  for (int a = 0; a < 3; ++a) reach += glm::abs(glm::vec3(placed[a])) * half[a];
+  // A millimetre and a part in a hundred thousand more, for rounding.
+  const glm::vec3 spare = glm::vec3(1e-3f) + (glm::abs(middle) + reach) * 1e-5f;
+  lo = middle - reach - spare;
+  hi = middle + reach + spare;
+  return std::isfinite(lo.x + lo.y + lo.z + hi.x + hi.y + hi.z);
+}
+
+bool JointBounds(const Model& model, int joint, glm::vec3& lo, glm::vec3& hi) {
+  const ModelBounds& bounds = BoundsOf(model);
+  Box box;
+  for (size_t i = 0; i < model.parts.size() && i < bounds.parts.size(); ++i)
+    if (model.parts[i].joint == joint) {
+      box.Add(bounds.parts[i].lo);
+      box.Add(bounds.parts[i].hi);
+    }
+  if (box.lo.x > box.hi.x) return false;
+  lo = box.lo;
+  hi = box.hi;
+  return true;
+}
+
+bool SegmentMeetsBounds(glm::vec3 from, glm::vec3 to, glm::vec3 lo, glm::vec3 hi) {
+  Box box;
+  box.lo = lo;
+  box.hi = hi;
+  return SegmentMeetsBox(from, to - from, box);
+}
+
+bool LineMeetsRenderer(const MeshRenderer& renderer, glm::vec3 from, glm::vec3 to) {
+  const glm::mat4 placed = PlacementOf(renderer);
+  // First a sphere round its box (the model's at rest, or the unit box), so
+  // most of a scene is passed over without turning the line into its space.
+  const Model* model = renderer.GetModel();
+  Box box = LocalBoxOf(renderer, model);
   if (box.lo.x > box.hi.x) return false;  // a model with nothing drawn
   const glm::vec3 half = (box.hi - box.lo) * 0.5f;
   const float reach = glm::length(glm::vec3(placed[0])) * half.x +

@@ -10,6 +10,7 @@
 namespace hearth {
 
 class MeshRenderer;
+struct Model;
 
 // True when the segment from `from` to `to` (world space) crosses what
 // `renderer` draws where its object stands now: a primitive's box (the
@@ -17,5 +18,17 @@ class MeshRenderer;
 // rest pose (so a doorway in a wall is a gap). The renderer's enabled flag
 // is not looked at.
 bool LineMeetsRenderer(const MeshRenderer& renderer, glm::vec3 from, glm::vec3 to);
+
+// The world box round all LineMeetsRenderer can meet of `renderer` where its
+// object stands now (a little larger, never smaller), so a line that misses
+// it need not be tried; false when the renderer draws nothing.
+bool DrawnBounds(const MeshRenderer& renderer, glm::vec3& lo, glm::vec3& hi);
+
+// The box of what joint `joint` of `model` carries at rest, in the joint's
+// space (measured once a model); false when no part hangs on it.
+bool JointBounds(const Model& model, int joint, glm::vec3& lo, glm::vec3& hi);
+
+// Whether the segment from `from` to `to` meets the box `lo`..`hi`.
+bool SegmentMeetsBounds(glm::vec3 from, glm::vec3 to, glm::vec3 lo, glm::vec3 hi);
 
 }  // namespace hearth

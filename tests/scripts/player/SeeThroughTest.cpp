@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/render/Render.h"
 #include "engine/render/SeeThrough.h"
@@ -15,12 +17,8 @@
 namespace hearth {
 namespace {
 
-// The camera 4 m behind the member (towards -z), its look point 1.2 m up; in
-// the line between them a wall, the son and the tray the member carries.
-class SeeThroughFixture : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* scene = R"(
+// A camera that follows the member, and the member's body.
+constexpr const char* kCameraAndMember = R"(
 objects:
   - name: Camera
     components:
@@ -31,6 +29,14 @@ objects:
     tag: Player
     children:
       - {name: Body, components: [{MeshRenderer: {model: family/mother}}]}
+)";
+
+// The camera 4 m behind the member (towards -z), its look point 1.2 m up; in
+// the line between them a wall, the son and the tray the member carries.
+class SeeThroughFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string scene = std::string(kCameraAndMember) + R"(
       - {name: Tray, position: [0.05, 1.55, -0.3], components: [{MeshRenderer: {shape: box, size: [0.4, 0.1, 0.3]}}]}
   - {name: Wall, position: [0, 1.5, -2], components: [{MeshRenderer: {shape: box, size: [3, 3, 0.2]}}]}
   - {name: Aside, position: [3, 1.5, -2], components: [{MeshRenderer: {shape: box, size: [1, 3, 0.2]}}]}
@@ -111,6 +117,94 @@ TEST_F(SeeThroughFixture, TheLineEndsAtTheHeadAsTheFigureIsPosed) {
   EXPECT_FALSE(see.GetSightLine(eye, head));
   engine.Frames(13);
   EXPECT_FLOAT_EQ(R("/Wall").GetSeeThrough(), 1.0f);
+}
+
+// The child of `parent` called `name`.
+GameObject& At(GameObject& parent, const char* name) {
+  for (GameObject* o : parent.GetChildren())
+    if (o->GetName() == name) return *o;
+  ADD_FAILURE() << "no " << name;
+  return parent;
+}
+
+// The kept lists never show a stale place: whatever a frame changes about
+// the still things beside the line (moved, turned, scaled, re-parented,
+// switched on, made active, added, moved away), the line is tried against
+// them where they are now, with a move listener free and with every one
+// taken (the change stamps tell then).
+TEST(SeeThroughKeptLists, AChangeBesideTheLineIsSeenInItsFrame) {
+  struct Case {
+    const char* what;
+    const char* path;  // the renderer to look at afterwards
+    bool inLine;
+    void (*change)(GameObject& scene);  // given the root of the scene's still things
+  };
+  const Case cases[] = {
+      {"moved into the line", "/Still/Aside", true,
+       [](GameObject& s) { At(s, "Aside").GetTransform().SetPosition({0, 1.5f, -3}); }},
+      {"its parent moved", "/Still/Stand/Shelf", true,
+       [](GameObject& s) { At(s, "Stand").GetTransform().SetPosition({0, 0, -3}); }},
+      {"turned across it", "/Still/Plank", true,
+       [](GameObject& s) { At(s, "Plank").GetTransform().SetEulerAngles({0, 90, 0}); }},
+      {"scaled over it", "/Still/Aside", true,
+       [](GameObject& s) { At(s, "Aside").GetTransform().SetLocalScale({8, 1, 1}); }},
+      {"re-parented under a thing in it", "/Still/Wall/Shelf", true,
+       [](GameObject& s) {
+         At(At(s, "Stand"), "Shelf").SetParent(&At(s, "Wall"), false);
+         At(At(s, "Wall"), "Shelf").GetTransform().SetLocalPosition({0, 0, -1});
+       }},
+      {"switched on", "/Still/Hidden", true,
+       [](GameObject& s) { At(s, "Hidden").GetComponent<MeshRenderer>()->SetEnabled(true); }},
+      {"made active", "/Still/Asleep", true, [](GameObject& s) { At(s, "Asleep").SetActive(true); }},
+      {"added", "/Still/New", true,
+       [](GameObject& s) {
+         GameObject& o = World::Get().CreateObject("New", &s);
+         o.GetTransform().SetPosition({0, 1.5f, -3});
+         o.AddComponent<MeshRenderer>()->size = {2, 3, 0.2f};
+       }},
+      {"moved away", "/Still/Wall", false,
+       [](GameObject& s) { At(s, "Wall").GetTransform().SetPosition({-6, 1.5f, -2}); }},
+  };
+  const std::string scene = std::string(kCameraAndMember) + R"(
+  - name: Still
+    children:
+      - {name: Wall, position: [0, 1.5, -2], components: [{MeshRenderer: {shape: box, size: [3, 3, 0.2]}}]}
+      - {name: Aside, position: [3, 1.5, -2.5], components: [{MeshRenderer: {shape: box, size: [1, 3, 0.2]}}]}
+      - name: Stand
+        position: [12, 0, -3]
+        children:
+          - {name: Shelf, position: [0, 1.5, 0], components: [{MeshRenderer: {shape: box, size: [2, 3, 0.2]}}]}
+      - {name: Plank, position: [1.5, 1.6, -3], components: [{MeshRenderer: {shape: box, size: [0.2, 3, 4]}}]}
+      - {name: Hidden, position: [0, 1.5, -3], components: [{MeshRenderer: {shape: box, size: [2, 3, 0.2], enabled: false}}]}
+      - {name: Asleep, active: false, position: [0, 1.5, -3], components: [{MeshRenderer: {shape: box, size: [2, 3, 0.2]}}]}
+)";
+  for (const bool crowded : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (crowded ? ", every listener taken" : ""));
+      // Listeners taken before the scene wakes leave the see-through none.
+      std::vector<int> taken;
+      if (crowded)
+        for (int id; (id = Transform::AddMoveListener([](void*, GameObject&) {}, nullptr)) >= 0;)
+          taken.push_back(id);
+      {
+        test::TempDir dir;
+        test::TestEngine engine{{.systems = true}};
+        ASSERT_TRUE(engine->LoadSceneFileNow(test::WriteFile(dir.Path(), "kept.yaml", scene)));
+        engine.Frames(15);  // listed, and the wall faded
+        ASSERT_TRUE(engine.Comp<MeshRenderer>("/Still/Wall").IsSeenThrough());
+        c.change(*engine->Find("/Still"));
+        engine.Frame();
+        const MeshRenderer& r = engine.Comp<MeshRenderer>(c.path);
+        glm::vec3 eye, head;
+        ASSERT_TRUE(engine.Comp<SeeThrough>("/Camera").GetSightLine(eye, head));
+        EXPECT_EQ(LineMeetsRenderer(r, eye, head), c.inLine) << "the case is what it says";
+        EXPECT_EQ(r.IsSeenThrough(), c.inLine);
+        EXPECT_EQ(engine.Comp<MeshRenderer>("/Still/Plank").IsSeenThrough(),
+                  LineMeetsRenderer(engine.Comp<MeshRenderer>("/Still/Plank"), eye, head));
+      }
+      for (int id : taken) Transform::RemoveMoveListener(id);
+    }
+  }
 }
 
 TEST(LineMeetsRenderer, SeesTheDrawnSurfaceNotItsBounds) {
