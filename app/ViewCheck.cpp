@@ -48,7 +48,10 @@ int CheckViews(Engine& engine, const SceneDocument& document, ContentReport& rep
       ++checked;
       const glm::vec3 centre = target->GetTransform().GetPosition();
       const glm::vec3 head = centre + glm::vec3(0.0f, kHeadHeight, 0.0f);
-      const glm::vec3 offset = Success::StartOffset(static_cast<int>(level));
+      const glm::vec3 offset =
+          Success::StartPlace(static_cast<int>(level), *target,
+                              view->LevelFrom(static_cast<int>(level))) -
+          centre;
       for (int i = 0; i <= kSamples; ++i) {
         const float degrees = Success::kTurnSpeed * kTurnSeconds * i / kSamples;
         const float a = glm::radians(degrees);
@@ -66,11 +69,12 @@ int CheckViews(Engine& engine, const SceneDocument& document, ContentReport& rep
           }
         }
         if (!blocker) continue;
-        const ContentLocator::Place at = where.Find(path, "Success", "Target");
+        const bool placed = view->LevelFrom(static_cast<int>(level)) != nullptr;
+        const ContentLocator::Place at = where.Find(path, "Success", placed ? "From" : "Target");
         char turned[32];
         std::snprintf(turned, sizeof turned, "%.0f", degrees);
-        report.Warning(at.file, at.line, at.column,
-                       path + ": Success.Target[" + std::to_string(level) + "] (" +
+        report.Error(at.file, at.line, at.column,
+                       path + ": Success." + (placed ? "From[" : "Target[") + std::to_string(level) + "] (" +
                            target->GetPath() + "): the level-complete view does not see its head " +
                            (i == 0 ? std::string("from where it starts")
                                    : "once it has turned " + std::string(turned) + " degrees") +

@@ -11,9 +11,8 @@ struct ContentReport;
 struct SceneDocument;
 
 // Checks the views of the engine's active scene, made from `document` (for
-// the places of messages); faults go to `report` as warnings (the shipped
-// views are still being placed so that none is left). Returns the number of
-// views checked.
+// the places of messages); a blocked view is an error in `report`. Returns
+// the number of views checked.
 int CheckViews(Engine& engine, const SceneDocument& document, ContentReport& report);
 
 }  // namespace hearth

@@ -53,6 +53,10 @@ bool GlProgram::Build(std::string_view vertexSource, std::string_view fragmentSo
   glAttachShader(id_, vs);
   glAttachShader(id_, fs);
   glLinkProgram(id_);
+  // Detached, the shader objects go when deleted (attached, the driver keeps
+  // them with their compiled form for as long as the program lives).
+  glDetachShader(id_, vs);
+  glDetachShader(id_, fs);
   glDeleteShader(vs);
   glDeleteShader(fs);
   return CheckStatus(id_, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, "shader link",
@@ -81,6 +85,13 @@ void GlProgram::Set(const char* name, const glm::vec3& v) {
 }
 void GlProgram::Set(const char* name, const glm::vec4& v) {
   glUniform4fv(Location(name), 1, glm::value_ptr(v));
+}
+
+void GlProgram::Set(const char* name, const glm::vec2* v, int count) {
+  if (count > 0) glUniform2fv(Location(name), count, &v[0].x);
+}
+void GlProgram::Set(const char* name, const glm::vec4* v, int count) {
+  if (count > 0) glUniform4fv(Location(name), count, &v[0].x);
 }
 void GlProgram::Set(const char* name, const glm::mat3& v) {
   glUniformMatrix3fv(Location(name), 1, GL_FALSE, glm::value_ptr(v));

@@ -89,6 +89,23 @@ class PictureTarget {
   bool complete_ = false;
 };
 
+// A level's picture is taken from the framing content gives it: the object
+// /Views/Pictures/Level<N> (in a group that play leaves off), a camera that
+// looks at its child "Subject", the place and the people of the level's first
+// objective. Shown as the one drawn camera, for a frame so the roof cuts away
+// over an indoor subject (the framing carries the film camera's tag). False
+// when the level has no framing: the picture is then its start view.
+bool ShowFraming(Engine& engine, int level) {
+  GameObject* framing = engine.Find("/Views/Pictures/Level" + std::to_string(level));
+  if (!framing || !framing->GetParent()) return false;
+  for (GameObject* other : framing->GetParent()->GetChildren()) other->SetActive(other == framing);
+  framing->GetParent()->SetActive(true);
+  if (const GameObject* subject = framing->FindChild("Subject"))
+    framing->GetTransform().LookAt(subject->GetTransform().GetPosition());
+  engine.RunFrame(kFrameSeconds);
+  return true;
+}
+
 // The level pictures: the gameplay scene loaded at each level in turn.
 int RenderLevels(const PictureRenderOptions& options, SceneRenderer& renderer,
                  std::ostream& err) {
@@ -118,6 +135,9 @@ int RenderLevels(const PictureRenderOptions& options, SceneRenderer& renderer,
     if (engine.GetContentErrorCount() != errorsBefore)
       err << "hearth render-pictures: " << name << ": the level reported content errors "
           << "(hearth run --headless --scene Gameplay --set Level=" << level << " shows them)\n";
+    if (!ShowFraming(engine, level))
+      err << "hearth render-pictures: " << name << ": no framing of its own (/Views/Pictures/Level"
+          << level << "): the picture is the start view\n";
     const ViewStats stats = renderer.Draw(engine, kLevelWidth, kLevelHeight, target.GetFbo());
     if (!stats.hasCamera) {
       err << "hearth render-pictures: " << name << ": no camera shows the level\n";

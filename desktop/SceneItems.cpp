@@ -56,10 +56,12 @@ SceneRenderer::StillDraw SceneRenderer::CollectItems(Engine& engine, const glm::
   const bool keepStill = shadows && stillFbo_ != 0;
   const Frustum view(viewProj);
   const Frustum light(lightViewProj);
-  // One mesh at `model` wearing `material`, when the view or the shadow map sees it.
-  auto add = [&](const CasterKey& key, const GpuMesh* mesh, const glm::mat4& model,
+  // One mesh placed at `placed.model` wearing `material`, when the view or
+  // the shadow map sees it (`placed` also says what put it there, for the still map).
+  auto add = [&](const CasterKey& key, const GpuMesh* mesh, const CasterPlace& placed,
                  const Material& material, const glm::vec3& centre, float radius, float rim,
                  bool mayCast, float seeThrough) {
+    const glm::mat4& model = placed.model;
     const bool blended = material.color.a < 0.999f;
     const bool inView = view.IntersectsSphere(centre, radius);
     // Blended surfaces cast no shadow; one faded out of the member's way
@@ -67,19 +69,27 @@ SceneRenderer::StillDraw SceneRenderer::CollectItems(Engine& engine, const glm::
     const bool castsShadow =
         shadows && mayCast && !blended && light.IntersectsSphere(centre, radius);
     // Everything is followed, so a caster's stillness is known when the light's box reaches it.
-    Caster* caster = keepStill ? &TrackCaster(key, mesh, model, castsShadow) : nullptr;
+    Caster* caster = keepStill ? &TrackCaster(key, mesh, placed, castsShadow) : nullptr;
     const bool still = caster && caster->stillFrames >= kStillFrames;
     if (!inView && !castsShadow) return;
-    const Texture* texture = &pictures_.GetForSurface(material.picture);
+    // A surface texture is laid by where the surface is (no picture of its own).
+    const glm::vec2 surface = GetSurfaceLook(material);
+    const Texture* texture =
+        surface != glm::vec2(0.0f) ? &pictures_.GetWhite() : &pictures_.GetForSurface(material.picture);
     const glm::vec4 color(glm::vec3(material.color), material.color.a * seeThrough);
     Item item{mesh,   model,       color, texture, centre, radius, glm::length(centre - eye),
-              inView, castsShadow, still, caster,  rim};
+              inView, castsShadow, still, caster,  rim,    surface};
     (color.a < 0.999f ? transparent_ : opaque_).push_back(item);
   };
+  static const glm::mat4 kNoJoint(1.0f);
   auto collect = [&](Scene& scene) {
-    for (MeshRenderer* r : scene.FindComponents<MeshRenderer>()) {
+    // The scene's renderers as kept between changes of its tree: no walk of
+    // the scene a frame.
+    for (MeshRenderer* r : engine.FindAllComponents<MeshRenderer>(scene)) {
       if (!r->IsEnabled()) continue;
-      const glm::mat4 placed = glm::scale(r->GetTransform().GetLocalToWorld(), r->size);
+      const Transform& transform = r->GetTransform();
+      const uint64_t stamp = transform.GetChangeStamp();
+      const glm::mat4 placed = glm::scale(transform.GetLocalToWorld(), r->size);
       if (GetPose(*r, pose_)) {
         // Each part where its joint is now, wearing its entry of the list.
         const Model& m = *r->GetModel();
@@ -111,10 +121,11 @@ SceneRenderer::StillDraw SceneRenderer::CollectItems(Engine& engine, const glm::
         for (size_t p = 0; p < m.parts.size(); ++p) {
           const ModelPart& part = m.parts[p];
           const GpuMesh& mesh = GetPartMesh(part);
-          const glm::mat4 model = placed * pose_.joints[static_cast<size_t>(part.joint)];
+          const glm::mat4& joint = pose_.joints[static_cast<size_t>(part.joint)];
+          const glm::mat4 model = placed * joint;
           Material material = r->GetPartMaterial(part.material);
           material.color.a *= fade;
-          add({r, static_cast<int>(p)}, &mesh, model, material,
+          add({r, static_cast<int>(p)}, &mesh, {stamp, r->size, joint, model}, material,
               glm::vec3(model * glm::vec4(mesh.centre, 1.0f)), mesh.radius * scale, rim,
               !groundCover, r->GetSeeThrough());
         }
@@ -126,10 +137,11 @@ SceneRenderer::StillDraw SceneRenderer::CollectItems(Engine& engine, const glm::
       const glm::vec3 size = r->size;
       const float width = std::max({std::abs(size.x), std::abs(size.z), 1e-4f});
       const GpuMesh& mesh = GetMesh(r->GetShape(), std::abs(size.y) / width);
-      add({r, -1}, &mesh, placed, shown ? *shown : kWhite, glm::vec3(placed[3]),
-          GetBoundingRadius(placed), 0.0f, true, r->GetSeeThrough());
+      add({r, -1}, &mesh, {stamp, size, kNoJoint, placed}, shown ? *shown : kWhite,
+          glm::vec3(placed[3]), GetBoundingRadius(placed), 0.0f, true, r->GetSeeThrough());
     }
   };
+  CollectRooms(engine);
   collect(engine.GetActiveScene());
   collect(engine.GetPersistentScene());
   // Opaque surfaces by mesh and picture, so each pair is one instanced draw;
@@ -158,7 +170,8 @@ SceneRenderer::StillDraw SceneRenderer::CollectItems(Engine& engine, const glm::
       const GpuMesh* mesh = welded ? item.mesh->welded : item.mesh;
       const Texture* texture = depth ? white : item.texture;
       const auto first = static_cast<GLsizei>(instances_.size());
-      instances_.push_back({item.model, item.color, glm::vec4(item.rim, 0, 0, 0)});
+      instances_.push_back(
+          {item.model, item.color, glm::vec4(item.rim, item.surface.x, item.surface.y, 0)});
       if (!out.empty() && out.back().mesh == mesh && out.back().texture == texture)
         ++out.back().count;
       else

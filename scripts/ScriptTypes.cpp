@@ -43,6 +43,7 @@
 #include "scripts/player/PlayerInputControllerC.h"
 #include "scripts/player/PlayerMove.h"
 #include "scripts/player/PlayerRotate.h"
+#include "scripts/player/CameraStart.h"
 #include "scripts/player/RPGCamera.h"
 #include "scripts/player/SeeThrough.h"
 #include "scripts/player/Sprint.h"
@@ -97,6 +98,7 @@ void RegisterScriptTypes() {
   r.Register<Sprint>("Sprint");
   r.Register<MoveMouse>("MoveMouse");
   r.Register<PlayerAnimationC>("PlayerAnimationC");
+  r.Register<CameraStart>("CameraStart");
   r.Register<RPGCamera>("RPGCamera");
   r.Register<SeeThrough>("SeeThrough");
   // The other family members.

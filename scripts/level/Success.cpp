@@ -7,7 +7,10 @@
 namespace hearth {
 
 void Success::Register(TypeBuilder<Success>& t) {
-  t.Field("GM", &Success::GM).Field("Target", &Success::Target).PerLevel();
+  t.Field("GM", &Success::GM)
+      .Field("Target", &Success::Target)
+      .PerLevel()
+      .Field("From", &Success::From);
 }
 
 GameObject* Success::LevelTarget() {
@@ -18,7 +21,17 @@ GameObject* Success::LevelTarget() {
 void Success::Start() {
   GameObject* target = LevelTarget();
   if (!target) return;
-  GetTransform().SetPosition(target->GetTransform().GetPosition() + StartOffset(GM->Level));
+  GetTransform().SetPosition(StartPlace(GM->Level, *target, LevelFrom(GM->Level)));
+}
+
+const GameObject* Success::LevelFrom(int level) const {
+  if (level < 0 || level >= static_cast<int>(From.size())) return nullptr;
+  return From[static_cast<size_t>(level)].Get();
+}
+
+glm::vec3 Success::StartPlace(int level, const GameObject& target, const GameObject* from) {
+  if (from) return from->GetTransform().GetPosition();
+  return target.GetTransform().GetPosition() + StartOffset(level);
 }
 
 glm::vec3 Success::StartOffset(int level) {

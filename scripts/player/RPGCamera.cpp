@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/hub/Engine.h"
+#include "engine/render/Render.h"
 #include "engine/services/Application.h"
 
 namespace hearth {
@@ -69,10 +71,44 @@ void RPGCamera::LateUpdate() {
     if (!wall || !wall->CompareTag("Env")) continue;
     hit = h;
     position = h.point + h.normal * 0.1f;
-    self.SetPosition(position);
     break;
   }
+  position = KeepViewOutOfEnv(position);
+  self.SetPosition(position);
   KeepOutOf(*followed, position);
+}
+
+// Beside a wall or a wardrobe the line test leaves the camera itself clear,
+// but its near plane, a few centimetres ahead and as wide as the window, can
+// still reach into the solid and show its inside: the camera steps out along
+// the surface's normal until no corner of that plane is in an "Env" solid
+// (twice, for a corner between two walls).
+glm::vec3 RPGCamera::KeepViewOutOfEnv(glm::vec3 position) {
+  const Camera* lens = GetComponent<Camera>();
+  const float nearPlane = lens ? lens->nearPlane : 0.1f;
+  const float fieldOfView = lens ? lens->fieldOfView : 60.0f;
+  const float halfHeight = nearPlane * std::tan(glm::radians(fieldOfView) * 0.5f);
+  const float halfWidth = halfHeight * kWidestAspect;
+  const glm::quat rotation = GetTransform().GetRotation();
+  for (int pass = 0; pass < 2; ++pass) {
+    bool moved = false;
+    for (float sx : {-1.0f, 1.0f}) {
+      for (float sy : {-1.0f, 1.0f}) {
+        const glm::vec3 corner =
+            position + rotation * glm::vec3(sx * halfWidth, sy * halfHeight, nearPlane);
+        for (const RaycastHit& h : Physics::LinecastAll(position, corner)) {
+          const GameObject* solid = h.object.Get();
+          if (!solid || !solid->CompareTag("Env")) continue;
+          const float depth = glm::dot(corner - h.point, -h.normal);
+          position += h.normal * (depth + kViewMargin);
+          moved = true;
+          break;
+        }
+      }
+    }
+    if (!moved) break;
+  }
+  return position;
 }
 
 // A wall close behind the member pulls the camera into the member's head or

@@ -32,11 +32,16 @@ class RPGCamera : public Component {
   static float ClampAngle(float angle, float min, float max);
   // How far the camera keeps from the controlled member's body (metres past its capsule).
   static constexpr float kClearance = 0.2f;
+  // The widest window the near plane is kept clear for (a phone held sideways).
+  static constexpr float kWidestAspect = 2.2f;
+  // How far the near plane's corners keep from an "Env" surface (metres).
+  static constexpr float kViewMargin = 0.02f;
   float GetHeading() const { return x; }
   float GetPitch() const { return y; }
 
  private:
   void KeepOutOf(const GameObject& member, glm::vec3 position);
+  glm::vec3 KeepViewOutOfEnv(glm::vec3 position);
 
   float x = 20.0f;
   float y = 0.0f;

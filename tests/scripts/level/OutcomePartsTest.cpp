@@ -35,29 +35,39 @@ TEST(CLProgress, RaisesSavedLevelOnlyUpwardWithALogLine) {
   }
 }
 
-TEST(Success, StartsAtTheLevelsOffsetAndTurnsTwentyDegreesASecondOfGameTime) {
+TEST(Success, StartsAtTheLevelsOffsetOrItsGivenPlaceAndTurnsTwentyDegreesASecondOfGameTime) {
   struct Case {
     int level;
-    glm::vec3 offset;
+    glm::vec3 offset;   // where it starts, from the target
+    int placedLevel;    // the one level whose start content gives (-1: none)
   };
-  for (Case c : {Case{2, {0, 2, 8}}, Case{18, {0, 2, 8}}, Case{3, {0, 1, 3}}, Case{0, {0, 1, 3}}}) {
+  const glm::vec3 placed{-2, 1.5f, 1};
+  for (Case c : {Case{2, {0, 2, 8}, -1}, Case{18, {0, 2, 8}, -1}, Case{3, {0, 1, 3}, -1},
+                 Case{0, {0, 1, 3}, -1}, Case{5, placed, 5}, Case{7, {0, 1, 3}, 5},
+                 Case{13, {0, 2, 8}, 5}}) {
     TestEngine engine({.systems = false});
     GameManager* gm = engine->CreateObject("GM").AddComponent<GameManager>();
     gm->SetEnabled(false);  // only its Level is read here
     gm->Level = c.level;
     GameObject& target = engine->CreateObject("Target");
     target.GetTransform().SetPosition({1, 0, 1});
+    GameObject& from = engine->CreateObject("From");
+    from.GetTransform().SetPosition(target.GetTransform().GetPosition() + placed);
     GameObject& cam = engine->CreateObject("SuccessCam");
     cam.SetActive(false);
     Success* s = cam.AddComponent<Success>();
     s->GM = Ref<GameManager>(gm);
     s->Target.assign(20, Ref<GameObject>(target));
+    if (c.placedLevel >= 0) {
+      s->From.resize(static_cast<size_t>(c.placedLevel) + 1);  // the others empty
+      s->From.back() = Ref<GameObject>(from);
+    }
     cam.SetActive(true);
     engine.Frame();  // Start places it, the first Update turns it by one frame
     glm::vec3 rel = cam.GetTransform().GetPosition() - target.GetTransform().GetPosition();
     EXPECT_NEAR(glm::length(rel), glm::length(c.offset), 1e-3) << c.level;
     EXPECT_NEAR(rel.y, c.offset.y, 1e-3) << c.level;
-    float angle = glm::degrees(std::atan2(rel.x, rel.z));
+    float angle = glm::degrees(std::atan2(rel.x, rel.z) - std::atan2(c.offset.x, c.offset.z));
     EXPECT_NEAR(angle, 20.0f / 60.0f, 1e-2) << c.level;
     engine->SetTimeScale(0.0f);
     glm::vec3 before = cam.GetTransform().GetPosition();

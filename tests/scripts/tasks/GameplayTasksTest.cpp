@@ -18,11 +18,7 @@ using GameplayTasks = test::GameplayScene;
 TEST_F(GameplayTasks, ThePitchCarriesEachPassToItsChildAndBack) {
   Start(7, 1);
   FramesUntil([&] { return IsActive("/PopupCanvas/Instruction/OkButton"); });
-  // She starts facing north, the camera behind her: the camera turns east to
-  // the pitch (5 degrees a frame) while the task shows.
-  engine->GetInput().SetAxis("Mouse X", 1);
-  engine.Frames(18);
-  engine->GetInput().SetAxis("Mouse X", 0);
+  // She starts facing east, to the pitch, the camera behind her.
   ClickOk();
   // A step ahead into the family's huddle, its talk read and closed, and on
   // onto the pitch.
