@@ -60,11 +60,12 @@ SceneRenderer::StillDraw SceneRenderer::CollectItems(Engine& engine, const glm::
   // the shadow map sees it (`placed` also says what put it there, for the still map).
   auto add = [&](const CasterKey& key, const GpuMesh* mesh, const CasterPlace& placed,
                  const Material& material, const glm::vec3& centre, float radius, float rim,
-                 bool mayCast) {
+                 bool mayCast, float seeThrough) {
     const glm::mat4& model = placed.model;
     const bool blended = material.color.a < 0.999f;
     const bool inView = view.IntersectsSphere(centre, radius);
-    // Blended surfaces cast no shadow.
+    // Blended surfaces cast no shadow; one faded out of the member's way
+    // (`seeThrough`, scripts/player/SeeThrough.h) keeps its shadow.
     const bool castsShadow =
         shadows && mayCast && !blended && light.IntersectsSphere(centre, radius);
     // Everything is followed, so a caster's stillness is known when the light's box reaches it.
@@ -75,10 +76,10 @@ SceneRenderer::StillDraw SceneRenderer::CollectItems(Engine& engine, const glm::
     const glm::vec2 surface = GetSurfaceLook(material);
     const Texture* texture =
         surface != glm::vec2(0.0f) ? &pictures_.GetWhite() : &pictures_.GetForSurface(material.picture);
-    Item item{
-        mesh,   model,       material.color, texture, centre, radius, glm::length(centre - eye),
-        inView, castsShadow, still,          caster,  rim,   surface};
-    (blended ? transparent_ : opaque_).push_back(item);
+    const glm::vec4 color(glm::vec3(material.color), material.color.a * seeThrough);
+    Item item{mesh,   model,       color, texture, centre, radius, glm::length(centre - eye),
+              inView, castsShadow, still, caster,  rim,    surface};
+    (color.a < 0.999f ? transparent_ : opaque_).push_back(item);
   };
   static const glm::mat4 kNoJoint(1.0f);
   auto collect = [&](Scene& scene) {
@@ -126,7 +127,7 @@ SceneRenderer::StillDraw SceneRenderer::CollectItems(Engine& engine, const glm::
           material.color.a *= fade;
           add({r, static_cast<int>(p)}, &mesh, {stamp, r->size, joint, model}, material,
               glm::vec3(model * glm::vec4(mesh.centre, 1.0f)), mesh.radius * scale, rim,
-              !groundCover);
+              !groundCover, r->GetSeeThrough());
         }
         continue;
       }
@@ -137,7 +138,7 @@ SceneRenderer::StillDraw SceneRenderer::CollectItems(Engine& engine, const glm::
       const float width = std::max({std::abs(size.x), std::abs(size.z), 1e-4f});
       const GpuMesh& mesh = GetMesh(r->GetShape(), std::abs(size.y) / width);
       add({r, -1}, &mesh, {stamp, size, kNoJoint, placed}, shown ? *shown : kWhite,
-          glm::vec3(placed[3]), GetBoundingRadius(placed), 0.0f, true);
+          glm::vec3(placed[3]), GetBoundingRadius(placed), 0.0f, true, r->GetSeeThrough());
     }
   };
   CollectRooms(engine);
@@ -183,17 +184,22 @@ SceneRenderer::StillDraw SceneRenderer::CollectItems(Engine& engine, const glm::
   // Without a still map every caster is drawn each frame (still is never set then).
   auto moving = [](const Item& i) { return i.castsShadow && !i.still; };
   batch(opaque_, moving, shadowBatches_, true);
+  batch(transparent_, moving, shadowBatches_, true);  // faded out of the way, shadows kept
   // Drawn whole, or only those that came to stand still drawn over what it holds.
   const bool whole = stillDraw == StillDraw::All;
   auto drawnStill = [whole](const Item& i) {
     return i.castsShadow && i.still && (whole || !i.caster->inStillMap);
   };
-  if (stillDraw != StillDraw::None) batch(opaque_, drawnStill, stillBatches_, true);
+  if (stillDraw != StillDraw::None) {
+    batch(opaque_, drawnStill, stillBatches_, true);
+    batch(transparent_, drawnStill, stillBatches_, true);
+  }
   if (whole)
     for (auto& [key, c] : casters_) c.inStillMap = c.casts && c.stillFrames >= kStillFrames;
   else if (stillDraw == StillDraw::Join)
-    for (const Item& i : opaque_)
-      if (i.castsShadow && i.still) i.caster->inStillMap = true;
+    for (const std::vector<Item>* items : {&opaque_, &transparent_})
+      for (const Item& i : *items)
+        if (i.castsShadow && i.still) i.caster->inStillMap = true;
   if (keepStill) GatherMovingTexels(lightViewProj);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),

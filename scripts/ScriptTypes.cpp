@@ -45,6 +45,7 @@
 #include "scripts/player/PlayerRotate.h"
 #include "scripts/player/CameraStart.h"
 #include "scripts/player/RPGCamera.h"
+#include "scripts/player/SeeThrough.h"
 #include "scripts/player/Sprint.h"
 #include "scripts/tasks/CarDesign.h"
 #include "scripts/tasks/CarPlayer.h"
@@ -99,6 +100,7 @@ void RegisterScriptTypes() {
   r.Register<PlayerAnimationC>("PlayerAnimationC");
   r.Register<CameraStart>("CameraStart");
   r.Register<RPGCamera>("RPGCamera");
+  r.Register<SeeThrough>("SeeThrough");
   // The other family members.
   r.Register<NavMeshTest>("NavMeshTest");
   r.Register<OtherPositions>("OtherPositions");

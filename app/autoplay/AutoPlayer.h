@@ -65,6 +65,8 @@ class AutoPlayer {
   // Frame step 1: look at the screen, then set the controls for this frame.
   void Think(InputState& input);
   const LevelReport& GetReport() const { return report_; }
+  // The marker path of the objective it heads for now ("" for none).
+  const std::string& GetObjective() const { return objective_; }
   bool IsDone() const;
   // Hears of each drag of a slider (the steering wheel): its path and value.
   using SlideObserver = std::function<void(const std::string& path, float value)>;

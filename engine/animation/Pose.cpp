@@ -467,17 +467,17 @@ void SampleCar(const Model& m, const PoseInput& in, JointTurns& turns) {
 
 }  // namespace
 
-void SamplePose(const Model& model, const PoseInput& input, ModelPose& out) {
-  JointTurns turns;
+// The turns of the body's joints, and of the face's when `face`.
+static void SampleTurns(const Model& model, const PoseInput& input, bool face, JointTurns& turns) {
   turns.turn.assign(model.joints.size(), glm::mat4(1.0f));
   switch (model.rig) {
     case ModelRig::Rig_Figure:
       SampleFigure(model, input, turns);
-      SampleFace(model, input.face, model.build.height / 1.7f, turns);
+      if (face) SampleFace(model, input.face, model.build.height / 1.7f, turns);
       break;
     case ModelRig::Rig_Dog:
       SampleDog(model, input, turns);
-      SampleFace(model, input.face, 0.5f, turns);
+      if (face) SampleFace(model, input.face, 0.5f, turns);
       break;
     case ModelRig::Rig_Car:
       SampleCar(model, input, turns);
@@ -485,6 +485,11 @@ void SamplePose(const Model& model, const PoseInput& input, ModelPose& out) {
     case ModelRig::Rig_Static:
       break;
   }
+}
+
+void SamplePose(const Model& model, const PoseInput& input, ModelPose& out) {
+  JointTurns turns;
+  SampleTurns(model, input, true, turns);
   Compose(model, turns, out);
 }
 
@@ -547,6 +552,40 @@ bool GetPose(const MeshRenderer& renderer, ModelPose& out) {
   const Model* model = renderer.GetModel();
   if (!model) return false;
   SamplePose(*model, GetPoseInput(renderer), out);
+  return true;
+}
+
+bool GetJointPose(const MeshRenderer& renderer, int joint, glm::mat4& out) {
+  const Model* model = renderer.GetModel();
+  if (!model || joint < 0 || static_cast<size_t>(joint) >= model->joints.size()) return false;
+  JointTurns turns;
+  SampleTurns(*model, GetPoseInput(renderer), false, turns);
+  // The chain from the root down to the joint, composed as Compose does.
+  int chain[64];
+  int depth = 0;
+  for (int j = joint; j >= 0; j = model->joints[static_cast<size_t>(j)].parent) {
+    if (static_cast<size_t>(j) >= model->joints.size()) return false;
+    if (depth == 64) {  // deeper than any rig: composed whole
+      ModelPose pose;
+      Compose(*model, turns, pose);
+      out = pose.joints[static_cast<size_t>(joint)];
+      return true;
+    }
+    chain[depth++] = j;
+  }
+  glm::mat4 placed(1.0f);
+  for (int k = depth - 1; k >= 0; --k) {
+    const auto i = static_cast<size_t>(chain[k]);
+    const ModelJoint& at = model->joints[i];
+    if (at.parent < 0) {
+      placed = glm::translate(glm::mat4(1.0f), at.rest + turns.rootShift) * turns.turn[i];
+    } else {
+      const auto parent = static_cast<size_t>(at.parent);
+      placed = placed * glm::translate(glm::mat4(1.0f), at.rest - model->joints[parent].rest) *
+               turns.turn[i];
+    }
+  }
+  out = placed;
   return true;
 }
 

@@ -59,4 +59,9 @@ PoseInput GetPoseInput(const MeshRenderer& renderer);
 // Both of the above; false (and `out` untouched) for a renderer without a model.
 bool GetPose(const MeshRenderer& renderer, ModelPose& out);
 
+// What GetPose gives for joint `joint` alone, worked out along its chain
+// only (the face, which hangs below the head, and the other limbs are left
+// out); false (and `out` untouched) without a model or such a joint.
+bool GetJointPose(const MeshRenderer& renderer, int joint, glm::mat4& out);
+
 }  // namespace hearth

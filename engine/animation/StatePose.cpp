@@ -56,8 +56,19 @@ void StatePose::LateUpdate() {
   float eased = u * u * (3.0f - 2.0f * u);
   glm::vec3 toPosition = restPosition_ + pose->position;
   glm::quat toRotation = restRotation_ * Transform::QuatFromEuler(pose->rotation);
-  t.SetLocalPosition(glm::mix(fromPosition_, toPosition, eased));
-  t.SetLocalRotation(glm::slerp(fromRotation_, toRotation, eased));
+  const glm::vec3 position = glm::mix(fromPosition_, toPosition, eased);
+  const glm::quat rotation = glm::slerp(fromRotation_, toRotation, eased);
+  // Held where it was put (a door standing shut): the object is left still.
+  if (held_ && position == setPosition_ && rotation == setRotation_ &&
+      t.GetLocalPosition() == heldPosition_ && t.GetLocalRotation() == heldRotation_)
+    return;
+  t.SetLocalPosition(position);
+  t.SetLocalRotation(rotation);
+  held_ = true;
+  setPosition_ = position;
+  setRotation_ = rotation;
+  heldPosition_ = t.GetLocalPosition();
+  heldRotation_ = t.GetLocalRotation();
 }
 
 }  // namespace hearth

@@ -51,6 +51,11 @@ class StatePose : public Component {
   glm::vec3 fromPosition_{0.0f};
   glm::quat fromRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   bool reported_ = false;
+  // What it set last (and what the transform held then), so a pose that
+  // stays put is not set again each frame.
+  bool held_ = false;
+  glm::vec3 setPosition_{0.0f}, heldPosition_{0.0f};
+  glm::quat setRotation_{1.0f, 0.0f, 0.0f, 0.0f}, heldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace hearth

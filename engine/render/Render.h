@@ -2,6 +2,7 @@
 // play keeps them as plain state (which camera is on, which material a body has).
 #pragma once
 
+#include <cstdint>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <string>
@@ -24,10 +25,17 @@ class Camera : public Component {
   glm::vec4 background{0.53f, 0.72f, 0.90f, 1.0f};
 
   static void Register(TypeBuilder<Camera>& t);
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 // The camera that is drawn now, or nullptr.
 Camera* FindViewCamera();
+
+// A number that changes whenever a camera or a mesh renderer is switched on
+// or off (so also as one comes or goes on an active object): beside the
+// engine's tree version, it tells a kept list of them it is out of date.
+uint64_t GetRenderableVersion();
 
 enum class MeshShape {
   MeshShape_Box,
@@ -88,6 +96,16 @@ class MeshRenderer : public Component {
   // of range (reported once per renderer); nullptr for an empty list.
   const Material* GetShownMaterial() const;
 
+  // See-through (scripts/player/SeeThrough.h): the share of its alpha the
+  // drawing keeps (1 whole, less while it stands between the camera and
+  // the member), and whether it is fading out of the way (or gone) now.
+  float GetSeeThrough() const { return seeThrough_; }
+  bool IsSeenThrough() const { return seenThrough_; }
+  void SetSeeThrough(float alpha, bool seenThrough) {
+    seeThrough_ = alpha;
+    seenThrough_ = seenThrough;
+  }
+
   void OnLoaded() override;
   void OnEnable() override;
   void OnDisable() override;
@@ -99,6 +117,8 @@ class MeshRenderer : public Component {
   mutable const Model* model_ = nullptr;
   mutable std::string modelName_;  // the name model_ was found for
   ModelMotion motion_;
+  float seeThrough_ = 1.0f;
+  bool seenThrough_ = false;
 };
 
 // Adds the system that measures how model renderers move.

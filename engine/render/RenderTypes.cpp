@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <glm/geometric.hpp>
 
@@ -86,6 +87,15 @@ void Camera::Register(TypeBuilder<Camera>& t) {
       .Field("background", &Camera::background);
 }
 
+namespace {
+std::atomic<uint64_t> gRenderableVersion{1};
+}  // namespace
+
+uint64_t GetRenderableVersion() { return gRenderableVersion.load(std::memory_order_relaxed); }
+
+void Camera::OnEnable() { ++gRenderableVersion; }
+void Camera::OnDisable() { ++gRenderableVersion; }
+
 Camera* FindViewCamera() {
   World& engine = World::Get();
   Camera* best = nullptr;
@@ -166,11 +176,13 @@ bool MeshRenderer::TrackMotion(float dt) {
 }
 
 void MeshRenderer::OnEnable() {
+  ++gRenderableVersion;
   motion_.started = false;
   if (ModelMotionSystem* s = ModelMotionSystem::Find()) s->Track(*this, !model.empty());
 }
 
 void MeshRenderer::OnDisable() {
+  ++gRenderableVersion;
   if (ModelMotionSystem* s = ModelMotionSystem::Find()) s->Track(*this, false);
 }
 
