@@ -53,6 +53,10 @@ bool GlProgram::Build(std::string_view vertexSource, std::string_view fragmentSo
   glAttachShader(id_, vs);
   glAttachShader(id_, fs);
   glLinkProgram(id_);
+  // Detached, the shader objects go when deleted (attached, the driver keeps
+  // them with their compiled form for as long as the program lives).
+  glDetachShader(id_, vs);
+  glDetachShader(id_, fs);
   glDeleteShader(vs);
   glDeleteShader(fs);
   return CheckStatus(id_, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, "shader link",

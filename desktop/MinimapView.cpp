@@ -180,15 +180,16 @@ bool GoesWith(const GameObject* object, const GameObject* target) {
   return false;
 }
 
-// Calls `each` with every renderer the plan may show, and its placement
-// (its transform scaled by its size): enabled, neither the map's target
-// (the arrow shows it) nor what goes with it, neither a ball nor a person,
-// nor what pulses (an objective's ring: its marker shows it, and a plan
-// drawn again at every beat would cost a frame's worth).
+// Calls `each` with every renderer the plan may show, and its model (null:
+// a primitive): enabled, neither the map's target (the arrow shows it) nor
+// what goes with it, neither a ball nor a person, nor what pulses (an
+// objective's ring: its marker shows it, and a plan drawn again at every
+// beat would cost a frame's worth). The scenes' renderers are the lists the
+// engine keeps between changes of the tree, not a walk of the scenes.
 template <typename Each>
 void ForEachPlanned(Engine& engine, const GameObject* target, Each each) {
   for (Scene* scene : {&engine.GetActiveScene(), &engine.GetPersistentScene()}) {
-    for (MeshRenderer* r : scene->FindComponents<MeshRenderer>()) {
+    for (MeshRenderer* r : engine.FindAllComponents<MeshRenderer>(*scene)) {
       if (!r->IsEnabled()) continue;
       if (target && GoesWith(&r->GetGameObject(), target)) continue;
       if (r->GetGameObject().GetComponent<Pulse>()) continue;
@@ -197,7 +198,7 @@ void ForEachPlanned(Engine& engine, const GameObject* target, Each each) {
             : r->GetShape() == MeshShape::MeshShape_Sphere ||
                   r->GetShape() == MeshShape::MeshShape_Capsule)
         continue;
-      each(*r, m, glm::scale(r->GetTransform().GetLocalToWorld(), r->size));
+      each(*r, m);
     }
   }
 }
@@ -208,7 +209,8 @@ void CollectFootprints(Engine& engine, const PlanFrame& map, float alpha, Plan& 
   const UiRect& rect = map.rect;
   const float feet = map.feet;
   const float range = map.reach;
-  ForEachPlanned(engine, map.target, [&](MeshRenderer& r, const Model* m, const glm::mat4& model) {
+  ForEachPlanned(engine, map.target, [&](MeshRenderer& r, const Model* m) {
+    const glm::mat4 model = glm::scale(r.GetTransform().GetLocalToWorld(), r.size);
     if (m) {
       CollectModel(r, *m, model, map, feet + kHeadroom, alpha, plan);
       return;
@@ -273,27 +275,6 @@ void DrawFootprints(ImDrawList* list, const Plan& plan) {
 void Mix(size_t& hash, const void* data, size_t size) {
   const auto* bytes = static_cast<const unsigned char*>(data);
   for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211u;
-}
-
-// What the plan shows, in one number: each planned renderer, where it is and
-// what it wears.
-size_t PlanSignature(Engine& engine, const GameObject* target) {
-  size_t hash = static_cast<size_t>(14695981039346656037ull);
-  ForEachPlanned(engine, target, [&hash](MeshRenderer& r, const Model* m, const glm::mat4& placed) {
-    const void* who[2] = {&r, m};
-    Mix(hash, who, sizeof who);
-    Mix(hash, &placed, sizeof placed);
-    if (m) {
-      for (const Material& material : r.materials) Mix(hash, &material.color, sizeof(glm::vec4));
-    } else {
-      const Material* shown = r.GetShownMaterial();
-      const glm::vec4 color = shown ? shown->color : glm::vec4(1.0f);
-      const MeshShape shape = r.GetShape();
-      Mix(hash, &color, sizeof color);
-      Mix(hash, &shape, sizeof shape);
-    }
-  });
-  return hash;
 }
 
 // The blending for the plan's picture, whose colours are already multiplied
@@ -367,6 +348,43 @@ glm::vec2 MapToRect(const UiRect& rect, glm::vec2 map) {
   return rect.Centre() + glm::vec2(map.x, -map.y) * (rect.Size() * 0.5f);
 }
 
+size_t MinimapPlanCache::Signature(Engine& engine, const GameObject* target) {
+  size_t hash = static_cast<size_t>(14695981039346656037ull);
+  const uint32_t now = ++signatures_;
+  size_t planned = 0;
+  ForEachPlanned(engine, target, [&](MeshRenderer& r, const Model* m) {
+    const void* who[2] = {&r, m};
+    Mix(hash, who, sizeof who);
+    // Its placement, worked out again only when its stamp or size changed
+    // (or it was not planned last time); the placement itself is what is
+    // folded in, so one set back where it stood changes nothing.
+    Placed& p = placed_[&r];
+    const Transform& t = r.GetTransform();
+    const uint64_t stamp = t.GetChangeStamp();
+    if (stamp != p.stamp || r.size != p.size || p.seen + 1 != now) {
+      p.stamp = stamp;
+      p.size = r.size;
+      p.matrix = glm::scale(t.GetLocalToWorld(), r.size);
+    }
+    p.seen = now;
+    ++planned;
+    Mix(hash, &p.matrix, sizeof p.matrix);
+    if (m) {
+      for (const Material& material : r.materials) Mix(hash, &material.color, sizeof(glm::vec4));
+    } else {
+      const Material* shown = r.GetShownMaterial();
+      const glm::vec4 color = shown ? shown->color : glm::vec4(1.0f);
+      const MeshShape shape = r.GetShape();
+      Mix(hash, &color, sizeof color);
+      Mix(hash, &shape, sizeof shape);
+    }
+  });
+  // Those no longer planned (gone, switched off, or the map's target now) are forgotten.
+  if (placed_.size() > planned)
+    std::erase_if(placed_, [now](const auto& entry) { return entry.second.seen != now; });
+  return hash;
+}
+
 MinimapPlanCache::~MinimapPlanCache() {
   if (fbo_) glDeleteFramebuffers(1, &fbo_);
   if (texture_) glDeleteTextures(1, &texture_);
@@ -401,7 +419,7 @@ bool MinimapPlanCache::DrawPlan(ImDrawList* list, Engine& engine, const Minimap&
   const float side = rect.Size().x;
   // How far from the target the map's corners reach: its diagonal when it turns.
   const float seen = live.reach * (live.target && map.rotateWithTarget ? 1.415f : 1.0f);
-  const size_t signature = PlanSignature(engine, live.target);
+  const size_t signature = Signature(engine, live.target);
   const glm::vec3 here = live.centre;
   const bool fits =
       valid_ && side == side_ && std::abs(live.feet - feet_) < 0.05f && signature == signature_ &&

@@ -16,9 +16,12 @@
 // The map takes no pointers: a drag over it still turns the view.
 #pragma once
 
+#include <cstdint>
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <unordered_map>
 #include <vector>
 
 #include "desktop/Gl.h"
@@ -76,6 +79,22 @@ class MinimapPlanCache {
  private:
   // The picture and its framebuffer at `size` pixels square.
   bool Prepare(int size);
+  // What the plan shows, in one number: each planned renderer, where it is
+  // and what it wears.
+  size_t Signature(Engine& engine, const GameObject* target);
+
+  // Where each planned renderer was placed when its object's change stamp
+  // was last read: worked out again only when the stamp changed, so still
+  // things cost a look-up a frame (and an object set again where it already
+  // stood does not draw the plan again).
+  struct Placed {
+    uint64_t stamp = 0;
+    glm::vec3 size{0.0f};
+    glm::mat4 matrix{0.0f};
+    uint32_t seen = 0;  // the signature it was last part of
+  };
+  std::unordered_map<const void*, Placed> placed_;
+  uint32_t signatures_ = 0;
 
   GLuint fbo_ = 0, texture_ = 0;
   int size_ = 0;         // the picture's side in pixels

@@ -56,17 +56,19 @@ SceneRenderer::StillDraw SceneRenderer::CollectItems(Engine& engine, const glm::
   const bool keepStill = shadows && stillFbo_ != 0;
   const Frustum view(viewProj);
   const Frustum light(lightViewProj);
-  // One mesh at `model` wearing `material`, when the view or the shadow map sees it.
-  auto add = [&](const CasterKey& key, const GpuMesh* mesh, const glm::mat4& model,
+  // One mesh placed at `placed.model` wearing `material`, when the view or
+  // the shadow map sees it (`placed` also says what put it there, for the still map).
+  auto add = [&](const CasterKey& key, const GpuMesh* mesh, const CasterPlace& placed,
                  const Material& material, const glm::vec3& centre, float radius, float rim,
                  bool mayCast) {
+    const glm::mat4& model = placed.model;
     const bool blended = material.color.a < 0.999f;
     const bool inView = view.IntersectsSphere(centre, radius);
     // Blended surfaces cast no shadow.
     const bool castsShadow =
         shadows && mayCast && !blended && light.IntersectsSphere(centre, radius);
     // Everything is followed, so a caster's stillness is known when the light's box reaches it.
-    Caster* caster = keepStill ? &TrackCaster(key, mesh, model, castsShadow) : nullptr;
+    Caster* caster = keepStill ? &TrackCaster(key, mesh, placed, castsShadow) : nullptr;
     const bool still = caster && caster->stillFrames >= kStillFrames;
     if (!inView && !castsShadow) return;
     const Texture* texture = &pictures_.GetForSurface(material.picture);
@@ -75,10 +77,15 @@ SceneRenderer::StillDraw SceneRenderer::CollectItems(Engine& engine, const glm::
         inView, castsShadow, still,          caster,  rim};
     (blended ? transparent_ : opaque_).push_back(item);
   };
+  static const glm::mat4 kNoJoint(1.0f);
   auto collect = [&](Scene& scene) {
-    for (MeshRenderer* r : scene.FindComponents<MeshRenderer>()) {
+    // The scene's renderers as kept between changes of its tree: no walk of
+    // the scene a frame.
+    for (MeshRenderer* r : engine.FindAllComponents<MeshRenderer>(scene)) {
       if (!r->IsEnabled()) continue;
-      const glm::mat4 placed = glm::scale(r->GetTransform().GetLocalToWorld(), r->size);
+      const Transform& transform = r->GetTransform();
+      const uint64_t stamp = transform.GetChangeStamp();
+      const glm::mat4 placed = glm::scale(transform.GetLocalToWorld(), r->size);
       if (GetPose(*r, pose_)) {
         // Each part where its joint is now, wearing its entry of the list.
         const Model& m = *r->GetModel();
@@ -110,10 +117,11 @@ SceneRenderer::StillDraw SceneRenderer::CollectItems(Engine& engine, const glm::
         for (size_t p = 0; p < m.parts.size(); ++p) {
           const ModelPart& part = m.parts[p];
           const GpuMesh& mesh = GetPartMesh(part);
-          const glm::mat4 model = placed * pose_.joints[static_cast<size_t>(part.joint)];
+          const glm::mat4& joint = pose_.joints[static_cast<size_t>(part.joint)];
+          const glm::mat4 model = placed * joint;
           Material material = r->GetPartMaterial(part.material);
           material.color.a *= fade;
-          add({r, static_cast<int>(p)}, &mesh, model, material,
+          add({r, static_cast<int>(p)}, &mesh, {stamp, r->size, joint, model}, material,
               glm::vec3(model * glm::vec4(mesh.centre, 1.0f)), mesh.radius * scale, rim,
               !groundCover);
         }
@@ -125,8 +133,8 @@ SceneRenderer::StillDraw SceneRenderer::CollectItems(Engine& engine, const glm::
       const glm::vec3 size = r->size;
       const float width = std::max({std::abs(size.x), std::abs(size.z), 1e-4f});
       const GpuMesh& mesh = GetMesh(r->GetShape(), std::abs(size.y) / width);
-      add({r, -1}, &mesh, placed, shown ? *shown : kWhite, glm::vec3(placed[3]),
-          GetBoundingRadius(placed), 0.0f, true);
+      add({r, -1}, &mesh, {stamp, size, kNoJoint, placed}, shown ? *shown : kWhite,
+          glm::vec3(placed[3]), GetBoundingRadius(placed), 0.0f, true);
     }
   };
   collect(engine.GetActiveScene());

@@ -54,10 +54,12 @@ SceneRenderer::~SceneRenderer() {
 bool SceneRenderer::Init(const LightDef& light, std::string& error) {
   light_ = light;
   light_.direction = glm::normalize(light_.direction);
+  // The edge smoothing's program is built with its view, when it is first
+  // drawn: a driver that compiles shaders on the processor (Mesa's software
+  // renderer, where play goes without it) keeps no program it never runs.
   if (!BuildProgram(lit_, shaders::kLitVertex, shaders::kLitFragment, error) ||
       !BuildProgram(depth_, shaders::kDepthVertex, shaders::kDepthFragment, error) ||
-      !BuildProgram(sky_, shaders::kScreenVertex, shaders::kSkyFragment, error) ||
-      !BuildProgram(smooth_, shaders::kScreenVertex, shaders::kSmoothFragment, error))
+      !BuildProgram(sky_, shaders::kScreenVertex, shaders::kSkyFragment, error))
     return false;
   glGenBuffers(1, &instanceVbo_);
   glGenVertexArrays(1, &screenVao_);
@@ -72,6 +74,12 @@ bool SceneRenderer::Init(const LightDef& light, std::string& error) {
 bool SceneRenderer::PrepareView(int width, int height) {
   if (!light_.smoothEdges || viewFailed_) return false;
   if (viewFbo_ && viewWidth_ == width && viewHeight_ == height) return true;
+  std::string error;
+  if (!smooth_.GetId() &&
+      !BuildProgram(smooth_, shaders::kScreenVertex, shaders::kSmoothFragment, error)) {
+    viewFailed_ = true;  // drawn straight to the screen, unsmoothed, from now on
+    return false;
+  }
   ReleaseView();
   glGenTextures(1, &viewColor_);
   glBindTexture(GL_TEXTURE_2D, viewColor_);

@@ -99,6 +99,12 @@ class SceneRenderer {
   // Draws the scenes of `engine` into the framebuffer `target` (0: the
   // window) of `width` x `height` pixels: the sky where nothing stands.
   ViewStats Draw(Engine& engine, int width, int height, GLuint target = 0);
+  // Shadow detail while playing (desktop/SceneShadows.cpp): the shadow maps
+  // made again at `fraction` of the size Init made them (a power of two, at
+  // least kLeastShadowMap texels), or none at 0; 1 gives the first size back.
+  static constexpr int kLeastShadowMap = 256;
+  void SetShadowDetail(float fraction);
+  int GetShadowMapSize() const { return shadowFbo_ ? light_.shadowMapSize : 0; }
 
  private:
   // What of the still casters' map is drawn this frame (ViewStats::stillShadows).
@@ -127,7 +133,22 @@ class SceneRenderer {
       return std::hash<const void*>()(k.renderer) * 31u + static_cast<size_t>(k.part + 1);
     }
   };
+  // What puts a surface where it is: its object's change stamp (its place
+  // and its parents'), the renderer's size, and the part's joint in the
+  // model's pose (a primitive's: none). A caster whose three are as they
+  // were stands still without its placement `model` being looked at; only
+  // when one changed is that compared (an object set again where it stood
+  // has not moved).
+  struct CasterPlace {
+    uint64_t stamp;
+    glm::vec3 size;
+    const glm::mat4& joint;
+    const glm::mat4& model;
+  };
   struct Caster {
+    uint64_t stamp = 0;
+    glm::vec3 size{0.0f};
+    glm::mat4 joint{0.0f};
     glm::mat4 model{0.0f};
     const GpuMesh* mesh = nullptr;
     uint32_t seen = 0;         // the frame it was last collected in
@@ -176,7 +197,7 @@ class SceneRenderer {
   StillDraw CollectItems(Engine& engine, const glm::vec3& eye, const glm::mat4& viewProj,
                     const glm::mat4& lightViewProj, bool shadows);
   // Notes where a surface is this frame, and whether it casts into the light's box.
-  Caster& TrackCaster(const CasterKey& key, const GpuMesh* mesh, const glm::mat4& model,
+  Caster& TrackCaster(const CasterKey& key, const GpuMesh* mesh, const CasterPlace& placed,
                       bool casts);
   // What the still map needs this frame; forgets casters not collected this frame.
   StillDraw SweepCasters(bool lightMoved);
@@ -210,6 +231,7 @@ class SceneRenderer {
   ModelPose pose_;
   GLuint shadowFbo_ = 0, shadowTexture_ = 0;
   GLuint stillFbo_ = 0, stillTexture_ = 0;  // the still casters' map (0: not kept)
+  int firstShadowMapSize_ = -1;  // the size Init made (-1: detail never changed)
   std::unordered_map<CasterKey, Caster, CasterKeyHash> casters_;
   uint32_t frame_ = 0;
   bool stillMoved_ = false;   // a caster in the still map moved, or no longer casts

@@ -28,6 +28,32 @@ namespace hearth {
 
 struct SoundClip;
 
+// A kept list of components seen as their own type (World::FindAllComponents).
+template <class T>
+class KeptComponents {
+ public:
+  explicit KeptComponents(const std::vector<Component*>& list) : list_(&list) {}
+  class Iterator {
+   public:
+    explicit Iterator(std::vector<Component*>::const_iterator at) : at_(at) {}
+    T* operator*() const { return static_cast<T*>(*at_); }
+    Iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator!=(const Iterator& o) const { return at_ != o.at_; }
+
+   private:
+    std::vector<Component*>::const_iterator at_;
+  };
+  Iterator begin() const { return Iterator(list_->begin()); }
+  Iterator end() const { return Iterator(list_->end()); }
+  size_t size() const { return list_->size(); }
+
+ private:
+  const std::vector<Component*>* list_;
+};
+
 // A platform service that runs inside the frame: physics, navigation,
 // animation. The world calls the hooks at their fixed places in the frame.
 class EngineSystem {
@@ -92,6 +118,22 @@ class World {
   // callers that ask every frame. The list is valid until the tree next changes.
   virtual const std::vector<GameObject*>& FindAllWithTag(const Scene& scene,
                                                          std::string_view tag) = 0;
+  // Every component of type T on an object active in the hierarchy of
+  // `scene`, in tree order (Scene::FindComponents), kept for callers that
+  // ask every frame (the desktop's drawing, the minimap): gathered again
+  // only after the tree changed or a component was added or removed. Valid
+  // until then; whether each one is enabled is the caller's to check.
+  template <class T>
+  KeptComponents<T> FindAllComponents(const Scene& scene) {
+    return KeptComponents<T>(KeepComponents(scene, typeid(T), [](const Scene& s) {
+      const std::vector<T*> found = s.FindComponents<T>();
+      return std::vector<Component*>(found.begin(), found.end());
+    }));
+  }
+  using GatherComponents = std::vector<Component*> (*)(const Scene& scene);
+  // The kept list behind FindAllComponents: `gather` makes it afresh.
+  virtual const std::vector<Component*>& KeepComponents(const Scene& scene, std::type_index type,
+                                                        GatherComponents gather) = 0;
   virtual Scene& GetActiveScene() = 0;
   virtual const Scene& GetActiveScene() const = 0;
   // The scene that lives for the whole process (DontDestroyOnLoad).

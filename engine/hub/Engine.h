@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -110,10 +111,13 @@ class Engine final : public World {
   // The first object active in the hierarchy that carries `tag`, in the active
   // scene's tree order (what FindWithTag would list first), or nullptr. The
   // answer is kept until an object is created, destroyed, moved, re-tagged or
-  // (de)activated, so asking every frame costs a comparison.
+  // (de)activated, or a component added or removed, so asking every frame
+  // costs a comparison.
   GameObject* FindFirstWithTag(std::string_view tag) override;
   const std::vector<GameObject*>& FindAllWithTag(const Scene& scene,
                                                  std::string_view tag) override;
+  const std::vector<Component*>& KeepComponents(const Scene& scene, std::type_index type,
+                                                GatherComponents gather) override;
   // Changes whenever the answer of a tree search could change (see above).
   uint64_t GetTreeVersion() const { return treeVersion_; }
 
@@ -290,6 +294,13 @@ class Engine final : public World {
     std::vector<GameObject*> found;
   };
   std::vector<TagListLookup> tagListLookups_;
+  struct ComponentListLookup {
+    const Scene* scene;
+    std::type_index type;
+    uint64_t version = 0;
+    std::vector<Component*> found;
+  };
+  std::deque<ComponentListLookup> componentListLookups_;  // references stay put as it grows
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
 

@@ -82,6 +82,22 @@ const std::vector<GameObject*>& Engine::FindAllWithTag(const Scene& scene, std::
   return it->found;
 }
 
+const std::vector<Component*>& Engine::KeepComponents(const Scene& scene, std::type_index type,
+                                                      GatherComponents gather) {
+  auto it = std::find_if(
+      componentListLookups_.begin(), componentListLookups_.end(),
+      [&](const ComponentListLookup& l) { return l.scene == &scene && l.type == type; });
+  if (it == componentListLookups_.end()) {
+    componentListLookups_.push_back({&scene, type, 0, {}});
+    it = std::prev(componentListLookups_.end());
+  }
+  if (it->version != treeVersion_) {
+    it->found = gather(scene);
+    it->version = treeVersion_;
+  }
+  return it->found;
+}
+
 GameObject* Engine::ResolveObject(Handle h) const {
   if (h.index == 0 || h.index >= objects_.size()) return nullptr;
   const ObjectSlot& s = objects_[h.index];
@@ -129,6 +145,7 @@ void Engine::AttachComponent(GameObject& object, std::unique_ptr<Component> comp
     if (info->hasFixedUpdate) fixedList_.push_back(entry), c->lists_ |= kFixedList;
   }
   RefreshRunnable(*c);
+  ++treeVersion_;  // kept component lists gather again
   pendingStart_.push_back({c, index});
   // Added at run time to an active object: wakes at once. While loading, WakeScene does it.
   if (!loading_ && object.activeInHierarchy_) {
@@ -368,6 +385,7 @@ void Engine::FlushDestroyed() {
       if (it != o.components_.end()) {
         deadComponents_.push_back(std::move(*it));
         o.components_.erase(it);
+        ++treeVersion_;
       }
     }
   }
@@ -399,6 +417,8 @@ void Engine::UnloadScene(Scene& scene) {
   for (GameObject* r : roots) DestroyNow(*r, false);
   scene.roots_.clear();
   std::erase_if(tagListLookups_, [&scene](const TagListLookup& l) { return l.scene == &scene; });
+  std::erase_if(componentListLookups_,
+                [&scene](const ComponentListLookup& l) { return l.scene == &scene; });
   loading_ = wasLoading;
   CompactLists();  // also drops queued destroys that went with the scene
 }

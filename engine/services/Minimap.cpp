@@ -32,7 +32,9 @@ glm::vec2 Minimap::ToMap(glm::vec3 world) const {
 
 std::vector<MinimapMarker*> Minimap::GetVisibleMarkers() const {
   std::vector<MinimapMarker*> out;
-  for (MinimapMarker* m : World::Get().GetActiveScene().FindComponents<MinimapMarker>())
+  // The scene's markers as the world keeps them between changes of its tree.
+  World& world = World::Get();
+  for (MinimapMarker* m : world.FindAllComponents<MinimapMarker>(world.GetActiveScene()))
     if (m->IsActive() && m->IsActiveAndEnabled()) out.push_back(m);
   return out;
 }

@@ -447,6 +447,17 @@ TEST_F(UiDrawing, TheMinimapShowsTheFloorPlanAndTheActiveMarkersAroundItsTarget)
   player.GetTransform().SetPosition({0, 0, 0});
   tableBox.GetTransform().SetPosition({-5, 0.5f, 0});
   frame();
+  tableBox.GetTransform().SetPosition({-5, 0.5f, 0});
+  EXPECT_EQ(frame(), 0) << "set again where it stood: the kept plan";
+  // A parent's move reaches the plan in its frame: the table under a holder
+  // 5 m ahead, keeping its local place, then the holder moved back.
+  GameObject& holder = place("Holder", {0, 0, 5});
+  tableBox.SetParent(&holder, false);  // at (-5, 0.5, 5): (1102, 72)
+  EXPECT_EQ(frame(), 1);
+  EXPECT_TRUE(red(1102, 72) && !red(1102, 125)) << "the table where its new parent put it";
+  holder.GetTransform().SetPosition({0, 0, 0});
+  EXPECT_EQ(frame(), 1);
+  EXPECT_TRUE(red(1102, 125) && !red(1102, 72)) << "and where the parent's move put it";
 
   // On a UI object it is drawn in its rectangle, with its canvas: here the
   // middle of the window (the corner stays clear).

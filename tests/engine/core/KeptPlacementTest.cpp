@@ -1,6 +1,8 @@
 // World placements are kept between changes and the model renderers' motion
 // is measured only for what moves: a change to a parent must still reach its
-// still children's renderers, colliders and minimap marks in the same frame.
+// still children's renderers, colliders and minimap marks in the same frame,
+// and the kept lists the desktop draws from (every renderer of the scene,
+// the minimap's markers) must hold what is there in that frame, no more.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -75,6 +77,15 @@ struct World {
       if (&m->GetGameObject() == chair) return true;
     return false;
   }
+  // The chair's renderer is among those the desktop draws this frame (the
+  // scene's kept list, as the 3D view and the minimap's plan walk it).
+  bool RendererListed() {
+    int found = 0;
+    for (MeshRenderer* r : engine->FindAllComponents<MeshRenderer>(engine->GetActiveScene()))
+      found += r == renderer;
+    EXPECT_LE(found, 1) << "listed once";
+    return found == 1;
+  }
 };
 
 TEST(KeptPlacement, AChangeAboveReachesStillChildrenInTheSameFrame) {
@@ -82,6 +93,7 @@ TEST(KeptPlacement, AChangeAboveReachesStillChildrenInTheSameFrame) {
     const char* name;
     std::function<void(World&)> change;
     glm::vec3 chairAt;  // where the chair stands after it
+    bool shown = true;  // false: switched off or gone, so neither drawn nor marked
   };
   const Case cases[] = {
       {"move the parent", [](World& w) { w.parent->GetTransform().SetPosition({0, 0, 9}); },
@@ -114,14 +126,51 @@ TEST(KeptPlacement, AChangeAboveReachesStillChildrenInTheSameFrame) {
          w.grand->SetActive(true);
        },
        {1, 0, -6}},
+      {"switch the parent off", [](World& w) { w.parent->SetActive(false); }, {1, 0, 5}, false},
+      {"destroy the parent", [](World& w) { w.engine->Destroy(*w.parent); }, {1, 0, 5}, false},
+      {"a chair added beside it, then the parent moved",
+       [](World& w) {
+         GameObject& second = w.engine->CreateObject("Second", w.parent);
+         (void)w.RendererListed();  // the lists read between the new object and its parts
+         (void)w.map->GetVisibleMarkers();
+         second.AddComponent<MeshRenderer>()->model = "town/bench";
+         second.AddComponent<MinimapMarker>();
+         w.parent->GetTransform().SetPosition({0, 0, 3});
+       },
+       {1, 0, 3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     World w;
     ASSERT_TRUE(w.ColliderAt({1, 0, 5}));
+    ASSERT_TRUE(w.RendererListed());
+    // The kept lists are read before the change, as the desktop reads them every frame.
+    const size_t renderersBefore =
+        w.engine->FindAllComponents<MeshRenderer>(w.engine->GetActiveScene()).size();
     const uint64_t before = w.chair->GetTransform().GetChangeStamp();
     c.change(w);
     w.engine.Frame();
+    if (!c.shown) {
+      EXPECT_FALSE(w.RendererListed()) << "not drawn";
+      EXPECT_FALSE(w.MarkShown()) << "not marked";
+      EXPECT_FALSE(w.ColliderAt(c.chairAt)) << "nor hit";
+      EXPECT_EQ(w.engine->FindAllComponents<MeshRenderer>(w.engine->GetActiveScene()).size(),
+                renderersBefore - 1);
+      continue;
+    }
+    EXPECT_TRUE(w.RendererListed());
+    size_t marks = 0, renderers = 0;
+    for (MinimapMarker* m : w.map->GetVisibleMarkers())
+      marks += m->GetGameObject().GetParent() == w.chair->GetParent();
+    for (MeshRenderer* r : w.engine->FindAllComponents<MeshRenderer>(w.engine->GetActiveScene())) {
+      (void)r;
+      ++renderers;
+    }
+    const bool added = w.chair->GetParent()->GetChildren().size() > 1;
+    EXPECT_EQ(renderers, renderersBefore + (added ? 1 : 0)) << "the new one listed in its frame";
+    if (w.chair->GetParent() == w.parent) {
+      EXPECT_EQ(marks, added ? 2u : 1u) << "marked in its frame";
+    }
     const Transform& t = w.chair->GetTransform();
     EXPECT_NE(t.GetChangeStamp(), before);
     ExpectNear(t.GetPosition(), c.chairAt, "the kept place");
