@@ -59,23 +59,59 @@ void RPGCamera::LateUpdate() {
     followed->GetTransform().SetRotation(Transform::QuatFromEuler({0.0f, x, 0.0f}));
 
   glm::vec3 t = followed->GetTransform().GetPosition();
-  glm::vec3 position = t - (rotation * glm::vec3(targetSide, 0.0f, 1.0f) * distance +
-                            glm::vec3(0.0f, -targetHeight, 0.0f));
+  // Where a view turned by `turn` has the camera: behind and above the look point.
+  auto behind = [&](const glm::quat& turn) {
+    return t - (turn * glm::vec3(targetSide, 0.0f, 1.0f) * distance +
+                glm::vec3(0.0f, -targetHeight, 0.0f));
+  };
+  glm::vec3 position = behind(rotation);
   self.SetPosition(position);
 
-  // The nearest "Env" surface on the way: the member's own capsule and
-  // untagged things in front of a wall neither stop the camera nor hide the wall.
-  glm::vec3 from = t - glm::vec3(targetSide, -targetHeight, 0.0f);
-  for (const RaycastHit& h : Physics::LinecastAll(from, position)) {
-    GameObject* wall = h.object.Get();
-    if (!wall || !wall->CompareTag("Env")) continue;
-    hit = h;
-    position = h.point + h.normal * 0.1f;
-    break;
+  const glm::vec3 from = t - glm::vec3(targetSide, -targetHeight, 0.0f);
+  position = PullInFrontOfEnv(from, position);
+  // A wall or a shut door just behind the member would leave the camera in
+  // the member's hair: this frame's view swings round the look point to the
+  // nearest side with room, the side swung to last frame first so the view
+  // does not hop between sides (x and y, the player's heading and pitch,
+  // stay as they are). With no room on either side it stays pulled in.
+  if (glm::length(position - from) < kNearestView) {
+    const RaycastHit pulled = hit;
+    auto roomAt = [&](float swing) {
+      const glm::quat turned = Transform::QuatFromEuler({y, x + swing, 0.0f});
+      const glm::vec3 clear = PullInFrontOfEnv(from, behind(turned));
+      if (glm::length(clear - from) < kNearestView) return false;
+      position = clear;
+      self.SetRotation(turned);
+      swing_ = swing;
+      return true;
+    };
+    bool swung = swing_ != 0.0f && roomAt(swing_);
+    for (bool sameSide : {true, false})
+      for (float swing : kSwings)
+        if (!swung && (swing_ * swing >= 0.0f) == sameSide) swung = roomAt(swing);
+    if (!swung) {
+      hit = pulled;
+      swing_ = 0.0f;
+    }
+  } else {
+    swing_ = 0.0f;
   }
   position = KeepViewOutOfEnv(position);
   self.SetPosition(position);
   KeepOutOf(*followed, position);
+}
+
+// The nearest "Env" surface on the way from the look point's start: the
+// member's own capsule and untagged things in front of a wall neither stop
+// the camera nor hide the wall.
+glm::vec3 RPGCamera::PullInFrontOfEnv(glm::vec3 from, glm::vec3 position) {
+  for (const RaycastHit& h : Physics::LinecastAll(from, position)) {
+    GameObject* wall = h.object.Get();
+    if (!wall || !wall->CompareTag("Env")) continue;
+    hit = h;
+    return h.point + h.normal * 0.1f;
+  }
+  return position;
 }
 
 // Beside a wall or a wardrobe the line test leaves the camera itself clear,

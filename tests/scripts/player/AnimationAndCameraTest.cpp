@@ -165,12 +165,12 @@ TEST_F(Camera, AnUntaggedObjectBeforeTheWallNeitherStopsNorHidesIt) {
 TEST_F(Camera, AWallCloseBehindNeverPutsTheCameraInsideTheMember) {
   // Heading 0: the camera looks along +z; the wall's face is at z = 4.1.
   struct Case {
-    float z;      // the daughter's distance from the wall's face, plus 4.1
-    bool raised;  // the camera had to go over her head
+    float z;     // the daughter's distance from the wall's face, plus 4.1
+    bool moved;  // the wall's stop alone would be too near: the view swung round her or rose
   };
   Comp<PlayerMove>("/Family/Daughter").SetEnabled(false);
   Transform& member = Obj("/Family/Daughter").GetTransform();
-  for (Case c : {Case{4.3f, true}, Case{4.5f, true}, Case{4.9f, false}, Case{6.0f, false}}) {
+  for (Case c : {Case{4.3f, true}, Case{4.5f, true}, Case{4.9f, true}, Case{6.0f, false}}) {
     member.SetPosition({-5, 0, c.z});
     engine.Frame();
     const glm::vec3 cam = CamT().GetPosition();
@@ -178,7 +178,14 @@ TEST_F(Camera, AWallCloseBehindNeverPutsTheCameraInsideTheMember) {
     const glm::vec3 core{-5.0f, std::clamp(cam.y, 0.3f, 1.4f), c.z};
     EXPECT_GE(glm::length(cam - core), 0.3f + RPGCamera::kClearance - 1e-3f) << c.z;
     EXPECT_GT(cam.z, 4.1f) << "on her side of the wall, " << c.z;
-    EXPECT_EQ(cam.y > 1.2f + 1e-3f, c.raised) << c.z;
+    const bool swung = std::abs((CamT().GetRotation() * glm::vec3(0, 0, 1)).x) > 1e-2f;
+    const bool raised = cam.y > 1.2f + 1e-3f;
+    EXPECT_EQ(swung || raised, c.moved) << c.z;
+    if (swung) {
+      EXPECT_GE(glm::length(cam - glm::vec3(-5.0f + 0.15f, 1.2f, c.z)), RPGCamera::kNearestView - 1e-2f)
+          << c.z;
+    }
+    EXPECT_FLOAT_EQ(Cam().GetHeading(), 0.0f) << c.z << ": the player's heading stays";
   }
 }
 

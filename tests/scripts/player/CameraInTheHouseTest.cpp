@@ -86,5 +86,36 @@ TEST_F(CameraInTheHouse, StrafingRoundEachRoomAtEveryHeadingKeepsTheViewOutOfWal
   }
 }
 
+// Just through the kitchen door with the door shut behind her, the wall rule
+// alone would pull the camera into the member's hair; the view swings round
+// her instead, at least a metre off the look point with nothing tagged "Env"
+// between, while the player's heading and pitch stay as they were.
+TEST_F(CameraInTheHouse, AShutDoorJustBehindTheMemberSwingsTheViewRoundHerNotIntoHerHair) {
+  Start(19);
+  ClickOk();
+  RPGCamera& camera = Comp<RPGCamera>("/Cameras/MainCamera");
+  const Transform& eye = Obj("/Cameras/MainCamera").GetTransform();
+  GameObject* member = camera.target.Get();
+  ASSERT_NE(member, nullptr);
+  auto& input = engine->GetInput();
+  // Face the table from the door, the hall behind: heading -88 degrees.
+  input.SetAxis("Mouse X", -0.2f);
+  while (std::fmod(camera.GetHeading() + 88.0f + 720.0f, 360.0f) > 2.5f) engine.Frame();
+  input.SetAxis("Mouse X", 0);
+  const float heading = camera.GetHeading(), pitch = camera.GetPitch();
+  for (float past : {0.3f, 0.6f, 0.9f}) {  // metres into the kitchen from the shut door
+    member->GetTransform().SetPosition({-1.86f - past, 0.0f, -2.5f});
+    engine.Frames(3);
+    const glm::vec3 look = member->GetTransform().GetPosition() + glm::vec3(0, camera.targetHeight, 0);
+    EXPECT_GE(glm::length(eye.GetPosition() - look), RPGCamera::kNearestView - 0.05f) << past;
+    for (const RaycastHit& hit : Physics::LinecastAll(eye.GetPosition(), look)) {
+      const GameObject* o = hit.object.Get();
+      EXPECT_FALSE(o && o->CompareTag("Env")) << past << ": the view is blocked by " << o->GetPath();
+    }
+    EXPECT_EQ(camera.GetHeading(), heading) << past;
+    EXPECT_EQ(camera.GetPitch(), pitch) << past;
+  }
+}
+
 }  // namespace
 }  // namespace hearth
