@@ -48,9 +48,7 @@ for pass in $passes; do
         echo "no web page in this tree (no web/ folder): the page test is skipped; the stand-in cases run"
       fi
       cmake -S tests/web -B build-web/tests -G Ninja -DHEARTH_WEB_PAGE="$page" >/dev/null
-      # A browser test that fails is run once more before the pass fails: the
-      # page's service worker hand-over and first taps can miss under load.
-      ctest --test-dir build-web/tests --output-on-failure --repeat until-pass:2 -j"$jobs" "$@"
+      ctest --test-dir build-web/tests --output-on-failure -j"$jobs" "$@"
       if [ -n "$page" ]; then
         # The web figures, reported (no goal here fails the pass): load on a
         # throttled 4G network and from the cache, bytes, gameplay frames.

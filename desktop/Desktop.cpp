@@ -120,6 +120,10 @@ class DesktopApp {
 #if defined(__EMSCRIPTEN__)
   RunningGame View() const;
   void RestartFrameClock() { first_ = true; }
+  int SetShadowDetail(float fraction) {
+    drawer_.SetShadowDetail(fraction);
+    return drawer_.GetShadowMapSize();
+  }
 #endif
   int GetExitCode() const { return exitCode_; }
 
@@ -670,6 +674,10 @@ void RestartFrameClock() {
   if (gRunning) gRunning->RestartFrameClock();
 }
 
+int SetShadowDetail(float fraction) {
+  return gRunning ? gRunning->SetShadowDetail(fraction) : 0;
+}
+
 int RunDesktop(const DesktopOptions& options) {
   // The browser owns the frame loop: the game starts here and each frame is
   // called from the page's animation frames, after this returns.
@@ -690,6 +698,10 @@ std::optional<RunningGame> GetRunningGame() {
 }
 
 void RestartFrameClock() {}
+
+int SetShadowDetail(float) {
+  return 0;
+}
 
 int RunDesktop(const DesktopOptions& options) {
   if (!HasDisplay()) {

@@ -88,5 +88,9 @@ std::optional<RunningGame> GetRunningGame();
 // hidden): the next frame counts as one ordinary frame, so the game goes on
 // where it was instead of taking the time away as played.
 void RestartFrameClock();
+// In the browser: the world's shadow detail, a fraction of the shadow map's
+// first size (0: no shadows; SceneRenderer::SetShadowDetail), which the page
+// lowers and raises with the drawing resolution; returns the map's size now.
+int SetShadowDetail(float fraction);
 
 }  // namespace hearth::desktop

@@ -62,6 +62,9 @@ class FrameDrawer {
   Pictures& GetPictures() { return pictures_; }
   const DrawTimings& GetTimings() const { return timings_; }
   const ViewStats& GetViewStats() const { return view_; }
+  // The world's shadow detail (SceneRenderer::SetShadowDetail).
+  void SetShadowDetail(float fraction) { scene_.SetShadowDetail(fraction); }
+  int GetShadowMapSize() const { return scene_.GetShadowMapSize(); }
   const UiStats& GetUiStats() const { return ui_; }
 
  private:

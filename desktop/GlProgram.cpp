@@ -86,6 +86,13 @@ void GlProgram::Set(const char* name, const glm::vec3& v) {
 void GlProgram::Set(const char* name, const glm::vec4& v) {
   glUniform4fv(Location(name), 1, glm::value_ptr(v));
 }
+
+void GlProgram::Set(const char* name, const glm::vec2* v, int count) {
+  if (count > 0) glUniform2fv(Location(name), count, &v[0].x);
+}
+void GlProgram::Set(const char* name, const glm::vec4* v, int count) {
+  if (count > 0) glUniform4fv(Location(name), count, &v[0].x);
+}
 void GlProgram::Set(const char* name, const glm::mat3& v) {
   glUniformMatrix3fv(Location(name), 1, GL_FALSE, glm::value_ptr(v));
 }

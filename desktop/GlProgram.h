@@ -31,6 +31,9 @@ class GlProgram {
   void Set(const char* name, const glm::vec2& v);
   void Set(const char* name, const glm::vec3& v);
   void Set(const char* name, const glm::vec4& v);
+  // An array of `count` vec2s or vec4s, from its first element.
+  void Set(const char* name, const glm::vec2* v, int count);
+  void Set(const char* name, const glm::vec4* v, int count);
   void Set(const char* name, const glm::mat3& v);
   void Set(const char* name, const glm::mat4& v);
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/render/textures/SurfaceTextures.h"
+
 namespace hearth::desktop {
 
 std::vector<unsigned char> MakePlaceholderPixels(int size) {
@@ -139,8 +141,10 @@ void Pictures::DecodeAhead(const std::unordered_set<std::string>* wanted) {
       if (held >= kBudget) return;
       const std::filesystem::path& file = entry.path();
       const std::string name = file.stem().string();
-      // The file Get would choose for the name (content before the build's assets).
-      if (decoded_.count(name) || (wanted && !wanted->count(name)) || FindFile(name) != file)
+      // The file Get would choose for the name (content before the build's
+      // assets); not the surface textures' record, which the view draws itself.
+      if (decoded_.count(name) || (wanted && !wanted->count(name)) || FindFile(name) != file ||
+          FindSurfaceTexture(name) >= 0)
         continue;
       int w = 0, h = 0, channels = 0;
       unsigned char* rgba = stbi_load(file.c_str(), &w, &h, &channels, 4);

@@ -71,10 +71,13 @@ SceneRenderer::StillDraw SceneRenderer::CollectItems(Engine& engine, const glm::
     Caster* caster = keepStill ? &TrackCaster(key, mesh, placed, castsShadow) : nullptr;
     const bool still = caster && caster->stillFrames >= kStillFrames;
     if (!inView && !castsShadow) return;
-    const Texture* texture = &pictures_.GetForSurface(material.picture);
+    // A surface texture is laid by where the surface is (no picture of its own).
+    const glm::vec2 surface = GetSurfaceLook(material);
+    const Texture* texture =
+        surface != glm::vec2(0.0f) ? &pictures_.GetWhite() : &pictures_.GetForSurface(material.picture);
     Item item{
         mesh,   model,       material.color, texture, centre, radius, glm::length(centre - eye),
-        inView, castsShadow, still,          caster,  rim};
+        inView, castsShadow, still,          caster,  rim,   surface};
     (blended ? transparent_ : opaque_).push_back(item);
   };
   static const glm::mat4 kNoJoint(1.0f);
@@ -137,6 +140,7 @@ SceneRenderer::StillDraw SceneRenderer::CollectItems(Engine& engine, const glm::
           glm::vec3(placed[3]), GetBoundingRadius(placed), 0.0f, true);
     }
   };
+  CollectRooms(engine);
   collect(engine.GetActiveScene());
   collect(engine.GetPersistentScene());
   // Opaque surfaces by mesh and picture, so each pair is one instanced draw;
@@ -165,7 +169,8 @@ SceneRenderer::StillDraw SceneRenderer::CollectItems(Engine& engine, const glm::
       const GpuMesh* mesh = welded ? item.mesh->welded : item.mesh;
       const Texture* texture = depth ? white : item.texture;
       const auto first = static_cast<GLsizei>(instances_.size());
-      instances_.push_back({item.model, item.color, glm::vec4(item.rim, 0, 0, 0)});
+      instances_.push_back(
+          {item.model, item.color, glm::vec4(item.rim, item.surface.x, item.surface.y, 0)});
       if (!out.empty() && out.back().mesh == mesh && out.back().texture == texture)
         ++out.back().count;
       else

@@ -63,6 +63,7 @@ bool SceneRenderer::Init(const LightDef& light, std::string& error) {
     return false;
   glGenBuffers(1, &instanceVbo_);
   glGenVertexArrays(1, &screenVao_);
+  surfaces_.Prepare();
   // Play goes on without shadows rather than without a picture, and
   // without the still map rather than without shadows.
   if (light_.shadowMapSize > 0 && MakeDepthMap(light_.shadowMapSize, shadowFbo_, shadowTexture_) &&
@@ -231,6 +232,8 @@ ViewStats SceneRenderer::Draw(Engine& engine, int width, int height, GLuint targ
   lit_.Set("uShadows", shadows ? 1 : 0);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowMap);
+  SetSurfaceUniforms();
+  stats.rooms = static_cast<int>(rooms_.size());
 
   DrawBatches(opaqueBatches_, true);
   DrawSky(viewProj, eye, glm::vec3(background));

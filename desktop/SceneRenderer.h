@@ -24,6 +24,7 @@
 
 #include "desktop/GlProgram.h"
 #include "desktop/Pictures.h"
+#include "desktop/SurfaceArray.h"
 #include "engine/animation/Pose.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Model.h"
@@ -31,6 +32,7 @@
 
 namespace hearth {
 class Engine;
+class RoomSurfaces;
 }
 
 namespace hearth::desktop {
@@ -68,6 +70,7 @@ struct ViewStats {
   // came to stand still drawn into it, 2 drawn again whole.
   int stillShadows = 0;
   double collectMs = 0;  // gathering, sorting and uploading them (wall time)
+  int rooms = 0;         // rooms whose walls and floor wear their own surfaces
   bool hasCamera = false;
 };
 
@@ -99,6 +102,14 @@ class SceneRenderer {
   // Draws the scenes of `engine` into the framebuffer `target` (0: the
   // window) of `width` x `height` pixels: the sky where nothing stands.
   ViewStats Draw(Engine& engine, int width, int height, GLuint target = 0);
+  // Shadow detail while playing (desktop/SceneShadows.cpp): the shadow maps
+  // made again at `fraction` of the size Init made them (a power of two, at
+  // least kLeastShadowMap texels), or none at 0; 1 gives the first size back.
+  static constexpr int kLeastShadowMap = 256;
+  void SetShadowDetail(float fraction);
+  int GetShadowMapSize() const { return shadowFbo_ ? light_.shadowMapSize : 0; }
+  // The surface textures, made the first time a surface wears one.
+  const SurfaceArray& GetSurfaces() const { return surfaces_; }
 
  private:
   // What of the still casters' map is drawn this frame (ViewStats::stillShadows).
@@ -164,12 +175,24 @@ class SceneRenderer {
     bool still;        // a caster that has stood still long enough for the still map
     Caster* caster;    // what the still map knows of it (null: no still map)
     float rim;         // rim light strength
+    glm::vec2 surface;  // Instance::look's y and z
   };
   struct Instance {
     glm::mat4 model;
     glm::vec4 color;
-    glm::vec4 look;  // x: rim light strength
+    // x: rim light strength; y: the surface texture's layer + 1 (0: none);
+    // z: 1 a room's walls, 2 its floor (they wear the room's surface inside one), 0 neither
+    glm::vec4 look;
   };
+  // A room's box on the ground (min x, min z, max x, max z), its floor and
+  // top, and what its walls and floor wear (colour, layer + 1), as the lit
+  // shader takes them.
+  struct RoomLook {
+    glm::vec4 box;
+    glm::vec2 heights;
+    glm::vec4 walls, floor;
+  };
+  static constexpr int kMaxRooms = 8;
   // Instances first .. first + count - 1 of one mesh with one picture.
   struct Batch {
     const GpuMesh* mesh;
@@ -208,8 +231,23 @@ class SceneRenderer {
   bool PrepareView(int width, int height);
   void ReleaseView();
   void DrawSky(const glm::mat4& viewProj, const glm::vec3& eye, const glm::vec3& background);
+  // The frame's rooms (RoomSurfaces) of the active and persistent scenes.
+  void CollectRooms(Engine& engine);
+  // Look's y and z for a surface wearing `material`.
+  glm::vec2 GetSurfaceLook(const Material& material);
+  // The lit shader's surface and room uniforms.
+  void SetSurfaceUniforms();
 
   Pictures& pictures_;
+  SurfaceArray surfaces_;
+  std::unordered_map<std::string, int> surfaceLayers_;  // picture name to layer (-1: none)
+  std::vector<RoomLook> rooms_;
+  // The rooms, looked for when the engine's tree version changes (objects
+  // made, destroyed or (de)activated), so not on every frame.
+  std::vector<const RoomSurfaces*> roomComponents_;
+  uint64_t roomsVersion_ = 0;
+  const void* roomsScene_ = nullptr;
+  std::vector<std::string> wallMaterials_, floorMaterials_;  // the rooms' material names
   LightDef light_;
   GlProgram lit_;
   GlProgram depth_;
@@ -226,6 +264,7 @@ class SceneRenderer {
   ModelPose pose_;
   GLuint shadowFbo_ = 0, shadowTexture_ = 0;
   GLuint stillFbo_ = 0, stillTexture_ = 0;  // the still casters' map (0: not kept)
+  int firstShadowMapSize_ = -1;  // the size Init made (-1: detail never changed)
   std::unordered_map<CasterKey, Caster, CasterKeyHash> casters_;
   uint32_t frame_ = 0;
   bool stillMoved_ = false;   // a caster in the still map moved, or no longer casts

@@ -1,4 +1,5 @@
-// SceneRenderer's shadows: the depth maps, which casters have stood still
+// SceneRenderer's shadows: the depth maps (made again at another size when
+// the shadow detail changes in play), which casters have stood still
 // long enough for the still map, the texels moving casters cover, and the
 // shadow pass (the still map copied under what moves). Uses OpenGL only.
 #include <algorithm>
@@ -132,6 +133,33 @@ void SceneRenderer::DrawDepth(GLuint fbo, const std::vector<Batch>& batches, boo
   glViewport(0, 0, light_.shadowMapSize, light_.shadowMapSize);
   if (clear) glClear(GL_DEPTH_BUFFER_BIT);
   DrawBatches(batches, false);
+}
+
+void SceneRenderer::SetShadowDetail(float fraction) {
+  if (firstShadowMapSize_ < 0) firstShadowMapSize_ = shadowFbo_ ? light_.shadowMapSize : 0;
+  int size = 0;
+  if (fraction > 0.0f && firstShadowMapSize_ > 0) {
+    const float wanted = std::min(fraction, 1.0f) * static_cast<float>(firstShadowMapSize_);
+    size = std::min(firstShadowMapSize_, kLeastShadowMap);
+    while (size * 2 <= firstShadowMapSize_ && static_cast<float>(size * 2) <= wanted * 1.001f) size *= 2;
+  }
+  if (size == GetShadowMapSize()) return;
+  for (GLuint* fbo : {&shadowFbo_, &stillFbo_}) {
+    if (*fbo) glDeleteFramebuffers(1, fbo);
+    *fbo = 0;
+  }
+  for (GLuint* texture : {&shadowTexture_, &stillTexture_}) {
+    if (*texture) glDeleteTextures(1, texture);
+    *texture = 0;
+  }
+  light_.shadowMapSize = size;
+  // As Init makes them; a map that cannot be made leaves play without it.
+  if (size > 0 && MakeDepthMap(size, shadowFbo_, shadowTexture_) && light_.keepStillShadows)
+    MakeDepthMap(size, stillFbo_, stillTexture_);
+  // The still map is new: drawn whole on the next frame, which copies it whole.
+  stillLightViewProj_ = glm::mat4(0.0f);
+  shadowHoldsStill_ = false;
+  coveredTexels_.clear();
 }
 
 GLuint SceneRenderer::DrawShadowPass(const glm::mat4& lightViewProj, StillDraw still) {

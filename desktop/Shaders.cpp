@@ -12,7 +12,9 @@ std::string ShaderSource(ShaderTarget target, ShaderStage stage, std::string_vie
     // shadow samplers in any stage.
     source += "precision highp float;\nprecision highp int;\n";
     if (stage == ShaderStage::Stage_Fragment)
-      source += "precision highp sampler2D;\nprecision highp sampler2DShadow;\n";
+      source +=
+          "precision highp sampler2D;\nprecision highp sampler2DShadow;\n"
+          "precision highp sampler2DArray;\n";
   }
   source += body;
   return source;
@@ -26,7 +28,7 @@ layout(location = 1) in vec3 aNormal;  // none: a faceted surface (each face sha
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 aModel;  // per instance, locations 3 to 6
 layout(location = 7) in vec4 aColor;  // per instance
-layout(location = 8) in vec4 aLook;   // per instance: x the rim light's strength
+layout(location = 8) in vec4 aLook;   // per instance: x the rim light's strength, y z the surface
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec3 uEye;
@@ -36,6 +38,7 @@ out vec4 vLightSpace;
 out vec3 vFromEye;  // the point from the eye: small numbers close by, where faces are read from it
 out vec4 vColor;
 flat out float vRim;
+flat out vec2 vSurface;  // the surface texture's layer + 1 (0: none); 1 a room's walls, 2 its floor
 void main() {
   vec4 world = aModel * vec4(aPosition, 1.0);
   // The cofactors of the model matrix carry normals through any scale (the
@@ -48,6 +51,7 @@ void main() {
   vFromEye = world.xyz - uEye;
   vColor = aColor;
   vRim = aLook.x;
+  vSurface = aLook.yz;
   vUv = vec2(aUv.x, 1.0 - aUv.y);  // picture rows are stored top first
   vLightSpace = uLightViewProj * world;
   gl_Position = uViewProj * world;
@@ -61,7 +65,15 @@ in vec4 vLightSpace;
 in vec3 vFromEye;
 in vec4 vColor;
 flat in float vRim;
+flat in vec2 vSurface;
 uniform sampler2D uPicture;
+uniform sampler2DArray uSurfaces;  // the surface textures, a layer each, stored as sRGB
+uniform vec4 uSurfaceLooks[24];    // per layer: its average colour (linear) and the metres a copy covers
+uniform int uRoomCount;
+uniform vec4 uRoomBoxes[8];   // a room on the ground: min x, min z, max x, max z
+uniform vec2 uRoomHeights[8]; // its floor and its top
+uniform vec4 uRoomWalls[8];   // what its walls wear: colour, layer + 1
+uniform vec4 uRoomFloors[8];  // what its floor wears
 uniform sampler2DShadow uShadowMap;
 uniform int uShadows;
 uniform mat4 uLightViewProj;  // orthographic: w stays 1
@@ -115,6 +127,35 @@ void main() {
     if (dot(n, toEye) < 0.0) n = -n;
   }
   vec4 base = vColor * texture(uPicture, vUv);
+  // Inside a room, its walls and floor wear the room's own surface.
+  vec3 world = vFromEye + uEye;
+  float layer = vSurface.x;
+  if (vSurface.y > 0.5) {
+    for (int i = 0; i < uRoomCount; ++i) {
+      vec4 box = uRoomBoxes[i];
+      vec2 heights = uRoomHeights[i];
+      if (world.x >= box.x && world.x <= box.z && world.z >= box.y && world.z <= box.w &&
+          world.y >= heights.x && world.y <= heights.y) {
+        vec4 dress = vSurface.y < 1.5 ? uRoomWalls[i] : uRoomFloors[i];
+        base.rgb = dress.rgb;
+        layer = dress.w;
+        break;
+      }
+    }
+  }
+  // A surface texture is laid by where the point is: from above on what
+  // faces up or down, from the side on walls, one copy every so many metres.
+  // Its pattern varies the surface's colour about its average, which the
+  // colour stands for; the ratio is taken in linear light and put back in
+  // the screen's encoding, as the rest of the colours here are.
+  if (layer > 0.5) {
+    int l = int(layer + 0.5) - 1;
+    vec4 look = uSurfaceLooks[l];
+    vec3 a = abs(n);
+    vec2 uv = a.y >= max(a.x, a.z) ? world.xz : (a.x >= a.z ? vec2(world.z, -world.y) : vec2(world.x, -world.y));
+    vec3 texel = texture(uSurfaces, vec3(uv / look.w, float(l))).rgb;
+    base.rgb *= pow(texel / max(look.rgb, vec3(1e-3)), vec3(1.0 / 2.2));
+  }
   float diffuse = max(dot(n, -uLightDir), 0.0);
   vec3 ambient = mix(uGround, uSky, 0.5 + 0.5 * n.y);
   vec3 sun = diffuse > 0.0 ? uLightColor * (diffuse * Lit(n)) : vec3(0.0);

@@ -266,11 +266,18 @@ EM_JS(void, ShowNoticeOnMainMenu, (const char* text), {
 
 }  // namespace
 
-// The phone's buzz (won and failed levels), where the browser has one.
+// The phone's buzz (won and failed levels), where the browser has one (the
+// settings panel offers its switch only then).
 static void SetUpPhone(hearth::Engine& engine) {
-  engine.GetHooks().vibrate = [](int milliseconds) {
-    EM_ASM({ if (navigator.vibrate) navigator.vibrate($0); }, milliseconds);
-  };
+  if (!EM_ASM_INT({ return typeof navigator.vibrate === 'function' ? 1 : 0; })) return;
+  engine.GetHooks().vibrate = [](int milliseconds) { EM_ASM({ navigator.vibrate($0); }, milliseconds); };
+}
+
+// The world's shadow detail, which the page lowers and raises with the
+// drawing resolution to hold the frame (0 to 1 of the first shadow map's
+// size; 0: no shadows). Returns the shadow map's size now (texels, 0: none).
+extern "C" EMSCRIPTEN_KEEPALIVE int hearth_set_shadow_detail(double fraction) {
+  return hearth::desktop::SetShadowDetail(static_cast<float>(fraction));
 }
 
 // While the page is hidden (another tab, the phone's home screen, the screen

@@ -165,11 +165,10 @@ def main():
     page_files = {'build': build, 'files': files}
     cached = (['./', 'manifest.webmanifest'] + [files[n] for n in GAME_FILES] +
               ['icons/' + n for n, _, _ in ICONS] + catalogues)
-    preload = '\n'.join([
-        '<link rel="preload" href="%s" as="script">' % files['hearth.js'],
-        '<link rel="preload" href="%s" as="fetch" type="application/wasm" crossorigin>' % files['hearth.wasm'],
-        '<link rel="preload" href="%s" as="fetch" crossorigin>' % files['hearth.data'],
-    ])
+    # the page's preload hints (see index.html)
+    preload = json.dumps([['preload', files['hearth.js'], 'script'],
+                          ['preload', files['hearth.wasm'], 'fetch', 'application/wasm'],
+                          ['preload', files['hearth.data'], 'fetch']])
     for key, value in (('@BUILD@', build), ('@FILES@', json.dumps(files)), ('@PRELOAD@', preload)):
         shell = shell.replace(key, value)
     worker = worker.replace('@BUILD@', build).replace('@CACHED@', json.dumps(cached))

@@ -33,7 +33,7 @@ self.addEventListener('activate', (event) => {
 
 // The page asks the waiting worker to take over when it starts.
 self.addEventListener('message', (event) => {
-  if (event.data === 'take-over') self.skipWaiting();
+  if (event.data === 'take-over') event.waitUntil(self.skipWaiting());
   if (event.data === 'build' && event.ports[0]) event.ports[0].postMessage(BUILD);
 });
 

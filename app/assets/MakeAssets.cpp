@@ -29,6 +29,7 @@
 #include "engine/assets/AssetManifest.h"
 #include "engine/assets/Sha256.h"
 #include "engine/audio/SoundSynth.h"
+#include "engine/render/textures/SurfaceTextures.h"
 
 namespace fs = std::filesystem;
 
@@ -123,6 +124,21 @@ int main(int argc, char** argv) {
     }
     hearth::art::Image image;
     hearth::art::DrawPicture(name, font, image);
+    if (!hearth::WriteAssetIfChanged(out / file, EncodePng(image))) fail(file + ": cannot write it");
+  }
+
+  // The surface textures, as the game makes them when it draws: written for
+  // the record (and to be looked at); the game itself does not read them.
+  for (size_t i = 0; i < hearth::GetSurfaceTextures().size(); ++i) {
+    const std::string file = "pictures/" + hearth::GetSurfaceTextures()[i].name + ".png";
+    if (!listed.count(file)) {
+      fail(file + " is made by hearth-assets but assets/manifest.yaml does not list it");
+      continue;
+    }
+    const hearth::SurfaceLevel level = hearth::MakeSurfaceTexture(static_cast<int>(i));
+    hearth::art::Image image;
+    image.width = image.height = level.size;
+    image.rgba = level.rgba;
     if (!hearth::WriteAssetIfChanged(out / file, EncodePng(image))) fail(file + ": cannot write it");
   }
 

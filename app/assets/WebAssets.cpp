@@ -3,7 +3,8 @@
 // whose JPEG is much smaller than its PNG (the level pictures, drawn from the
 // levels themselves) as a JPEG, which the game reads as readily, and the
 // compiled text catalogues (locale/) as they are. The game's
-// sounds are left out (the page makes them itself) and so are the icons (the
+// sounds and surface textures are left out (the page makes them itself, as
+// the desktop makes the textures) and so are the icons (the
 // page serves them beside itself). A file of the folder that no longer comes
 // from the native one is removed.
 //
@@ -19,6 +20,7 @@
 
 #include "app/assets/PictureArt.h"
 #include "engine/assets/AssetFolders.h"
+#include "engine/render/textures/SurfaceTextures.h"
 
 namespace fs = std::filesystem;
 
@@ -74,6 +76,7 @@ int main(int argc, char** argv) {
     if (!fs::is_directory(in / kind, ec)) continue;
     for (const auto& f : fs::directory_iterator(in / kind, ec)) {
       if (!f.is_regular_file() || f.path().filename().string().starts_with(".")) continue;
+      if (hearth::FindSurfaceTexture(f.path().stem().string()) >= 0) continue;
       const fs::path name = fs::path(kind) / f.path().filename();
       const std::string bytes = hearth::ReadAssetFile(f.path());
       if (f.path().extension() == ".png") {

@@ -10,6 +10,7 @@
 #include "app/autoplay/AutoPlayerParts.h"
 #include "engine/hub/Engine.h"
 #include "engine/services/Vehicle.h"
+#include "scripts/player/PlayerMove.h"
 
 namespace hearth::autoplay {
 
@@ -191,7 +192,11 @@ void AutoPlayer::Play(InputState& input, const std::vector<ShownButton>& buttons
   // The member waits for the level's task to be read (its OK pressed) and
   // walks only while a joystick is on screen to walk it with.
   std::vector<Joystick*> sticks = view_.Joysticks();
-  if (!controlled || !taskRead_ || (!driving && sticks.empty())) {
+  // Seated (its movement switched off by a seat), the member is left be: a
+  // stick held then would only turn it away from the table.
+  const PlayerMove* move = controlled ? controlled->GetComponent<PlayerMove>() : nullptr;
+  const bool seated = !driving && move && !move->IsEnabled();
+  if (!controlled || !taskRead_ || (!driving && sticks.empty()) || seated) {
     // Waiting, it still knows where it is to go next.
     if (controlled) {
       std::vector<ShownMarker> markers = view_.Markers();

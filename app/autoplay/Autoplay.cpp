@@ -64,7 +64,7 @@ std::string DescribeLevel(const autoplay::LevelReport& report) {
 }
 
 int RunAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream& err,
-                const LevelObserver& onLevel) {
+                const LevelObserver& onLevel, const FrameObserver& onFrame) {
   RegisterAllTypes();
   if (!(options.dt > 0.0) || options.dt > 1.0) {
     err << "hearth: --dt must be above 0 and at most 1 second\n";
@@ -151,7 +151,10 @@ int RunAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
       player.StartLevel(options.levels[next]);
       const uint64_t firstFrame = engine->GetClock().frame;
       const double firstTime = engine->GetClock().time;
-      while (!player.IsDone() && !engine->IsQuitRequested()) engine->RunFrame(dt);
+      while (!player.IsDone() && !engine->IsQuitRequested()) {
+        engine->RunFrame(dt);
+        if (onFrame) onFrame(*engine, options.levels[next]);
+      }
       autoplay::LevelReport report = player.GetReport();
       report.runFrames = static_cast<int64_t>(engine->GetClock().frame - firstFrame);
       report.runGameSeconds = engine->GetClock().time - firstTime;

@@ -34,10 +34,12 @@ struct AutoplayOptions {
 // One line per level on `out` ("level 3: completed in 41.2 s (2472 frames)");
 // messages on `err`. Returns 0 when every level completed, 1 when one did
 // not, 2 for bad options or content that cannot start.
-// `onLevel` (optional) hears of each level as it ends.
+// `onLevel` (optional) hears of each level as it ends; `onFrame` (optional)
+// sees the engine after every frame of play, with the level being played.
 using LevelObserver = std::function<void(const autoplay::LevelReport&)>;
+using FrameObserver = std::function<void(Engine&, int level)>;
 int RunAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream& err,
-                const LevelObserver& onLevel = {});
+                const LevelObserver& onLevel = {}, const FrameObserver& onFrame = {});
 
 // The line printed for one level.
 std::string DescribeLevel(const autoplay::LevelReport& report);

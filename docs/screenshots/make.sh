@@ -59,17 +59,18 @@ shot school-run-driving "$data/drive13" --set SavedLevel=13 --input "$here/schoo
 shot pause "$data/pause" --set Level=3 --scene Gameplay --input "$here/pause.yaml" --seconds 11
 # Level 0's film at 10 s: the family asleep, seen through the cut-away roof.
 shot film "$data/film" --set Level=0 --scene Gameplay --seconds 10
-# The complete view of level 12 (L completes a level at once); those of
-# levels 0 and 1 come from their play-throughs below.
-shot complete-level12 "$data/complete12" --set Level=12 --scene Gameplay \
-  --input "$here/complete.yaml" --seconds 14
-# Level 11 by the car on the road, looking along the street to the shop.
+# The complete views of levels 0, 1 and 12 come from their play-throughs below.
+# Level 11 by the car on the road, looking along the street to the shop and the restaurant.
 shot street "$data/level11" --set Level=11 --scene Gameplay --input "$here/street.yaml" \
   --seconds 11
 # The town from above: the gameplay scene's materials, then the overhead view.
 { sed -n '/^materials:/,/^objects:/p' "$root/content/scenes/Gameplay.yaml" | sed '$d'
   grep -v '^name:' "$here/town-overhead.yaml"; } > "$data/town-overhead.yaml"
 shot town-overhead "$data/town" --scene "$data/town-overhead.yaml" --seconds 0.5
+# The living room and the children's room side by side, the roof cut away.
+{ sed -n '/^materials:/,/^objects:/p' "$root/content/scenes/Gameplay.yaml" | sed '$d'
+  grep -v '^name:' "$here/rooms.yaml"; } > "$data/rooms.yaml"
+shot rooms "$data/rooms" --scene "$data/rooms.yaml" --seconds 0.5
 # The driving fixture: the drawn wheel and pedals, and the minimap.
 shot desktop-drive "$data/drive" --scene "$root/tests/fixtures/desktop_drive.yaml" \
   --input "$root/tests/fixtures/desktop_drive_input.yaml" --seconds 2
@@ -96,10 +97,16 @@ level_shot level-kitchen 1 14.67
 level_shot level-school-run 2 38
 # Frame 1200: the father on the pitch, the line asking for a pass.
 level_shot level-football 7 20
-# Frame 1500: the terrace table, the mother seated, the waiter by her.
+# Frame 1500: the table's camera on the family seated at the meal, the pizza
+# served, the waiter beyond the table.
 level_shot level-restaurant 12 25
 # The complete views as the levels are won, the panel over each: frame 3850,
 # the daughter at her parents' bed (level 0); frame 1600, the mother seated
 # at the breakfast table with her family (level 1).
 level_shot complete-level0 0 64.17
 level_shot complete-level1 1 26.67
+# Level 12's complete view after the family's talk at the table: its played
+# controls without the last click (on to the next level), so the panel stays.
+grep -v '/PopupCanvas/Win/NextLevel' "$data/level12-play.yaml" > "$data/level12-meal.yaml"
+shot complete-level12 "$data/complete12" --set SavedLevel=12 --input "$data/level12-meal.yaml" \
+  --seconds 47

@@ -138,10 +138,21 @@ void Engine::SetTimeScale(float scale) {
 
 void Engine::DispatchTrigger(TriggerPhase phase, GameObject& a, GameObject& b) {
   auto deliver = [this, phase](GameObject& self, GameObject& other) {
-    std::vector<Component*> list;
-    for (auto& c : self.components_) list.push_back(c.get());
+    // A callback may add components to `self`: the ones there now are told.
+    // Most objects hold a few, kept on the stack (a report a step each).
+    constexpr size_t kOnStack = 8;
+    Component* few[kOnStack];
+    std::vector<Component*> many;
+    const size_t count = self.components_.size();
+    Component** list = few;
+    if (count > kOnStack) {
+      many.resize(count);
+      list = many.data();
+    }
+    for (size_t i = 0; i < count; ++i) list[i] = self.components_[i].get();
     Handle otherHandle = other.handle_;
-    for (Component* c : list) {
+    for (size_t i = 0; i < count; ++i) {
+      Component* c = list[i];
       if (c->destroyed_) continue;
       // The other object may have been destroyed at once by an earlier callback? No:
       // destroy waits for the end of the frame, so `other` stays valid here.

@@ -15,6 +15,10 @@ void Handheld::SetVibrationOn(bool on) {
   Engine::Get().GetSettings().SetInt(kSetting, on ? 1 : 0);
 }
 
+bool Handheld::CanVibrate() {
+  return static_cast<bool>(Engine::Get().GetHooks().vibrate);
+}
+
 void Handheld::Vibrate() {
   Engine& engine = Engine::Get();
   if (!IsVibrationOn()) return;

@@ -133,6 +133,11 @@ Material Colour(std::string name, float r, float g, float b, float a) {
   return m;
 }
 
+Material Surfaced(Material material, std::string picture) {
+  material.picture.name = std::move(picture);
+  return material;
+}
+
 namespace {
 
 // The convex hull of `points` (monotone chain), counter-clockwise in x, y.

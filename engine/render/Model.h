@@ -146,6 +146,8 @@ void BuildPlan(Model& model);
 
 // A material of one colour, for palettes.
 Material Colour(std::string name, float r, float g, float b, float a = 1.0f);
+// `material` wearing a surface texture (engine/render/textures) by its picture name.
+Material Surfaced(Material material, std::string picture);
 
 // The model library: every model, built on first use (all at once).
 const Model* FindModel(std::string_view name);

@@ -6,6 +6,7 @@
 #include "engine/render/Render.h"
 #include "engine/core/World.h"
 #include "engine/render/Cutaway.h"
+#include "engine/render/RoomSurfaces.h"
 #include "engine/render/Model.h"
 #include "engine/render/Render.h"
 
@@ -225,6 +226,7 @@ void RegisterRenderTypes() {
   r.Register<MeshRenderer>("MeshRenderer");
   r.Register<Cutaway>("Cutaway");
   r.Register<Pulse>("Pulse");
+  r.Register<RoomSurfaces>("RoomSurfaces");
 }
 
 }  // namespace hearth

@@ -2,7 +2,8 @@
 // moments that matter, a won or a failed level. The front end makes it where
 // the device can (the page through navigator.vibrate); elsewhere nothing
 // happens. The player turns it off with the setting "Vibration" = 0 (it is
-// on while the setting is absent). The hub carries it out
+// on while the setting is absent); CanVibrate says whether the device has a
+// buzz at all (the settings panel shows its switch only then). The hub carries it out
 // (engine/hub/EngineHandheld.cpp).
 #pragma once
 
@@ -15,6 +16,7 @@ class Handheld {
   static constexpr std::string_view kSetting = "Vibration";
   static constexpr int kBuzzMilliseconds = 120;
   static void Vibrate();
+  static bool CanVibrate();
   static bool IsVibrationOn();
   static void SetVibrationOn(bool on);
 };

@@ -5,6 +5,7 @@
 #include "engine/audio/PlayerVolumes.h"
 #include "engine/hub/Engine.h"
 #include "engine/input/KeyBindings.h"
+#include "engine/services/Handheld.h"
 #include "engine/settings/PlayerSettings.h"
 #include "engine/text/Catalogue.h"
 #include "engine/text/Language.h"
@@ -56,6 +57,8 @@ void SettingsPanel::Register(TypeBuilder<SettingsPanel>& t) {
       .Field("LanguageValue", &SettingsPanel::LanguageValue)
       .Field("TextSizeValue", &SettingsPanel::TextSizeValue)
       .Field("PaletteValue", &SettingsPanel::PaletteValue)
+      .Field("VibrationRow", &SettingsPanel::VibrationRow)
+      .Field("VibrationValue", &SettingsPanel::VibrationValue)
       .Field("Note", &SettingsPanel::Note)
       .Field("KeyNames", &SettingsPanel::KeyNames)
       .Field("KeyValues", &SettingsPanel::KeyValues)
@@ -70,6 +73,7 @@ void SettingsPanel::Register(TypeBuilder<SettingsPanel>& t) {
       .Op("LanguageNext", &SettingsPanel::LanguageNext)
       .Op("TextSizeNext", &SettingsPanel::TextSizeNext)
       .Op("PaletteNext", &SettingsPanel::PaletteNext)
+      .Op("VibrationNext", &SettingsPanel::VibrationNext)
       .Op("ShowKeys", &SettingsPanel::ShowKeys)
       .Op("HideKeys", &SettingsPanel::HideKeys)
       .Op("ListenKey", &SettingsPanel::ListenKey)
@@ -146,6 +150,11 @@ void SettingsPanel::PaletteNext() {
   Refresh();
 }
 
+void SettingsPanel::VibrationNext() {
+  Handheld::SetVibrationOn(!Handheld::IsVibrationOn());
+  Refresh();
+}
+
 void SettingsPanel::ShowPage(bool keys) {
   listening_ = -1;
   if (GameObject* page = MainPage.Get()) page->SetActive(!keys);
@@ -182,6 +191,13 @@ void SettingsPanel::Refresh() {
   Show(TextSizeValue, FormatText(Tr("{percent} %"), {{"percent", std::to_string(GetTextSizePercent(store))}}));
   // TRANSLATORS: the settings panel's marker colours: the usual ones, about 20 letters fit.
   Show(PaletteValue, UsesSafePalette(store) ? Tr("Colour-blind safe") : Tr("Standard"));
+  if (GameObject* row = VibrationRow.Get(); row && row->IsActiveSelf() != Handheld::CanVibrate())
+    row->SetActive(Handheld::CanVibrate());
+  // TRANSLATORS: the settings panel's vibration switch, turned on; about 20 letters fit.
+  const std::string on = TrC("switch", "On");
+  // TRANSLATORS: the settings panel's vibration switch, turned off; about 20 letters fit.
+  const std::string off = TrC("switch", "Off");
+  Show(VibrationValue, Handheld::IsVibrationOn() ? on : off);
   for (size_t i = 0; i < Controls().size(); ++i) {
     const auto control = static_cast<Control>(i);
     if (i < KeyNames.size()) Show(KeyNames[i], ControlLabel(control));

@@ -1,6 +1,7 @@
 // SettingsPanel: the player's settings, from the main menu and the pause
 // panel: music and sound volume (0 to 100 % in steps of 10, muted at 0),
-// language, text size (100 / 125 / 150 %), the marker palette, and the keys
+// language, text size (100 / 125 / 150 %), the marker palette, the buzz on a
+// won or failed level (where the device has one: its row shows only then), and the keys
 // of the keyboard's controls (a control's button listens for the next key;
 // Escape leaves it as it was). Every change is kept at once in the settings
 // store under keys of its own.
@@ -31,6 +32,8 @@ class SettingsPanel : public Component {
   Ref<Text> LanguageValue;
   Ref<Text> TextSizeValue;
   Ref<Text> PaletteValue;
+  Ref<GameObject> VibrationRow;  // shown where the device can buzz
+  Ref<Text> VibrationValue;
   Ref<Text> Note;                   // said under the language after a change in play
   std::vector<Ref<Text>> KeyNames;  // one a control, in KeyBindings' order
   std::vector<Ref<Text>> KeyValues;
@@ -49,6 +52,7 @@ class SettingsPanel : public Component {
   void LanguageNext();
   void TextSizeNext();
   void PaletteNext();
+  void VibrationNext();
   void ShowKeys();
   void HideKeys();
   void ListenKey(int control);

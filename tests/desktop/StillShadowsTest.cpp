@@ -2,10 +2,13 @@
 // every caster drawn afresh, frame by frame, while things move, stop, jump,
 // vanish and the camera walks, and while a change above still things (a
 // parent moved, turned, scaled, re-parented, switched off or destroyed)
-// reaches them; and what stands still is not drawn again.
+// reaches them; and what stands still is not drawn again. The shadow
+// detail changed in play: the view is the one a renderer made at that
+// shadow map size draws.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -225,6 +228,62 @@ TEST(StillShadows, AChangeAboveStillCastersIsDrawnInItsFrame) {
       ASSERT_TRUE(views.Same()) << "the views differ " << frame << " frames after the change";
     }
   }
+}
+
+TEST(StillShadows, ShadowDetailChangedInPlayDrawsWhatARendererOfThatSizeDraws) {
+  OffscreenGl gl;
+  std::string error;
+  ASSERT_TRUE(gl.Open(error)) << error;
+  test::TestEngine engine({.systems = false});
+  Engine& e = engine.Get();
+  CameraOverGround(e);
+  Shape(e, "Door", "box", {-2, 1, 0}, {1, 2, 0.2f});
+  MeshRenderer& ball = Shape(e, "Ball", "sphere", {0, 1, -2}, {0.6f, 0.6f, 0.6f});
+
+  Pictures pictures{AssetFolders()};
+  LightDef light;
+  light.shadowMapSize = 1024;
+  light.smoothEdges = false;
+  SceneRenderer adapted(pictures);
+  ASSERT_TRUE(adapted.Init(light, error)) << error;
+  // The renderers it must match: every caster drawn afresh at each size.
+  light.keepStillShadows = false;
+  struct Step {
+    int fromFrame;
+    float detail;
+    int mapSize;
+  };
+  const std::vector<Step> steps = {{0, 1.0f, 1024}, {40, 0.5f, 512}, {50, 0.3f, 256},
+                                   {60, 0.1f, 256}, {70, 0.0f, 0},   {80, 1.0f, 1024}};
+  std::vector<std::unique_ptr<SceneRenderer>> references;
+  for (const Step& step : steps) {
+    light.shadowMapSize = step.mapSize;
+    references.push_back(std::make_unique<SceneRenderer>(pictures));
+    ASSERT_TRUE(references.back()->Init(light, error)) << error;
+  }
+  ViewTarget adaptedView, referenceView;
+  ASSERT_TRUE(adaptedView.IsComplete() && referenceView.IsComplete());
+  std::vector<std::vector<unsigned char>> seen;  // a view at each step
+  size_t at = 0;
+  for (int frame = 0; frame < 100; ++frame) {
+    // (the ball stops at 35, so the still map holds everything when the detail first drops)
+    if (frame < 35) ball.GetTransform().SetPosition({-3 + frame * 0.08f, 1, -2});
+    if (frame == 45) ball.GetTransform().SetPosition({1, 1, -1});
+    if (at + 1 < steps.size() && frame == steps[at + 1].fromFrame) {
+      ++at;
+      adapted.SetShadowDetail(steps[at].detail);
+    }
+    ASSERT_EQ(adapted.GetShadowMapSize(), steps[at].mapSize) << "frame " << frame;
+    adapted.Draw(e, kSize, kSize, adaptedView.GetFbo());
+    references[at]->Draw(e, kSize, kSize, referenceView.GetFbo());
+    ASSERT_TRUE(adaptedView.Read() == referenceView.Read()) << "the views differ at frame " << frame;
+    if (frame + 1 == (at + 1 < steps.size() ? steps[at + 1].fromFrame : 100)) seen.push_back(adaptedView.Read());
+  }
+  // (And the sizes show: the view without shadows is not the one with them,
+  // and the full size comes back as it was.)
+  ASSERT_EQ(seen.size(), steps.size());
+  EXPECT_FALSE(seen[4] == seen[3]);
+  EXPECT_FALSE(seen[4] == seen[5]);
 }
 
 }  // namespace

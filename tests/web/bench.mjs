@@ -143,7 +143,7 @@ async function gameplay(browser, url, level) {
       const p = window.hearthProbe();
       const drawn = window.hearthPageState ? window.hearthPageState() : {};
       return { frame: p.frame, scene: p.scene, at: performance.now(), callbacks: window.__hearthWatch.callbacks,
-               ratio: drawn.drawnPixelsPerCssPixel, canvas: drawn.canvas };
+               ratio: drawn.drawnPixelsPerCssPixel, canvas: drawn.canvas, shadowMap: drawn.shadowMap };
     });
     await web.screenshot(page, path.join(os.tmpdir(), `hearth-bench-level${level}.png`));
     // One frame's work: the callbacks run for the same animation-frame time.
@@ -151,7 +151,9 @@ async function gameplay(browser, url, level) {
     for (const { t, ms } of end.callbacks) perFrame.set(t, (perFrame.get(t) || 0) + ms);
     const work = [...perFrame.values()];
     const fps = ((end.frame - start.frame) * 1000) / (end.at - start.at);
-    const drawn = end.canvas ? `drawn at ${end.canvas.join(' x ')} (${end.ratio.toFixed(2)} px a CSS px)` : '';
+    // (the shadow map's size is known once the page has changed it)
+    const shadows = end.shadowMap === 0 ? ', no shadows' : end.shadowMap ? `, shadow map ${end.shadowMap} px` : '';
+    const drawn = end.canvas ? `drawn at ${end.canvas.join(' x ')} (${end.ratio.toFixed(2)} px a CSS px${shadows})` : '';
     console.log(`level ${level}: ${work.length} frames, median ${median(work).toFixed(1)} ms, 95th percentile ${quantile(work, 0.95).toFixed(1)} ms, ${fps.toFixed(1)} frames a second (${end.scene}) ${drawn}`);
     return { level, work, fps, scene: end.scene, drawn };
   } finally {

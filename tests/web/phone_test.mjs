@@ -14,7 +14,9 @@
 //   5. a new build on the server is fetched in the background while a level
 //      is played without a word, the running page stays on its build until
 //      its next start, which takes the new one and removes the old cache;
-//      a newer one found on the main menu says "A new version is ready".
+//      a newer one found on the main menu says "A new version is ready";
+//      a new worker that never answers the call to take over does not hang
+//      the page: it plays the build it has.
 // Screenshots go to --out. On failure it prints FAIL: and what the page said.
 //
 //   node tests/web/phone_test.mjs --page build-web/page --modules build-web/webtest \
@@ -34,7 +36,24 @@ const fail = (message) => {
 };
 const say = (line) => console.log(line);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const started = Date.now();
+const stamp = () => `${((Date.now() - started) / 1000).toFixed(2)} s`;
+// What the page said, each line with the test's time.
 const log = [];
+const keep = log.push.bind(log);
+log.push = (line) => keep(`${stamp()} ${line}`);
+
+// Every change of the origin's service workers (DevTools' view of them),
+// stamped, for the output of a failure.
+async function watchWorkers(page) {
+  const cdp = await page.createCDPSession();
+  cdp.on('ServiceWorker.workerVersionUpdated', ({ versions }) => {
+    for (const v of versions)
+      log.push(`worker ${v.versionId} (${v.scriptURL.replace(/^.*\//, '')}): ${v.status}, ${v.runningStatus}` +
+        `${v.controlledClients?.length ? `, ${v.controlledClients.length} client(s)` : ''}`);
+  });
+  await cdp.send('ServiceWorker.enable');
+}
 
 async function fetchBytes(url) {
   const res = await fetch(url);
@@ -88,8 +107,11 @@ async function checkInstallable(page) {
 }
 
 // The page's service worker: its state and build, and the caches there are.
-function workerState(page) {
-  return page.evaluate(async () => {
+// Asking the worker in control its build (ask) is a message that keeps it
+// at work, and a new worker takes over only from an idle one: a wait for a
+// hand-over does not ask.
+function workerState(page, { ask: asking = true } = {}) {
+  return page.evaluate(async (asking) => {
     const sw = navigator.serviceWorker;
     const registration = await sw.getRegistration();
     const ask = (worker) => new Promise((resolve) => {
@@ -108,19 +130,19 @@ function workerState(page) {
     return {
       active: registration?.active?.state ?? null,
       waiting: registration?.waiting ? registration.waiting.state : null,
-      controller: await ask(sw.controller),
+      controller: asking ? await ask(sw.controller) : '(not asked)',
       caches: caches_,
       cached,
       page: window.hearthPageState ? window.hearthPageState() : null,
     };
-  });
+  }, asking);
 }
 
-async function waitForWorker(page, what, test) {
+async function waitForWorker(page, what, test, options = {}) {
   const end = Date.now() + timeoutMs;
   let s = null;
   for (;;) {
-    s = await workerState(page);
+    s = await workerState(page, options);
     if (test(s)) return s;
     if (Date.now() > end) fail(`${what}: not seen in ${timeoutMs / 1000} s (last: ${JSON.stringify(s)})`);
     await sleep(250);
@@ -152,12 +174,19 @@ async function playLevel(page, why) {
 
 // A new build on the server: the page and its worker name another build.
 // (Their precompressed copies are removed, so the server sends the new text.)
-function newBuild(folder, from, to) {
+// A deaf build's worker does not answer the page's call to take over.
+const TAKE_OVER = "if (event.data === 'take-over')";
+function newBuild(folder, from, to, { deaf = false } = {}) {
   for (const [name, pattern] of [['sw.js', `const BUILD = '${from}';`], ['index.html', `var BUILD = '${from}';`]]) {
     const file = path.join(folder, name);
-    const text = readFileSync(file, 'utf8');
+    let text = readFileSync(file, 'utf8');
     if (!text.includes(pattern)) fail(`${name} does not name its build as "${pattern}"`);
-    writeFileSync(file, text.replace(pattern, pattern.replace(from, to)));
+    text = text.replace(pattern, pattern.replace(from, to));
+    if (deaf && name === 'sw.js') {
+      if (!text.includes(TAKE_OVER)) fail(`sw.js has no "${TAKE_OVER}"`);
+      text = text.replace(TAKE_OVER, "if (event.data === 'no one says this')");
+    }
+    writeFileSync(file, text);
     rmSync(file + '.gz', { force: true });
     rmSync(file + '.br', { force: true });
   }
@@ -220,6 +249,7 @@ async function main() {
     say(`serving a copy of ${source} (build ${build}) with nginx at ${server.url}`);
     browser = await web.launch(puppeteer, { chromium: opt.chromium, profileDir });
     const page = await web.open(browser, server.url, log);
+    await watchWorkers(page);
     await web.waitFor(page, 'the main menu', (p) => p.scene === 'MainMenu' && p.frame >= 1, timeoutMs);
 
     await checkManifest(page, server.url);
@@ -266,15 +296,18 @@ async function main() {
     // (the page loads itself again once the new worker has taken over)
     await page.reload({ waitUntil: 'load', timeout: 120000 });
     await menuAcrossReloads(page, 'the main menu of the new build');
-    s = await waitForWorker(page, 'the new build in control', (w) => w.controller === second && w.caches.length === 1);
+    await waitForWorker(page, 'the new build in control', (w) => !w.waiting && w.caches.length === 1, { ask: false });
     await menuAcrossReloads(page, 'the main menu of the new build');
+    s = await workerState(page);
+    if (s.controller !== second) fail(`after the next start the worker in control is ${s.controller}, not ${second}`);
     if (s.page.build !== second) fail(`after the next start the page runs ${s.page.build}, not ${second}`);
     if (s.caches[0] !== `hearth-${second}`) fail(`the caches after the new build took over: ${s.caches.join(', ')}`);
     say(`ok: at the next start the page runs ${second}; the only cache is hearth-${second}`);
 
     // Another build found while the main menu shows: the page says so.
+    // (Its worker will not answer the call to take over: below.)
     const third = 'c3' + build.slice(2);
-    newBuild(folder, second, third);
+    newBuild(folder, second, third, { deaf: true });
     await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
     s = await waitForWorker(page, '"A new version is ready" on the main menu', (w) => w.page?.updateShown);
     const note = await page.evaluate(() => document.getElementById('update').textContent);
@@ -282,7 +315,18 @@ async function main() {
     if (s.page.build !== second) fail(`the page runs ${s.page.build}, not ${second}, before its next start`);
     await web.screenshot(page, path.join(opt.out, 'update-ready.png'));
     say('ok: a build found on the main menu: "A new version is ready" shows; the page stays on its build');
-    say('PASS: installable, active worker, offline start and play, paused while hidden, new builds at the next start');
+
+    // A new worker that does not answer: the next start waits for it a
+    // while, then plays the build it has, and the new one goes on waiting.
+    await page.reload({ waitUntil: 'load', timeout: 120000 });
+    const waitedFrom = Date.now();
+    await menuAcrossReloads(page, 'the main menu while the new build does not take over');
+    s = await workerState(page);
+    if (s.page.build !== second || s.controller !== second)
+      fail(`with a new worker that does not answer the page runs ${s.page.build} under ${s.controller}, not ${second}`);
+    if (s.waiting !== 'installed') fail(`the new build's worker is no longer waiting (${JSON.stringify(s)})`);
+    say(`ok: a new build whose worker does not answer: the page plays ${second} after ${((Date.now() - waitedFrom) / 1000).toFixed(1)} s, and ${third} waits`);
+    say('PASS: installable, active worker, offline start and play, paused while hidden, new builds at the next start, no hang when one does not answer');
     return 0;
   } finally {
     if (browser) await browser.close().catch(() => {});

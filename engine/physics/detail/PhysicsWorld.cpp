@@ -91,6 +91,11 @@ PhysicsWorld::Impl::Impl() {
   // it is. Pairs the stretch finds and that do not touch cost a bounds test
   // (triggers) or a contact test that finds nothing (solids).
   broadphase.setVelocityPrediction(2.0f);
+  // The solver runs up to ten passes over the contacts; by default it stops
+  // early only once a pass changes nothing at all. Here it also stops once a
+  // pass changes the impulses by under 1e-3 N s in all (their squared sum
+  // under 1e-6): for the football (1.2 kg) under 1 mm/s.
+  world.getSolverInfo().m_leastSquaresResidualThreshold = 1e-6f;
 }
 PhysicsWorld::Impl::~Impl() {
   for (auto& [id, e] : entries) RemoveFromWorld(*e);
@@ -248,6 +253,7 @@ void PhysicsWorld::SetPose(WorldId id, const Pose& pose) {
   if (!e) return;
   btTransform t = ToBt(pose);
   e->object->setWorldTransform(t);
+  e->solidsKept = false;
   if (btRigidBody* body = e->Body()) {
     if (body->getMotionState()) body->getMotionState()->setWorldTransform(t);
     if (!e->kinematic) body->setInterpolationWorldTransform(t);
@@ -353,6 +359,7 @@ void PhysicsWorld::Step(float dt) {
       body->setAngularVelocity(body->getAngularVelocity() / (1.0f + e->angularDrag * dt));
   }
   impl_->world.stepSimulation(dt, 0);
+  for (Entry* e : impl_->bodies) e->solidsKept = false;
 }
 
 }  // namespace hearth::detail

@@ -49,11 +49,30 @@ class StepWorld : public btDiscreteDynamicsWorld {
   }
 
  protected:
+  // A kinematic body's velocities are worked out from its move since the
+  // last step. A cart that only slides (no turn before or after) has an
+  // unturned basis both times, for which Bullet's turn works out to exactly
+  // no spin (the rotation between them is exactly none, its angle 0): only
+  // the slide is worked out here, as Bullet does; any other body gets
+  // Bullet's own.
   void saveKinematicState(btScalar timeStep) override {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
       btRigidBody* body = m_nonStaticRigidBodies[i];
-      if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+      if (body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+      const btTransform& from = body->getInterpolationWorldTransform();
+      const btTransform& to = body->getWorldTransform();
+      if (timeStep == btScalar(0) || body->getMotionState() || !Unturned(from.getBasis()) ||
+          !Unturned(to.getBasis())) {
         body->saveKinematicState(timeStep);
+        continue;
+      }
+      const btVector3 slide = (to.getOrigin() - from.getOrigin()) / timeStep;
+      const btVector3 none(0, 0, 0);
+      body->setLinearVelocity(slide);
+      body->setAngularVelocity(none);
+      body->setInterpolationLinearVelocity(slide);
+      body->setInterpolationAngularVelocity(none);
+      body->setInterpolationWorldTransform(to);
     }
   }
   void calculateSimulationIslands() override {}
@@ -130,6 +149,12 @@ class StepWorld : public btDiscreteDynamicsWorld {
   }
 
  private:
+  static bool Unturned(const btMatrix3x3& m) {
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c)
+        if (m[r][c] != (r == c ? btScalar(1) : btScalar(0))) return false;
+    return true;
+  }
   // In Bullet's own object order, so bounds are refreshed (and new pairs
   // found) in the order its own loop would take.
   void Added(btCollisionObject* object) {

@@ -161,6 +161,7 @@ MoveResult PhysicsWorld::MoveMover(WorldId id, glm::vec3 motion, const MoverSett
 
   result.position = pos;
   e->object->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(pos)));
+  e->solidsKept = false;
   impl_->world.updateSingleAabb(e->object.get());
   return result;
 }

@@ -93,9 +93,10 @@ struct Entry {
   std::unique_ptr<btCollisionShape> shape;  // the shape Bullet sees (single or compound)
   std::unique_ptr<btCollisionObject> object;
   // For trigger tests: the object's solids and exact bounds where they were
-  // last worked out, kept while it stands there (most never move).
+  // last worked out, kept while it stands there (most never move). Every
+  // place that moves an object in Bullet's world (SetPose, the step for the
+  // bodies, MoveMover) drops them, so a kept one needs no pose comparison.
   std::vector<bullet::Solid> solids;
-  btTransform solidsPose;
   btVector3 boundsMin, boundsMax;
   bool solidsKept = false;
 

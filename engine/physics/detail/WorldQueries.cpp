@@ -11,12 +11,11 @@ namespace hearth::detail {
 using namespace bullet;
 
 void PhysicsWorld::Impl::KeepSolids(Entry& e) {
+  if (e.solidsKept) return;
   const btTransform& pose = e.object->getWorldTransform();
-  if (e.solidsKept && pose == e.solidsPose) return;
   e.solids.clear();
   SolidsOf(e.object->getCollisionShape(), pose, e.solids);
   e.object->getCollisionShape()->getAabb(pose, e.boundsMin, e.boundsMax);
-  e.solidsPose = pose;
   e.solidsKept = true;
 }
 

@@ -4,6 +4,7 @@
 // and keeps its collider. Pieces are laid out facing +z, standing on the
 // ground, and turned into place when finished (Props.h).
 #include <array>
+#include <vector>
 
 #include "engine/render/models/Models.h"
 #include "engine/render/models/Props.h"
@@ -44,6 +45,36 @@ Model Bed(const char* name, float w, int pillows) {
           {-12, 0, 0});
   }
   b.Palette({Wood(), White(), Colour("Blanket", 0.36f, 0.55f, 0.82f), Colour("Pillow", 0.99f, 0.99f, 1.0f)});
+  return FinishProp(b, 0.225f);
+}
+
+// The duvet over sleepers in bed (the family asleep, level 0): a puffed
+// cover over each sleeper's lane (`lanes`: their x from the duvet's origin)
+// from the mattress's foot to the shoulders, on one cover `w` wide that
+// drapes over the sides and the footboard, with the sheet turned back along
+// its top edge. It lies on a bed of Bed()'s heights: its origin stands where
+// the sleeper lies (the bed's centre, 0.225 m up), so a sleeper lying there
+// on the mattress is wholly under it but for the head on the pillow.
+// Palette: 0 cover, 1 sheet.
+Model Duvet(const char* name, float w, std::vector<float> lanes) {
+  ModelBuilder b(name, ModelRig::Rig_Static);
+  const float foot = -1.06f, fold = 0.35f, top = 0.45f;
+  // Each lane's cross-section: 1.04 m across, 0.9 m up over the sleeper
+  // (a hand at the side reaches 0.86 m), down to 0.68 m at its edges.
+  for (float x : lanes) {
+    auto lane = [x](float lift) {
+      return std::vector<glm::vec2>{{x - 0.52f, 0.42f},        {x + 0.52f, 0.42f},
+                                    {x + 0.52f, 0.68f + lift}, {x + 0.44f, 0.82f + lift},
+                                    {x + 0.3f, 0.9f + lift},   {x - 0.3f, 0.9f + lift},
+                                    {x - 0.44f, 0.82f + lift}, {x - 0.52f, 0.68f + lift}};
+    };
+    AddPrism(b, 0, lane(0.0f), foot, fold);
+    AddPrism(b, 1, lane(0.015f), fold, top);
+  }
+  AddBlock(b, 0, {-w / 2 - 0.02f, 0.42f, foot}, {w / 2 + 0.02f, 0.68f, fold});
+  AddBlock(b, 1, {-w / 2 - 0.01f, 0.42f, fold}, {w / 2 + 0.01f, 0.695f, top});
+  AddBlock(b, 0, {-w / 2 - 0.02f, 0.5f, foot - 0.04f}, {w / 2 + 0.02f, 0.68f, foot});
+  b.Palette({Colour("Blanket", 0.36f, 0.55f, 0.82f), White()});
   return FinishProp(b, 0.225f);
 }
 
@@ -344,6 +375,8 @@ Model Toilet() {
 void BuildFurnitureModels(std::vector<Model>& into) {
   into.push_back(Bed("house/bed", 1.0f, 1));
   into.push_back(Bed("house/double-bed", 1.8f, 2));
+  into.push_back(Duvet("house/duvet", 1.0f, {0.0f}));
+  into.push_back(Duvet("house/double-duvet", 1.8f, {-0.5f, 0.5f}));
   into.push_back(Wardrobe());
   into.push_back(BedsideLamp());
   into.push_back(Bathtub());

@@ -1,4 +1,4 @@
-// The house itself: its walls, windows, floors and roof, and the doors'
+// The house itself: its walls, windows and roof, and the doors'
 // frames and leaves. Each is built to the box or the opening it draws in the
 // scenes (content/scenes/gameplay/house.yaml, content/templates/doors/), so
 // the colliders there stay what they were.
@@ -12,7 +12,7 @@ namespace hearth {
 
 namespace {
 
-Material Plaster() { return Colour("Plaster", 0.93f, 0.9f, 0.83f); }
+Material Plaster() { return Surfaced(Colour("Plaster", 0.93f, 0.9f, 0.83f), "surface_render"); }
 Material Trim() { return Colour("Trim", 0.97f, 0.97f, 0.95f); }
 Material Glass() { return Colour("WindowGlass", 0.6f, 0.76f, 0.88f); }
 Material DoorWood() { return Colour("DoorWood", 0.45f, 0.3f, 0.18f); }
@@ -50,48 +50,6 @@ Model Window() {
   return FinishProp(b);
 }
 
-// Floorboards over the house's floor, 20 m by 16 m and 2.5 cm thick: rows
-// 0.4 m wide along x, boards 4 to 7 m long in two shades, their joints
-// staggered. Its origin is on the ground at the floor's centre; the floor's
-// box (what the footsteps read) stays just under it. Palette: 0, 1 the shades.
-Model Floorboards() {
-  ModelBuilder b("house/floor", ModelRig::Rig_Static);
-  const float w = 20.0f, d = 16.0f, row = 0.4f;
-  uint32_t seed = 5;
-  auto next = [&seed] { return NextRandom(seed); };
-  for (float z = -d / 2; z < d / 2 - 0.01f; z += row) {
-    float x = -w / 2;
-    float length = 0.8f + 3.0f * next();  // the first board of a row starts the stagger
-    while (x < w / 2 - 0.01f) {
-      const float end = std::min(w / 2, x + length);
-      AddBlock(b, next() < 0.5f ? 0 : 1, {x, 0, z}, {end, 0.025f, z + row});
-      x = end;
-      length = 4.0f + 3.0f * next();
-    }
-  }
-  b.Palette({Colour("Boards", 0.72f, 0.55f, 0.38f), Colour("BoardsLight", 0.77f, 0.6f, 0.42f)});
-  return FinishProp(b);
-}
-
-// The kitchen's tiles, 7.8 m by 9.8 m, a chequer of two colours laid over
-// the floorboards (2 to 3.6 cm up), their box just under them. Its origin is
-// on the ground at the tiles' centre. Palette: 0 light, 1 dark.
-Model KitchenTiles() {
-  ModelBuilder b("house/kitchen-tiles", ModelRig::Rig_Static);
-  const float w = 7.8f, d = 9.8f;
-  const int nx = 12, nz = 15;
-  // The light tiles are one slab; the dark ones stand a millimetre above it.
-  AddBlock(b, 0, {-w / 2, 0.02f, -d / 2}, {w / 2, 0.035f, d / 2});
-  for (int i = 0; i < nx; ++i)
-    for (int k = (i + 1) % 2; k < nz; k += 2) {
-      const float x0 = -w / 2 + w * static_cast<float>(i) / nx;
-      const float z0 = -d / 2 + d * static_cast<float>(k) / nz;
-      AddBlock(b, 1, {x0, 0.02f, z0}, {x0 + w / nx, 0.036f, z0 + d / nz});
-    }
-  b.Palette({Colour("TileLight", 0.9f, 0.91f, 0.92f), Colour("TileDark", 0.55f, 0.62f, 0.7f)});
-  return FinishProp(b);
-}
-
 // The roof over the house's walls (x -10.1..10.1, z -8.1..8.1, 3 m high): two
 // tiled slopes meeting at a ridge along x, gable ends over the east and west
 // walls, eaves 0.5 m out, a chimney. Its origin is on the ground under the
@@ -123,8 +81,9 @@ Model Roof() {
                  glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), {0, 1, 0}));
   AddBlock(b, 3, {4.6f, 4.2f, 3.6f}, {5.5f, 6.9f, 4.4f});
   AddBlock(b, 1, {4.5f, 6.9f, 3.5f}, {5.6f, 7.05f, 4.5f});
-  b.Palette({Colour("RoofTiles", 0.66f, 0.31f, 0.24f), Colour("RoofEdge", 0.55f, 0.25f, 0.2f),
-             Plaster(), Colour("Chimney", 0.62f, 0.4f, 0.34f)});
+  b.Palette({Surfaced(Colour("RoofTiles", 0.66f, 0.31f, 0.24f), "surface_roof_tiles"),
+             Colour("RoofEdge", 0.55f, 0.25f, 0.2f), Plaster(),
+             Surfaced(Colour("Chimney", 0.62f, 0.4f, 0.34f), "surface_brick")});
   return FinishProp(b);
 }
 
@@ -232,8 +191,6 @@ Model ShopPanel() {
 void BuildHouseModels(std::vector<Model>& into) {
   into.push_back(Wall());
   into.push_back(Window());
-  into.push_back(Floorboards());
-  into.push_back(KitchenTiles());
   into.push_back(Roof());
   into.push_back(InsideFrame());
   into.push_back(FrontFrame());

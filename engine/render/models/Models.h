@@ -26,7 +26,7 @@ void BuildVehicleModels(std::vector<Model>& into);
 void BuildSportModels(std::vector<Model>& into);
 // Furniture.cpp: the house's furniture (house/bed, house/sofa, ...).
 void BuildFurnitureModels(std::vector<Model>& into);
-// House.cpp: the house's walls, windows, floors and roof; the doors' frames and leaves.
+// House.cpp: the house's walls, windows and roof; the doors' frames and leaves.
 void BuildHouseModels(std::vector<Model>& into);
 // Streets.cpp: the street, the school, the shop, the restaurant, the park, the pitch.
 void BuildStreetModels(std::vector<Model>& into);

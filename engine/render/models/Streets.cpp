@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <algorithm>
 #include <optional>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -181,8 +182,9 @@ Model Street(const StreetPlan& p) {
     for (float x = s.first + 0.3f; x < s.second; x += 5.5f)
       AddBlock(b, 1, {x, top, back + 0.1f}, {x + 0.1f, paint, -W});
   }
-  b.Palette({Colour("Asphalt", 0.22f, 0.22f, 0.24f), WhitePaint(), Colour("Kerb", 0.58f, 0.58f, 0.57f),
-             Colour("Pavement", 0.74f, 0.72f, 0.68f)});
+  b.Palette({Surfaced(Colour("Asphalt", 0.22f, 0.22f, 0.24f), "surface_asphalt"), WhitePaint(),
+             Colour("Kerb", 0.58f, 0.58f, 0.57f),
+             Surfaced(Colour("Pavement", 0.74f, 0.72f, 0.68f), "surface_paving")});
   return FinishProp(b);
 }
 
@@ -222,15 +224,62 @@ void AddWindows(ModelBuilder& b, int frame, int glass, const WindowRow& row) {
   }
 }
 
-// Blocks in a row that read as the letters of a sign from the street: `count`
-// blocks of varying height across `width`, centred at x `cx`, on the face at z.
+// The capitals the town's signs spell, each on a line: the letter, then its
+// 7 rows of 5 cells from the top ('#' a filled cell). A letter without a
+// glyph is a space.
+constexpr std::string_view kGlyphs = R"(
+A .###. #...# #...# ##### #...# #...# #...#
+C .#### #.... #.... #.... #.... #.... .####
+H #...# #...# #...# ##### #...# #...# #...#
+I ##### ..#.. ..#.. ..#.. ..#.. ..#.. #####
+L #.... #.... #.... #.... #.... #.... #####
+M #...# ##.## #.#.# #.#.# #...# #...# #...#
+N #...# #...# ##..# #.#.# #..## #...# #...#
+O .###. #...# #...# #...# #...# #...# .###.
+P ####. #...# #...# ####. #.... #.... #....
+R ####. #...# #...# ####. #.#.. #..#. #...#
+S .#### #.... #.... .###. ....# ....# ####.
+T ##### ..#.. ..#.. ..#.. ..#.. ..#.. ..#..
+Z ##### ....# ...#. ..#.. .#... #.... #####
+)";
+
+// The 7 rows of `letter` (row r's cells at 2 + 6r), or empty.
+std::string_view GlyphOf(char letter) {
+  for (size_t at = kGlyphs.find('\n'); at != std::string_view::npos && at + 1 < kGlyphs.size();
+       at = kGlyphs.find('\n', at + 1))
+    if (kGlyphs[at + 1] == letter) return kGlyphs.substr(at + 1, 2 + 6 * 7 - 1);
+  return {};
+}
+
+// The letters of `text` as raised blocks on the face at z (facing +z), the
+// line centred at x `cx` and fitted into `width` by `height` from `y` up:
+// each letter 5 cells wide with a cell's gap after it, each run of filled
+// cells along a row one block.
 void AddLettering(ModelBuilder& b, int material, float cx, float width, float y, float height,
-                  float z, int count) {
-  const float step = width / static_cast<float>(count);
-  for (int i = 0; i < count; ++i) {
-    const float x = cx - width / 2 + step * (static_cast<float>(i) + 0.15f);
-    const float h = height * (i % 3 == 1 ? 0.75f : 1.0f);
-    AddBlock(b, material, {x, y, z}, {x + step * 0.7f, y + h, z + 0.03f});
+                  float z, std::string_view text) {
+  const float columns = 6.0f * static_cast<float>(text.size()) - 1.0f;
+  const float cell = std::min(width / columns, height / 7.0f);
+  const float left = cx - cell * columns / 2, bottom = y + (height - 7.0f * cell) / 2;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const std::string_view glyph = GlyphOf(text[i]);
+    if (glyph.empty()) continue;
+    const float x0 = left + cell * 6.0f * static_cast<float>(i);
+    for (int row = 0; row < 7; ++row) {
+      const std::string_view cells = glyph.substr(2 + 6 * static_cast<size_t>(row), 5);
+      const float top = bottom + cell * static_cast<float>(7 - row);
+      for (size_t c = 0; c < cells.size();) {
+        if (cells[c] != '#') {
+          ++c;
+          continue;
+        }
+        size_t end = c;
+        while (end < cells.size() && cells[end] == '#') ++end;
+        // Read from +z, the line runs towards -x.
+        AddBlock(b, material, {2 * cx - x0 - cell * static_cast<float>(end), top - cell, z},
+                 {2 * cx - x0 - cell * static_cast<float>(c), top, z + 0.03f});
+        c = end;
+      }
+    }
   }
 }
 
@@ -262,8 +311,8 @@ Model School() {
   AddBlock(b, 3, {-2.6f, 2.7f, hz}, {2.6f, 2.9f, hz + 1.6f});
   for (float x : {-2.4f, 2.4f}) AddBlock(b, 1, {x - 0.08f, 0, hz + 1.4f}, {x + 0.08f, 2.7f, hz + 1.56f});
   AddBlock(b, 4, {-1.9f, 3.35f, hz}, {1.9f, 4.55f, hz + 0.08f});
-  AddLettering(b, 3, 0, 3.0f, 3.65f, 0.6f, hz + 0.08f, 6);
-  b.Palette({Colour("SchoolBrick", 0.7f, 0.38f, 0.3f), WhitePaint(), WindowGlass(),
+  AddLettering(b, 3, 0, 3.5f, 3.5f, 0.9f, hz + 0.08f, "SCHOOL");
+  b.Palette({Surfaced(Colour("SchoolBrick", 0.7f, 0.38f, 0.3f), "surface_brick"), WhitePaint(), WindowGlass(),
              Colour("SchoolTrim", 0.3f, 0.32f, 0.36f), Colour("SchoolSign", 0.98f, 0.8f, 0.25f)});
   return InUnitBox(FinishProp(b, h / 2), {2 * hx, h, 2 * hz});
 }
@@ -293,9 +342,10 @@ Model Shop() {
     AddWindows(b, 1, 2, {2, face, out, {-5.0f, 5.0f}, 1.65f, 5.6f, 2.1f});
   // The sign band over the front, its lettering, a canopy over the door.
   AddBlock(b, 3, {-hx - 0.05f, 3.2f, hz}, {hx + 0.05f, 4.5f, hz + 0.1f});
-  AddLettering(b, 4, 0, 6.0f, 3.45f, 0.8f, hz + 0.1f, 8);
+  AddLettering(b, 4, 0, 6.0f, 3.45f, 0.8f, hz + 0.1f, "MINIMART");
   b.Add(0, 5, MeshShape::MeshShape_Box, {3.4f, 0.1f, 1.3f}, {0, 2.75f, hz + 0.62f}, {-6, 0, 0});
-  b.Palette({Colour("ShopWalls", 0.9f, 0.88f, 0.82f), Colour("ShopFrames", 0.3f, 0.32f, 0.36f),
+  b.Palette({Surfaced(Colour("ShopWalls", 0.9f, 0.88f, 0.82f), "surface_render"),
+             Colour("ShopFrames", 0.3f, 0.32f, 0.36f),
              WindowGlass(), Colour("ShopFront", 0.35f, 0.55f, 0.75f), WhitePaint(),
              Colour("ShopCanopy", 0.22f, 0.42f, 0.62f)});
   return FinishProp(b);
@@ -331,8 +381,9 @@ Model Restaurant() {
     AddBlock(b, colour, {x, 2.55f, hz + 1.38f}, {x + stripe, 2.82f, hz + 1.42f});
   }
   AddBlock(b, 3, {doorX - 1.5f, 3.55f, hz}, {doorX + 1.5f, 4.4f, hz + 0.08f});
-  AddLettering(b, 1, doorX, 2.4f, 3.75f, 0.45f, hz + 0.08f, 5);
-  b.Palette({Colour("Terracotta", 0.82f, 0.5f, 0.32f), Colour("Cream", 0.97f, 0.93f, 0.82f),
+  AddLettering(b, 1, doorX, 2.4f, 3.72f, 0.5f, hz + 0.08f, "PIZZA");
+  b.Palette({Surfaced(Colour("Terracotta", 0.82f, 0.5f, 0.32f), "surface_render"),
+             Colour("Cream", 0.97f, 0.93f, 0.82f),
              Colour("LitGlass", 0.98f, 0.86f, 0.55f), Colour("RestaurantGreen", 0.2f, 0.38f, 0.3f),
              Colour("RestaurantDoor", 0.42f, 0.26f, 0.16f), Colour("AwningRed", 0.78f, 0.2f, 0.2f)});
   return InUnitBox(FinishProp(b, h / 2), {2 * hx, h, 2 * hz});
@@ -365,7 +416,7 @@ Model Terrace() {
     b.Add(0, 4, MeshShape::MeshShape_Cylinder, {2.0f, 0.08f, 2.0f}, {x, 2.25f, 0}, {}, 8);
     b.Add(0, 4, MeshShape::MeshShape_Cylinder, {1.1f, 0.1f, 1.1f}, {x, 2.33f, 0}, {}, 8);
   }
-  b.Palette({Colour("Deck", 0.62f, 0.45f, 0.3f), Colour("Planter", 0.5f, 0.5f, 0.52f),
+  b.Palette({Surfaced(Colour("Deck", 0.62f, 0.45f, 0.3f), "surface_floorboards"), Colour("Planter", 0.5f, 0.5f, 0.52f),
              Colour("Shrub", 0.3f, 0.55f, 0.28f), Colour("TerraceFurniture", 0.25f, 0.25f, 0.27f),
              Colour("Parasol", 0.96f, 0.94f, 0.86f)});
   return FinishProp(b);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include <glm/geometric.hpp>
+
 #include "engine/physics/detail/PhysicsWorld.h"
 
 namespace hearth::detail {
@@ -149,6 +151,49 @@ TEST_F(WorldFixture, KinematicBodyIgnoresGravityAndForcesAndFallsOnceReleased) {
   EXPECT_LT(world.GetPose(body).position.y, 5.0f);
   EXPECT_LT(world.GetVelocity(body).y, -1.0f);
 }
+
+// A kinematic body's velocities come from its move between steps: what a
+// body it pushes is given. Sliding ones and turning ones alike.
+struct KinematicMove {
+  const char* name;
+  glm::quat from, to;
+  glm::vec3 spin;  // the angular velocity the turn makes, rad/s
+};
+
+class KinematicVelocities : public WorldFixture,
+                            public ::testing::WithParamInterface<KinematicMove> {};
+
+TEST_P(KinematicVelocities, FollowTheMoveBetweenSteps) {
+  const KinematicMove& m = GetParam();
+  const glm::vec3 a(1.0f, 0.5f, -2.0f), b(1.13f, 0.5f, -1.91f);
+  WorldId cart = AddBody(a, {.kinematic = true});
+  world.SetPose(cart, {.position = a, .rotation = m.from});
+  world.Step(kDt);
+  world.SetPose(cart, {.position = b, .rotation = m.to});
+  world.Step(kDt);
+  // The slide is the move over the step, worked out exactly as the solver sees it.
+  const glm::vec3 slide = (b - a) * (1.0f / kDt);
+  EXPECT_EQ(world.GetVelocity(cart), slide);
+  const glm::vec3 w = world.GetAngularVelocity(cart);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(w[i], m.spin[i], 1e-3f) << m.name << " axis " << i;
+  // Standing still the next step: no velocity left.
+  world.Step(kDt);
+  EXPECT_EQ(world.GetVelocity(cart), glm::vec3(0.0f));
+  EXPECT_LT(glm::length(world.GetAngularVelocity(cart)), 1e-3f);
+}
+
+const glm::quat kUnturned(1.0f, 0.0f, 0.0f, 0.0f);
+const glm::quat kTurned = glm::angleAxis(0.7f, glm::vec3(0.0f, 1.0f, 0.0f));
+INSTANTIATE_TEST_SUITE_P(
+    Moves, KinematicVelocities,
+    ::testing::Values(
+        KinematicMove{"Slides", kUnturned, kUnturned, {0, 0, 0}},
+        KinematicMove{"SlidesTurnedAside", kTurned, kTurned, {0, 0, 0}},
+        KinematicMove{"StartsToTurn", kUnturned, glm::angleAxis(0.1f, glm::vec3(0, 1, 0)),
+                      {0, 0.1f / kDt, 0}},
+        KinematicMove{"TurnsBackStraight", glm::angleAxis(0.1f, glm::vec3(1, 0, 0)), kUnturned,
+                      {-0.1f / kDt, 0, 0}}),
+    [](const ::testing::TestParamInfo<KinematicMove>& info) { return info.param.name; });
 
 TEST_F(WorldFixture, FrozenRotationKeepsABodyUprightWhenHitOffCentre) {
   AddFloor();
