@@ -12,10 +12,15 @@ hearth=$build/app/hearth
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 
+# The pictures are taken side by side, each under its own virtual X server in
+# its own data folder, HEARTH_SHOT_JOBS at a time (half the cores by default).
+jobs_max=${HEARTH_SHOT_JOBS:-$(( ($(nproc) + 1) / 2 ))}
 shot() {  # shot NAME DATA-DIR ARGS...
-  local name=$1 dir=$2
+  local name=$1 dir=$2-$1
   shift 2
-  "$root/tests/desktop/with_xvfb.sh" "$hearth" --data-dir "$dir" --screenshot "$here/$name.png" "$@"
+  while (( $(jobs -rp | wc -l) >= jobs_max )); do wait -n || true; done
+  { "$root/tests/desktop/with_xvfb.sh" "$hearth" --data-dir "$dir" --screenshot "$here/$name.png" "$@" \
+      || echo "$name" >> "$data/failed"; } &
 }
 
 # Every picture of a front-end screen is taken 3 s in, after the top ad
@@ -111,3 +116,9 @@ level_shot complete-level1 1 26.67
 grep -v '/PopupCanvas/Win/NextLevel' "$data/level12-play.yaml" > "$data/level12-meal.yaml"
 shot complete-level12 "$data/complete12" --set SavedLevel=12 --input "$data/level12-meal.yaml" \
   --seconds 47
+
+wait
+if [[ -s "$data/failed" ]]; then
+  echo "make.sh: these pictures were not taken: $(tr '\n' ' ' < "$data/failed")" >&2
+  exit 1
+fi
