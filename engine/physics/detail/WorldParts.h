@@ -10,7 +10,6 @@
 
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/physics/detail/PhysicsWorld.h"
@@ -118,7 +117,12 @@ struct PhysicsWorld::Impl {
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   bullet::StepWorld world{&dispatcher, &broadphase, &solver, &config};
-  std::unordered_map<WorldId, std::unique_ptr<Entry>> entries;
+  // Entries by id, straight: ids count up from 1 and are never given again,
+  // so slot id holds that object's entry, or nothing once it is removed
+  // (slot 0 is no object). A few dozen look-ups a step go by index rather
+  // than through a hash.
+  std::vector<std::unique_ptr<Entry>> entries{1};
+  size_t entryCount = 0;
   std::vector<Entry*> bodies;  // in the order they were added: steps are deterministic
   WorldId nextId = 1;
 
@@ -126,8 +130,7 @@ struct PhysicsWorld::Impl {
   ~Impl();
 
   Entry* Find(WorldId id) const {
-    auto it = entries.find(id);
-    return it == entries.end() ? nullptr : it->second.get();
+    return id < entries.size() ? entries[id].get() : nullptr;
   }
 
   // [SECTION] Objects in Bullet's world (PhysicsWorld.cpp)
