@@ -77,6 +77,7 @@ btDefaultCollisionConstructionInfo GamePools() {
 
 PhysicsWorld::Impl::Impl() {
   world.setGravity(btVector3(0, 0, 0));  // gravity is applied per body in Step
+  broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&triggerPairs);
   dispatcher.setNearCallback(NearCallback);
   boxSphere.m_swapped = true;
   dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
