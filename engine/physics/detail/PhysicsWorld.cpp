@@ -77,6 +77,7 @@ btDefaultCollisionConstructionInfo GamePools() {
 
 PhysicsWorld::Impl::Impl() {
   world.setGravity(btVector3(0, 0, 0));  // gravity is applied per body in Step
+  broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&triggerPairs);
   dispatcher.setNearCallback(NearCallback);
   boxSphere.m_swapped = true;
   dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
@@ -98,7 +99,8 @@ PhysicsWorld::Impl::Impl() {
   world.getSolverInfo().m_leastSquaresResidualThreshold = 1e-6f;
 }
 PhysicsWorld::Impl::~Impl() {
-  for (auto& [id, e] : entries) RemoveFromWorld(*e);
+  for (auto& e : entries)
+    if (e) RemoveFromWorld(*e);
 }
 
 int PhysicsWorld::Impl::GroupOf(const Entry& e) const {
@@ -228,24 +230,26 @@ WorldId PhysicsWorld::Add(const ObjectDef& def) {
   e->object->setUserPointer(e.get());
   impl_->AddToWorld(*e);
   WorldId id = e->id;
-  impl_->entries.emplace(id, std::move(e));
+  assert(impl_->entries.size() == id);
+  impl_->entries.push_back(std::move(e));  // at slot id: ids count up one at a time
+  ++impl_->entryCount;
   return id;
 }
 
 void PhysicsWorld::Remove(WorldId id) {
-  auto it = impl_->entries.find(id);
-  if (it == impl_->entries.end()) return;
-  Entry* e = it->second.get();
+  Entry* e = impl_->Find(id);
+  if (!e) return;
   impl_->RemoveFromWorld(*e);
   std::erase(impl_->bodies, e);
-  impl_->entries.erase(it);
+  impl_->entries[id].reset();
+  --impl_->entryCount;
 }
 
 bool PhysicsWorld::Contains(WorldId id) const {
   return impl_->Find(id) != nullptr;
 }
 size_t PhysicsWorld::GetObjectCount() const {
-  return impl_->entries.size();
+  return impl_->entryCount;
 }
 
 void PhysicsWorld::SetPose(WorldId id, const Pose& pose) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/detail/PhysicsWorld.h"
@@ -70,6 +71,50 @@ inline btTransform ToBt(const Pose& p) {
 
 constexpr float kMinSize = 0.001f;
 
+// The pairs of Bullet's pair cache that hold a trigger, kept as the cache
+// adds and drops them (Bullet tells it of each), so the trigger tests walk
+// these rather than the whole cache, half of it solid pairs. The order of the
+// list is of no account: the overlaps found are sorted.
+class TriggerPairs : public btOverlappingPairCallback {
+ public:
+  struct Pair {
+    const btBroadphaseProxy* a;
+    const btBroadphaseProxy* b;
+  };
+  const std::vector<Pair>& List() const { return list_; }
+
+  btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override {
+    constexpr int kTriggers = Group_Trigger | Group_MovingTrigger;
+    if (!((a->m_collisionFilterGroup | b->m_collisionFilterGroup) & kTriggers)) return nullptr;
+    if (index_.try_emplace(Key(a, b), list_.size()).second) list_.push_back({a, b});
+    return nullptr;
+  }
+  void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher*) override {
+    auto it = index_.find(Key(a, b));
+    if (it == index_.end()) return nullptr;
+    const size_t at = it->second;
+    index_.erase(it);
+    if (at + 1 != list_.size()) {
+      list_[at] = list_.back();
+      index_[Key(list_[at].a, list_[at].b)] = at;
+    }
+    list_.pop_back();
+    return nullptr;
+  }
+  // The cache drops a proxy's pairs one by one through the call above.
+  void removeOverlappingPairsContainingProxy(btBroadphaseProxy*, btDispatcher*) override {}
+
+ private:
+  // Either way round, by the proxies' unique ids (what the cache keys on).
+  static uint64_t Key(const btBroadphaseProxy* a, const btBroadphaseProxy* b) {
+    auto x = static_cast<uint32_t>(a->m_uniqueId), y = static_cast<uint32_t>(b->m_uniqueId);
+    if (x > y) std::swap(x, y);
+    return (uint64_t{x} << 32) | y;
+  }
+  std::vector<Pair> list_;
+  std::unordered_map<uint64_t, size_t> index_;
+};
+
 // Bullet's pools sized for this game's worlds (defined with the world's set-up).
 btDefaultCollisionConstructionInfo GamePools();
 
@@ -115,10 +160,17 @@ struct PhysicsWorld::Impl {
   // Spheres (balls) on boxes (floors, walls) by the closest point on the
   // rounded box, rather than Bullet's general convex search.
   btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
+  // Declared before the broadphase: it hears of pairs until the cache goes.
+  bullet::TriggerPairs triggerPairs;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   bullet::StepWorld world{&dispatcher, &broadphase, &solver, &config};
-  std::unordered_map<WorldId, std::unique_ptr<Entry>> entries;
+  // Entries by id, straight: ids count up from 1 and are never given again,
+  // so slot id holds that object's entry, or nothing once it is removed
+  // (slot 0 is no object). A few dozen look-ups a step go by index rather
+  // than through a hash.
+  std::vector<std::unique_ptr<Entry>> entries{1};
+  size_t entryCount = 0;
   std::vector<Entry*> bodies;  // in the order they were added: steps are deterministic
   WorldId nextId = 1;
 
@@ -126,8 +178,7 @@ struct PhysicsWorld::Impl {
   ~Impl();
 
   Entry* Find(WorldId id) const {
-    auto it = entries.find(id);
-    return it == entries.end() ? nullptr : it->second.get();
+    return id < entries.size() ? entries[id].get() : nullptr;
   }
 
   // [SECTION] Objects in Bullet's world (PhysicsWorld.cpp)

@@ -30,14 +30,9 @@ void PhysicsWorld::CollectOverlaps(std::vector<OverlapPair>& out) {
   // objects, and the next move would take them out again, every step.
   for (Entry* e : impl_->bodies)
     if (!e->kinematic) impl_->world.updateSingleAabb(e->object.get());
-  btOverlappingPairCache* cache = impl_->world.getPairCache();
-  btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
-  constexpr int kTriggers = Group_Trigger | Group_MovingTrigger;
-  for (int i = 0, n = pairs.size(); i < n; ++i) {
-    const btBroadphaseProxy* pa = pairs[i].m_pProxy0;
-    const btBroadphaseProxy* pb = pairs[i].m_pProxy1;
-    // Solid pairs (half the cache) are told apart by their groups alone.
-    if (!((pa->m_collisionFilterGroup | pb->m_collisionFilterGroup) & kTriggers)) continue;
+  for (const bullet::TriggerPairs::Pair& pair : impl_->triggerPairs.List()) {
+    const btBroadphaseProxy* pa = pair.a;
+    const btBroadphaseProxy* pb = pair.b;
     auto* oa = static_cast<const btCollisionObject*>(pa->m_clientObject);
     auto* ob = static_cast<const btCollisionObject*>(pb->m_clientObject);
     auto* a = static_cast<Entry*>(oa->getUserPointer());

@@ -408,6 +408,41 @@ TEST_F(WorldFixture, OverlapEndsWhenTheMoverLeavesAndWhenTheTriggerIsRemoved) {
   EXPECT_TRUE(Overlaps().empty());
 }
 
+// The trigger pairs follow the broadphase as objects go, come back where
+// others stand, change group (out of the broadphase and in again) and move
+// away and back; none is kept for an object that is gone.
+TEST_F(WorldFixture, TriggerOverlapsFollowObjectsRemovedAddedAgainAndRegrouped) {
+  const uint64_t zone0 = nextKey;
+  std::vector<WorldId> zones;
+  for (int i = 0; i < 3; ++i) zones.push_back(AddTrigger({3.0f * i, 1, 0}, {1, 1, 1}));
+  const uint64_t bodyKey = nextKey;
+  WorldId body = AddBody({0, 1, 0}, {.kinematic = true});
+  const uint64_t moverKey = nextKey;
+  WorldId mover = AddMover({3, 1, 0});
+  using Pairs = std::vector<OverlapPair>;
+  EXPECT_EQ(Overlaps(), (Pairs{{zone0, bodyKey}, {zone0 + 1, moverKey}}));
+  world.SetKinematic(body, false);
+  EXPECT_EQ(Overlaps(), (Pairs{{zone0, bodyKey}, {zone0 + 1, moverKey}}));
+  world.SetKinematic(body, true);
+  world.Remove(zones[1]);
+  EXPECT_EQ(Overlaps(), (Pairs{{zone0, bodyKey}}));
+  const uint64_t again = nextKey;
+  zones[1] = AddTrigger({3, 1, 0}, {1, 1, 1});
+  EXPECT_EQ(Overlaps(), (Pairs{{zone0, bodyKey}, {again, moverKey}}));
+  world.SetPose(body, {.position = {50, 1, 0}});
+  EXPECT_EQ(Overlaps(), (Pairs{{again, moverKey}}));
+  world.SetPose(body, {.position = {6, 1, 0}});
+  EXPECT_EQ(Overlaps(), (Pairs{{zone0 + 2, bodyKey}, {again, moverKey}}));
+  world.Remove(mover);
+  EXPECT_EQ(Overlaps(), (Pairs{{zone0 + 2, bodyKey}}));
+  for (WorldId z : zones) world.Remove(z);
+  EXPECT_TRUE(Overlaps().empty());
+  const uint64_t last = nextKey;
+  AddTrigger({6, 1, 0}, {1, 1, 1});
+  EXPECT_EQ(Overlaps(), (Pairs{{last, bodyKey}}));
+  EXPECT_EQ(world.GetObjectCount(), 2u);
+}
+
 TEST_F(WorldFixture, FallingBodyEntersATriggerBelow) {
   AddTrigger({0, 0, 0}, {2, 0.5f, 2});
   AddBody({0, 3, 0}, {.shapes = {{.kind = ShapeKind::ShapeKind_Sphere, .radius = 0.25f}}});
