@@ -118,6 +118,7 @@ class SceneRenderer {
   struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
+    GLenum indexType = GL_UNSIGNED_INT;  // 16-bit where the mesh has fewer than 65,536 corners
     glm::vec3 centre{0.0f};  // a sphere holding the mesh, in its own space
     float radius = 0.0f;
     // The mesh's positions alone, shared between the faces that meet there

@@ -4,10 +4,15 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/audio/SoundSynth.h"
 #include "engine/audio/PlayerVolumes.h"
@@ -148,7 +153,7 @@ const LoopSound* SoundOutput::FindLoop(const std::string& name) {
   if (!file.empty()) {
     sound = std::make_unique<LoopSound>();
     std::string error;
-    if (!LoadLoopSound(file, *sound, error)) {
+    if (!OpenLoopSound(file, *sound, error)) {
       sound.reset();
       ReportMissing(name, "sound " + file.string() + " cannot be read (" + error +
                               "); the loop is silent");
@@ -206,6 +211,102 @@ bool LoadLoopSound(const std::filesystem::path& file, LoopSound& sound, std::str
   return true;
 }
 
+LoopFile::~LoopFile() {
+  if (descriptor >= 0) close(descriptor);
+}
+
+namespace {
+
+uint32_t LittleEndian(const uint8_t* b, int bytes) {
+  uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v |= static_cast<uint32_t>(b[i]) << (8 * i);
+  return v;
+}
+
+bool ReadAt(int descriptor, int64_t offset, void* into, size_t bytes) {
+  auto* to = static_cast<uint8_t*>(into);
+  while (bytes > 0) {
+    const ssize_t got = pread(descriptor, to, bytes, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    to += got;
+    offset += got;
+    bytes -= static_cast<size_t>(got);
+  }
+  return true;
+}
+
+// The file as a loop reads it as it plays: plain 16-bit PCM of one or two
+// channels, little-endian as the machine is. Null for any other form.
+std::unique_ptr<LoopFile> OpenPlainWav(const std::filesystem::path& path, int& channels,
+                                       int& rate) {
+  if (SDL_BYTEORDER != SDL_LIL_ENDIAN) return nullptr;
+  auto file = std::make_unique<LoopFile>();
+  file->descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file->descriptor < 0) return nullptr;
+  struct stat info{};
+  if (fstat(file->descriptor, &info) != 0) return nullptr;
+  const int64_t size = info.st_size;
+  uint8_t riff[12];
+  if (!ReadAt(file->descriptor, 0, riff, sizeof riff) || std::memcmp(riff, "RIFF", 4) != 0 ||
+      std::memcmp(riff + 8, "WAVE", 4) != 0)
+    return nullptr;
+  bool plain = false;
+  for (int64_t at = 12; at + 8 <= size;) {
+    uint8_t chunk[8];
+    if (!ReadAt(file->descriptor, at, chunk, sizeof chunk)) return nullptr;
+    const int64_t length = LittleEndian(chunk + 4, 4);
+    if (std::memcmp(chunk, "fmt ", 4) == 0) {
+      uint8_t form[16];
+      if (length < 16 || !ReadAt(file->descriptor, at + 8, form, sizeof form)) return nullptr;
+      const uint32_t tag = LittleEndian(form, 2), bits = LittleEndian(form + 14, 2);
+      channels = static_cast<int>(LittleEndian(form + 2, 2));
+      rate = static_cast<int>(LittleEndian(form + 4, 4));
+      plain = tag == 1 && bits == 16 && (channels == 1 || channels == 2) && rate > 0;
+      if (!plain) return nullptr;
+    } else if (std::memcmp(chunk, "data", 4) == 0) {
+      if (!plain) return nullptr;  // the form comes first in a file SDL reads too
+      const int64_t held = std::min(length, size - (at + 8));  // a cut-short file: what is there
+      file->dataOffset = at + 8;
+      file->frames = static_cast<size_t>(std::max<int64_t>(held, 0)) / (2 * static_cast<size_t>(channels));
+      return file->frames >= 2 ? std::move(file) : nullptr;
+    }
+    at += 8 + length + (length & 1);
+  }
+  return nullptr;
+}
+
+// Reads the piece of a loop's file from `frame` on into the playhead; what
+// cannot be read (the file gone bad) is silence.
+void ReadPiece(const LoopSound& sound, LoopPlayhead& head, size_t frame) {
+  const size_t stride = static_cast<size_t>(sound.channels);
+  if (head.piece.size() < kLoopPieceFrames * stride) head.piece.resize(kLoopPieceFrames * stride);
+  const size_t count = std::min(kLoopPieceFrames, sound.file->frames - frame);
+  const size_t bytes = count * stride * sizeof(int16_t);
+  if (!ReadAt(sound.file->descriptor,
+              sound.file->dataOffset + static_cast<int64_t>(frame * stride * sizeof(int16_t)),
+              head.piece.data(), bytes))
+    std::fill(head.piece.begin(), head.piece.begin() + static_cast<ptrdiff_t>(count * stride),
+              int16_t{0});
+  head.pieceStart = frame;
+  head.pieceFrames = count;
+}
+
+}  // namespace
+
+bool OpenLoopSound(const std::filesystem::path& file, LoopSound& sound, std::string& error) {
+  int channels = 1, rate = 44100;
+  if (auto plain = OpenPlainWav(file, channels, rate)) {
+    sound.samples.clear();
+    sound.channels = channels;
+    sound.rate = rate;
+    sound.file = std::move(plain);
+    return true;
+  }
+  sound.file.reset();
+  return LoadLoopSound(file, sound, error);
+}
+
 void MixLoopSound(const LoopSound& sound, LoopPlayhead& head, float target, float gainStep,
                   float pitch, int deviceRate, int16_t* out, int frames) {
   const size_t length = sound.GetFrames();
@@ -215,9 +316,15 @@ void MixLoopSound(const LoopSound& sound, LoopPlayhead& head, float target, floa
   }
   const double step = static_cast<double>(pitch) * sound.rate / deviceRate;
   const double end = static_cast<double>(length);
-  const int16_t* s = sound.samples.data();
   const size_t stride = static_cast<size_t>(sound.channels);
   const size_t right = sound.channels > 1 ? 1 : 0;  // mono: the same sample on both sides
+  // The frame's samples, from memory or from the piece of the file read last.
+  auto frameAt = [&](size_t frame) -> const int16_t* {
+    if (!sound.file) return sound.samples.data() + frame * stride;
+    if (frame < head.pieceStart || frame >= head.pieceStart + head.pieceFrames)
+      ReadPiece(sound, head, frame);
+    return head.piece.data() + (frame - head.pieceStart) * stride;
+  };
   float gain = head.gain;
   double position = head.position;
   while (position >= end) position -= end;
@@ -226,9 +333,12 @@ void MixLoopSound(const LoopSound& sound, LoopPlayhead& head, float target, floa
     const size_t a = static_cast<size_t>(position);
     const size_t b = a + 1 < length ? a + 1 : 0;
     const float t = static_cast<float>(position - static_cast<double>(a));
-    const size_t channel[2] = {0, right};
+    const int16_t* sa = frameAt(a);
+    const int16_t from[2] = {sa[0], sa[right]};
+    const int16_t* sb = frameAt(b);
+    const int16_t to[2] = {sb[0], sb[right]};
     for (int c = 0; c < 2; ++c) {
-      const float v = s[a * stride + channel[c]] * (1.0f - t) + s[b * stride + channel[c]] * t;
+      const float v = from[c] * (1.0f - t) + to[c] * t;
       out[i * 2 + c] = static_cast<int16_t>(std::clamp(v * gain, -32768.0f, 32767.0f));
     }
     position += step;
@@ -274,6 +384,7 @@ struct SoundOutput::Loop {
   std::atomic<float> pitch{1.0f};
   std::atomic<float> gain{0.0f};  // the volume now, moving to `target` (audio thread)
   std::atomic<double> position{0.0};  // in the sound's frames (written by the audio thread)
+  LoopPlayhead head;              // where it is, and the piece of its file read (audio thread)
   float step = 0.0f;              // gain change a frame
 };
 
@@ -281,11 +392,10 @@ struct SoundOutput::Loop {
 // volume gliding to where the game wants it.
 void SoundOutput::MixLoop(int, void* stream, int bytes, void* data) {
   Loop& loop = *static_cast<Loop*>(data);
-  LoopPlayhead head{loop.position.load(), loop.gain.load()};
-  MixLoopSound(*loop.sound, head, loop.target.load(), loop.step, loop.pitch.load(),
+  MixLoopSound(*loop.sound, loop.head, loop.target.load(), loop.step, loop.pitch.load(),
                loop.deviceRate, static_cast<int16_t*>(stream), bytes / 4);
-  loop.position.store(head.position);
-  loop.gain.store(head.gain);
+  loop.position.store(loop.head.position);
+  loop.gain.store(loop.head.gain);
 }
 
 double SoundOutput::GetLoopPosition(uint64_t id) const {
@@ -346,10 +456,13 @@ void SoundOutput::SetLoop(uint64_t id, const SoundClip& clip, float volume, floa
   // Music stopped earlier (its scene ended under a full-screen ad, or the
   // player went to play and came back) goes on from where it stopped.
   if (auto kept = stoppedAt_.find(clip.name); kept != stoppedAt_.end()) {
-    loop->position.store(kept->second < static_cast<double>(sound->GetFrames()) ? kept->second : 0.0);
+    loop->head.position = kept->second < static_cast<double>(sound->GetFrames()) ? kept->second : 0.0;
+    loop->position.store(loop->head.position);
     stoppedAt_.erase(kept);
   }
   loop->step = 1.0f / (kFadeSeconds * static_cast<float>(rate_));
+  if (sound->file)  // the audio thread need not allocate
+    loop->head.piece.resize(kLoopPieceFrames * static_cast<size_t>(sound->channels));
   Mix_Volume(channel, MIX_MAX_VOLUME);
   Mix_RegisterEffect(channel, &SoundOutput::MixLoop, nullptr, loop.get());
   Mix_PlayChannel(channel, silent_, -1);

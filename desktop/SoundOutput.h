@@ -1,8 +1,9 @@
 // Sound through SDL2_mixer: clips (WAV) from the asset folders (content/sounds,
 // then build/assets/sounds) played once at a volume, and loops (music,
 // ambience, the car's engine) that repeat until stopped, each on a channel of
-// its own and kept as their file holds them (16-bit, mono where the file is
-// mono, at its own rate), converted to the device's format as they play,
+// its own and read from their file a piece at a time as they play (16-bit,
+// mono where the file is mono, at its own rate: a file of another form is
+// held whole as 16-bit), converted to the device's format as they play,
 // with a volume and a pitch that change smoothly as the game sets them (the
 // engine rises with speed). A loop that stops fades out over a
 // quarter second; one that starts again with the same clip before it is
@@ -35,13 +36,30 @@ class SettingsStore;
 
 namespace hearth::desktop {
 
+// A loop's file read as it plays: where its 16-bit samples start and how
+// many frames it holds. Closed with the sound.
+struct LoopFile {
+  int descriptor = -1;
+  int64_t dataOffset = 0;
+  size_t frames = 0;
+  LoopFile() = default;
+  LoopFile(const LoopFile&) = delete;
+  LoopFile& operator=(const LoopFile&) = delete;
+  ~LoopFile();
+};
+
 // A loop's sound as its file holds it: 16-bit samples, one or two channels
-// (interleaved), at the file's rate.
+// (interleaved), at the file's rate; in `samples`, or read from `file` a
+// piece at a time as it plays.
 struct LoopSound {
   std::vector<int16_t> samples;
   int channels = 1;
   int rate = 44100;
-  size_t GetFrames() const { return channels > 0 ? samples.size() / channels : 0; }
+  std::unique_ptr<LoopFile> file;
+  size_t GetFrames() const {
+    if (file) return file->frames;
+    return channels > 0 ? samples.size() / channels : 0;
+  }
 };
 
 // Reads a WAV file as a loop keeps it. 16-bit files stay as they are; other
@@ -49,11 +67,23 @@ struct LoopSound {
 // file's rate. False (with the reason) when it cannot be read or is empty.
 bool LoadLoopSound(const std::filesystem::path& file, LoopSound& sound, std::string& error);
 
-// Where a playing loop is and how loud, kept between mixes.
+// Opens a WAV file for a loop to read as it plays: a plain 16-bit file of one
+// or two channels stays on disk and only the piece being played is held
+// (a few kilobytes against megabytes for a minute of music); any other form
+// is loaded whole as LoadLoopSound does. False (with the reason) as there.
+bool OpenLoopSound(const std::filesystem::path& file, LoopSound& sound, std::string& error);
+
+// Where a playing loop is and how loud, kept between mixes; for a sound read
+// from its file, the piece of it read last.
 struct LoopPlayhead {
   double position = 0.0;  // in the sound's frames
   float gain = 0.0f;      // the volume now
+  std::vector<int16_t> piece;
+  size_t pieceStart = 0, pieceFrames = 0;
 };
+
+// The frames a playhead reads from a loop's file at a time.
+constexpr size_t kLoopPieceFrames = 4096;
 
 // Writes `frames` 16-bit stereo frames at `deviceRate` of `sound` read at
 // `pitch` from the playhead on (going round at the loop's end), the volume

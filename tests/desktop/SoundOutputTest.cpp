@@ -155,6 +155,55 @@ TEST(LoopSound, IsConvertedToTheDevicesFormAsItPlays) {
   EXPECT_FLOAT_EQ(head.gain, 1.0f);
 }
 
+// A plain 16-bit file is read as it plays, a piece at a time, and sounds
+// sample for sample as the same file held whole: across the pieces' seams,
+// round the loop's end, at a pitch between frames, mono and stereo. Other
+// forms and broken files are still loaded or refused as before.
+TEST(LoopSound, ReadFromItsFileAsItPlaysSoundsAsTheFileHeldWhole) {
+  test::TempDir dir;
+  for (int channels : {1, 2}) {
+    const size_t frames = kLoopPieceFrames * 2 + 777;  // three pieces, the last short
+    std::vector<uint8_t> data;
+    for (size_t i = 0; i < frames * channels; ++i) {
+      const auto v = static_cast<uint16_t>(static_cast<int16_t>((i * 7919) % 60000 - 30000));
+      data.push_back(static_cast<uint8_t>(v));
+      data.push_back(static_cast<uint8_t>(v >> 8));
+    }
+    const std::filesystem::path file = dir.Path() / ("long" + std::to_string(channels) + ".wav");
+    WriteWav(file, channels, 16, 44100, data);
+    LoopSound whole, streamed;
+    std::string error;
+    ASSERT_TRUE(LoadLoopSound(file, whole, error)) << error;
+    ASSERT_TRUE(OpenLoopSound(file, streamed, error)) << error;
+    ASSERT_NE(streamed.file, nullptr) << "a plain file stays on disk";
+    EXPECT_TRUE(streamed.samples.empty());
+    EXPECT_EQ(streamed.GetFrames(), frames);
+    EXPECT_EQ(streamed.channels, channels);
+    for (float pitch : {1.0f, 0.73f, 1.37f}) {
+      LoopPlayhead a{0.0, 0.0f}, b{0.0, 0.0f};
+      std::vector<int16_t> fromWhole(1024 * 2), fromFile(1024 * 2);
+      for (int piece = 0; piece < 30; ++piece) {  // more than twice round the loop
+        MixLoopSound(whole, a, 0.9f, 0.001f, pitch, 48000, fromWhole.data(), 1024);
+        MixLoopSound(streamed, b, 0.9f, 0.001f, pitch, 48000, fromFile.data(), 1024);
+        ASSERT_EQ(fromWhole, fromFile) << channels << " channels, pitch " << pitch << ", piece " << piece;
+      }
+      EXPECT_DOUBLE_EQ(a.position, b.position);
+    }
+  }
+  // 8-bit: held whole, as 16-bit; not a sound: refused with a reason.
+  WriteWav(dir.Path() / "stereo8.wav", 2, 8, 11025, {128, 255, 0, 128, 192, 64});
+  LoopSound sound;
+  std::string error;
+  ASSERT_TRUE(OpenLoopSound(dir.Path() / "stereo8.wav", sound, error)) << error;
+  EXPECT_EQ(sound.file, nullptr);
+  EXPECT_EQ(sound.GetFrames(), 3u);
+  std::ofstream(dir.Path() / "text.wav") << "not a wave file";
+  EXPECT_FALSE(OpenLoopSound(dir.Path() / "text.wav", sound, error));
+  EXPECT_FALSE(error.empty());
+  WriteWav(dir.Path() / "empty.wav", 1, 16, 44100, {});
+  EXPECT_FALSE(OpenLoopSound(dir.Path() / "empty.wav", sound, error));
+}
+
 class SoundOutputOnDummyDriver : public ::testing::Test {
  protected:
   void SetUp() override {
