@@ -15,6 +15,7 @@
 #include "desktop/OffscreenGl.h"
 #include "desktop/SceneRenderer.h"
 #include "engine/render/Render.h"
+#include "tests/desktop/DrawTarget.h"
 #include "tests/support/TestEngine.h"
 
 namespace hearth::desktop {
@@ -22,41 +23,9 @@ namespace {
 
 constexpr int kSize = 160;
 
-// A framebuffer with depth to draw the view into and read it back.
-class ViewTarget {
- public:
-  ViewTarget() {
-    glGenRenderbuffers(2, buffers_);
-    glBindRenderbuffer(GL_RENDERBUFFER, buffers_[0]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
-    glBindRenderbuffer(GL_RENDERBUFFER, buffers_[1]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kSize, kSize);
-    glGenFramebuffers(1, &fbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers_[0]);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              buffers_[1]);
-    complete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  }
-  ~ViewTarget() {
-    glDeleteFramebuffers(1, &fbo_);
-    glDeleteRenderbuffers(2, buffers_);
-  }
-  bool IsComplete() const { return complete_; }
-  GLuint GetFbo() const { return fbo_; }
-  std::vector<unsigned char> Read() const {
-    std::vector<unsigned char> pixels(static_cast<size_t>(kSize) * kSize * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    return pixels;
-  }
-
- private:
-  GLuint fbo_ = 0, buffers_[2] = {0, 0};
-  bool complete_ = false;
+// A view of the test's size.
+struct ViewTarget : DrawTarget {
+  ViewTarget() : DrawTarget(kSize, kSize) {}
 };
 
 MeshRenderer& Shape(Engine& e, const char* name, const char* shape, glm::vec3 at, glm::vec3 size) {
@@ -276,8 +245,10 @@ TEST(StillShadows, ShadowDetailChangedInPlayDrawsWhatARendererOfThatSizeDraws) {
     ASSERT_EQ(adapted.GetShadowMapSize(), steps[at].mapSize) << "frame " << frame;
     adapted.Draw(e, kSize, kSize, adaptedView.GetFbo());
     references[at]->Draw(e, kSize, kSize, referenceView.GetFbo());
-    ASSERT_TRUE(adaptedView.Read() == referenceView.Read()) << "the views differ at frame " << frame;
-    if (frame + 1 == (at + 1 < steps.size() ? steps[at + 1].fromFrame : 100)) seen.push_back(adaptedView.Read());
+    ASSERT_TRUE(adaptedView.Read() == referenceView.Read())
+        << "the views differ at frame " << frame;
+    if (frame + 1 == (at + 1 < steps.size() ? steps[at + 1].fromFrame : 100))
+      seen.push_back(adaptedView.Read());
   }
   // (And the sizes show: the view without shadows is not the one with them,
   // and the full size comes back as it was.)
