@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kJpegQuality = 90;
+constexpr int kJpegQuality = 80;
 // A JPEG is taken only when it saves at least this share of the PNG.
 constexpr double kWorthIt = 0.6;
 
