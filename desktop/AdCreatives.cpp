@@ -5,6 +5,7 @@
 
 #include "desktop/DrawHelpers.h"
 #include "desktop/UiRenderer.h"
+#include "engine/core/NameHash.h"
 #include "engine/text/Catalogue.h"
 
 namespace hearth::desktop {
@@ -34,10 +35,7 @@ int GetAdCreativeCount() {
 }
 
 const AdCreative& ChooseAdCreative(std::string_view network, std::string_view slot) {
-  uint32_t h = 2166136261u;
-  for (std::string_view part : {network, std::string_view("/"), slot})
-    for (char c : part) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-  return kCreatives[h % std::size(kCreatives)];
+  return kCreatives[NameHash(slot, NameHash("/", NameHash(network))) % std::size(kCreatives)];
 }
 
 AdWords GetAdWords(const AdCreative& ad) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/NameHash.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/render/Model.h"
@@ -148,13 +149,7 @@ float MouthOpen(double time) {
 }
 
 uint32_t FaceSeed(std::string_view objectName, std::string_view modelName) {
-  uint32_t h = 2166136261u;
-  for (std::string_view part : {objectName, std::string_view("/"), modelName})
-    for (char c : part) {
-      h ^= static_cast<unsigned char>(c);
-      h *= 16777619u;
-    }
-  return h;
+  return NameHash(modelName, NameHash("/", NameHash(objectName)));
 }
 
 }  // namespace hearth

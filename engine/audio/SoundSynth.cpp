@@ -5,6 +5,8 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/core/NameHash.h"
+
 namespace hearth {
 
 namespace {
@@ -576,9 +578,7 @@ const std::vector<std::string>& SynthesisedSoundNames() {
 bool SynthesiseSound(std::string_view name, int rate, SynthSound& out) {
   for (const Recipe& r : kRecipes) {
     if (name != r.name) continue;
-    uint32_t seed = 2166136261u;
-    for (char ch : name) seed = (seed ^ static_cast<uint8_t>(ch)) * 16777619u;
-    Noise noise(seed);
+    Noise noise(NameHash(name));
     // Loops of running sound are made a little long and their ends cross-faded
     // (the engine's tone lines up: the overlap is whole cycles apart); music wraps.
     const bool noisyLoop = r.loop && name.substr(0, 6) != "music_";

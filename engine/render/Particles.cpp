@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/NameHash.h"
 #include "engine/core/Trace.h"
 #include "engine/core/World.h"
 
@@ -24,12 +25,6 @@ float Roll(uint32_t seed, int piece, int which) {
   h *= 0x846CA68Bu;
   h ^= h >> 16;
   return static_cast<float>(h >> 8) / static_cast<float>(1u << 24);
-}
-
-uint32_t HashText(std::string_view text) {
-  uint32_t h = 2166136261u;
-  for (char c : text) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
-  return h;
 }
 
 const std::vector<glm::vec4>& SparkleColors() {
@@ -188,7 +183,7 @@ void ParticleBurst::Play() {
   b.confetti = confetti;
   b.origin = GetTransform().GetPosition() + offset;
   b.start = world.GetClock().realTime;
-  b.seed = HashText(object.GetPath()) ^ (++plays_ * 0x9E3779B9u);
+  b.seed = NameHash(object.GetPath()) ^ (++plays_ * 0x9E3779B9u);
   b.count = pieces;
   b.life = std::max(life, 0.05f);
   b.speed = speed;
